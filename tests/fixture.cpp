@@ -1,0 +1,166 @@
+#include "tests/fixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace krellix::test {
+
+namespace {
+
+// Records each start into game-starts/N: arguments, then "--cwd", the directory, then
+// "--config" and the config the game would execute.
+const char* const RecordingGame = R"(#!/bin/sh
+log="$(dirname "$0")/../game-starts"
+mkdir -p "$log"
+n=$(ls "$log" | wc -l)
+tmp="$log/.$n"
+for a in "$@"; do printf '%s\n' "$a"; done > "$tmp"
+printf -- '--cwd\n%s\n' "$(pwd)" >> "$tmp"
+if [ -f etpro/_krx_temp.cfg ]; then cp etpro/_krx_temp.cfg "$log/$n.cfg"; fi
+mv "$tmp" "$log/$n"
+)";
+
+const char* const RecordingOpener = R"(#!/bin/sh
+log="$(dirname "$0")/../opened"
+mkdir -p "$log"
+n=$(ls "$log" | wc -l)
+printf '%s' "$1" > "$log/.$n"
+mv "$log/.$n" "$log/$n"
+)";
+
+void makeExecutable(const QString& path)
+{
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup |
+                                    QFile::ExeOther);
+}
+
+bool waitFor(const std::function<bool()>& ready)
+{
+    QDeadlineTimer deadline(5000);
+    while (!ready()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace
+
+void TempWorld::SetUp()
+{
+    ASSERT_TRUE(dir_.isValid());
+    createDir("program");
+    createDir("data");
+    createDir("runtime");
+    createDir("bin");
+    QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makeExecutable(createFile("bin/xdg-open", RecordingOpener));
+
+    savedPath_ = qgetenv("PATH");
+    savedDataHome_ = qgetenv("XDG_DATA_HOME");
+    savedRuntimeDir_ = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("PATH", absolute("bin").toUtf8() + ":" + savedPath_);
+    qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtimeDir().toUtf8());
+}
+
+void TempWorld::TearDown()
+{
+    qputenv("PATH", savedPath_);
+    qputenv("XDG_DATA_HOME", savedDataHome_);
+    qputenv("XDG_RUNTIME_DIR", savedRuntimeDir_);
+    // Let the test remove what it made read-only.
+    QDir(root()).removeRecursively();
+}
+
+QString TempWorld::absolute(const QString& path) const
+{
+    return QDir::isAbsolutePath(path) ? path : dir_.path() + "/" + path;
+}
+
+QString TempWorld::createFile(const QString& path, const QByteArray& content)
+{
+    const QString full = absolute(path);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << full.toStdString();
+    file.write(content);
+    return full;
+}
+
+QString TempWorld::createDir(const QString& path)
+{
+    const QString full = absolute(path);
+    EXPECT_TRUE(QDir().mkpath(full)) << full.toStdString();
+    return full;
+}
+
+QByteArray TempWorld::readFile(const QString& path) const
+{
+    QFile file(absolute(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool TempWorld::exists(const QString& path) const
+{
+    return QFileInfo::exists(absolute(path)) || QFileInfo(absolute(path)).isSymLink();
+}
+
+void TempWorld::installLanguage()
+{
+    QFile english(QStringLiteral(KRELLIX_SOURCE_DIR "/resources/lang/english.lng"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    createFile("program/language.lng", english.readAll());
+}
+
+void TempWorld::writePathDat(const QByteArray& content)
+{
+    createFile("program/path.dat", content);
+}
+
+void TempWorld::installGame()
+{
+    makeExecutable(createFile("game/ET.exe", RecordingGame));
+    createDir("game/etpro/demos");
+}
+
+int TempWorld::gameStartCount() const
+{
+    return int(QDir(absolute("game-starts")).entryList({"[0-9]*"}, QDir::Files).count() -
+               QDir(absolute("game-starts")).entryList({"*.cfg"}, QDir::Files).count());
+}
+
+bool TempWorld::waitForGameStart(GameStart& start, int count)
+{
+    if (!waitFor([&] { return gameStartCount() >= count; }))
+        return false;
+    const QString record = absolute(QStringLiteral("game-starts/%1").arg(count - 1));
+    QStringList lines = QString::fromUtf8(readFile(record)).split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    const qsizetype cwd = lines.lastIndexOf(QStringLiteral("--cwd"));
+    start.workingDirectory = cwd >= 0 && cwd + 1 < lines.size() ? lines[cwd + 1] : QString();
+    start.arguments = lines.mid(0, cwd);
+    start.config = readFile(record + ".cfg");
+    return true;
+}
+
+QStringList TempWorld::openedPaths(int count)
+{
+    const QString log = absolute("opened");
+    waitFor([&] { return QDir(log).entryList({"[0-9]*"}, QDir::Files).count() >= count; });
+    QStringList paths;
+    for (int i = 0; QFileInfo::exists(log + "/" + QString::number(i)); ++i)
+        paths << QString::fromUtf8(readFile(log + "/" + QString::number(i)));
+    return paths;
+}
+
+} // namespace krellix::test

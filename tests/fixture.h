@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace krellix::test {
+
+// A fresh temporary world per test: a program directory, a game directory whose ET.exe
+// records how it was started, a fake xdg-open on PATH that records what it was asked to open,
+// and the test's own trash (XDG_DATA_HOME) and lock (XDG_RUNTIME_DIR).
+class TempWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString root() const { return dir_.path(); }
+    QString programDir() const { return dir_.path() + "/program"; }
+    QString gameDir() const { return dir_.path() + "/game"; }
+    QString modDir() const { return gameDir() + "/etpro"; }
+    QString demoDir() const { return modDir() + "/demos"; }
+    QString dataHome() const { return dir_.path() + "/data"; }
+    QString runtimeDir() const { return dir_.path() + "/runtime"; }
+
+    // Paths are relative to the temporary root unless absolute.
+    QString createFile(const QString& path, const QByteArray& content = {});
+    QString createDir(const QString& path);
+    QByteArray readFile(const QString& path) const;
+    bool exists(const QString& path) const;
+    QString absolute(const QString& path) const;
+
+    // The English language file in the program directory, and path.dat naming the game.
+    void installLanguage();
+    void writePathDat(const QByteArray& content);
+    void installGame();  // ET.exe that records its start, and the mod's demo folder
+
+    // What the recording ET.exe saw at its last start: its arguments one per line, its
+    // working directory and the temporary config it found. Waits up to 5 s for the record.
+    struct GameStart
+    {
+        QStringList arguments;
+        QString workingDirectory;
+        QByteArray config;
+    };
+    bool waitForGameStart(GameStart& start, int count = 1);
+    int gameStartCount() const;
+
+    // The paths the fake xdg-open was asked to open, in order. Waits up to 5 s for `count`.
+    QStringList openedPaths(int count);
+
+private:
+    QTemporaryDir dir_;
+    QByteArray savedPath_, savedDataHome_, savedRuntimeDir_;
+};
+
+} // namespace krellix::test
