@@ -19,8 +19,9 @@ mkdir -p "$log"
 n=$(ls "$log" | wc -l)
 tmp="$log/.$n"
 for a in "$@"; do printf '%s\n' "$a"; done > "$tmp"
-printf -- '--cwd\n%s\n' "$(pwd)" >> "$tmp"
-if [ -f etpro/_krx_temp.cfg ]; then cp etpro/_krx_temp.cfg "$log/$n.cfg"; fi
+printf -- '--cwd\n%s\n' "$(pwd)" >>
+                                  "$tmp" if[-f etpro / _krx_temp.cfg];
+then cp etpro / _krx_temp.cfg "$log/$n.cfg"; fi
 mv "$tmp" "$log/$n"
 )";
 

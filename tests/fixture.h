@@ -36,7 +36,7 @@ protected:
     // The English language file in the program directory, and path.dat naming the game.
     void installLanguage();
     void writePathDat(const QByteArray& content);
-    void installGame();  // ET.exe that records its start, and the mod's demo folder
+    void installGame(); // ET.exe that records its start, and the mod's demo folder
 
     // What the recording ET.exe saw at its last start: its arguments one per line, its
     // working directory and the temporary config it found. Waits up to 5 s for the record.

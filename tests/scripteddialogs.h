@@ -46,10 +46,22 @@ protected:
     int showMessage(const Message& message) override;
 
 private:
-    struct MessageAnswer { int answer; };
-    struct InputAnswer { QString text; };
-    struct FolderAnswer { std::optional<QString> folder; };
-    struct OpenFileAnswer { QString path; };
+    struct MessageAnswer
+    {
+        int answer;
+    };
+    struct InputAnswer
+    {
+        QString text;
+    };
+    struct FolderAnswer
+    {
+        std::optional<QString> folder;
+    };
+    struct OpenFileAnswer
+    {
+        QString path;
+    };
     using Answer = std::variant<MessageAnswer, InputAnswer, FolderAnswer, OpenFileAnswer>;
 
     template <typename T> const T* next(const char* what, const QString& detail);

@@ -8,14 +8,20 @@
 namespace krellix {
 
 // Message box flags and answers, with the values the window's callers pass and test.
-enum MessageBoxFlag : int {
+enum MessageBoxFlag : int
+{
     MB_OK = 0,
     MB_YESNO = 4,
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
 };
-enum MessageBoxAnswer : int { IDOK = 1, IDYES = 6, IDNO = 7 };
+enum MessageBoxAnswer : int
+{
+    IDOK = 1,
+    IDYES = 6,
+    IDNO = 7
+};
 
 inline const QString ProgramTitle = QStringLiteral("Krellix");
 
@@ -33,22 +39,26 @@ struct Message
 
 struct FolderBrowseRequest
 {
-    QString title;          // may hold CR LF: shown on two lines
-    QString initialFolder;  // selected when the browser opens; empty selects nothing
-    QString rootPath;       // the top of the folder tree
+    QString title;         // may hold CR LF: shown on two lines
+    QString initialFolder; // selected when the browser opens; empty selects nothing
+    QString rootPath;      // the top of the folder tree
     int flags = 0;
 };
 
 struct OpenFileRequest
 {
     QString title;
-    QString filterName;     // description of the one filter, e.g. "Config files"
-    QString pattern;        // e.g. "*.cfg"
+    QString filterName; // description of the one filter, e.g. "Config files"
+    QString pattern;    // e.g. "*.cfg"
     QString initialDirectory;
-    int flags = 0;          // OFN_FILEMUSTEXIST, OFN_HIDEREADONLY
+    int flags = 0; // OFN_FILEMUSTEXIST, OFN_HIDEREADONLY
 };
 
-enum OpenFileFlag : int { OFN_HIDEREADONLY = 0x4, OFN_FILEMUSTEXIST = 0x1000 };
+enum OpenFileFlag : int
+{
+    OFN_HIDEREADONLY = 0x4,
+    OFN_FILEMUSTEXIST = 0x1000
+};
 
 // Progress of a long shell operation; advance() answers false once the user cancelled.
 class Progress

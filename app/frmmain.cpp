@@ -1,0 +1,288 @@
+#include "app/frmmain.h"
+
+#include "toolkit/dialogs.h"
+#include "toolkit/treeview.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace krellix {
+
+namespace {
+
+// The system colours the window uses are all black except the highlight text.
+const QColor Black(0, 0, 0);
+const QColor White(255, 255, 255);
+const QColor Red(255, 0, 0);
+const QColor Grey(0x80, 0x80, 0x80);
+const QColor DarkGrey(0x40, 0x40, 0x40);
+
+QFont windowFont(bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+void place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                        twipsToPixels(height));
+}
+
+void colour(QWidget* widget, const QColor& background, const QColor& text,
+            const QColor& disabledText = Grey)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
+    widget->setPalette(palette);
+}
+
+struct LabelSpec
+{
+    Label* FrmMain::*member;
+    const char* name;
+    int left, top, width, height;
+    const char* text;
+    bool transparent;
+    QColor background, text_colour;
+    bool bold;
+};
+
+struct CheckSpec
+{
+    CheckBox* FrmMain::*member;
+    const char* name;
+    int left, top, width, height;
+    bool ticked;
+};
+
+} // namespace
+
+FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      programDir_(programDir), dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("Krellix v0.5"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 128})
+        icon.addFile(QStringLiteral(":/icons/krellix-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+    setFixedSize(twipsToPixels(6465), twipsToPixels(4770));
+    setAutoFillBackground(true);
+    colour(this, Black, White);
+    setFont(windowFont(false));
+
+    ilsIcons = {QIcon(QStringLiteral(":/icons/folder-closed.png")),
+                QIcon(QStringLiteral(":/icons/folder-open.png")),
+                QIcon(QStringLiteral(":/icons/folder-empty.png")),
+                QIcon(QStringLiteral(":/icons/demo.png")),
+                QIcon(QStringLiteral(":/icons/demo-note.png"))};
+
+    createControls();
+    createMenu();
+    applyTabOrder();
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::createControls()
+{
+    tmrAfterLabelEdit = new QTimer(this);
+    tmrAfterLabelEdit->setObjectName(QStringLiteral("tmrAfterLabelEdit"));
+    tmrAfterLabelEdit->setInterval(0);
+    connect(tmrAfterLabelEdit, &QTimer::timeout, this, &FrmMain::tmrAfterLabelEdit_Timer);
+
+    // picMain lies at the bottom of the stacking order and holds the option rows.
+    picMain = new Label(this);
+    picMain->setObjectName(QStringLiteral("picMain"));
+    place(picMain, 0, 0, 6480, 4695);
+    picMain->setAutoFillBackground(true);
+    colour(picMain, Black, Black);
+    picMain->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
+    picMain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picMain->setFocusPolicy(Qt::NoFocus);
+
+    static const CheckSpec checks[] = {
+        {&FrmMain::chkFullscreen, "chkFullscreen", 300, 1120, 230, 255, true},
+        {&FrmMain::chkShow2dObjects, "chkShow2dObjects", 300, 1440, 230, 255, true},
+        {&FrmMain::chkShowNameTags, "chkShowNameTags", 300, 1800, 230, 255, true},
+        {&FrmMain::chkShowDynCounter, "chkShowDynCounter", 300, 2160, 230, 255, true},
+        {&FrmMain::chkConfigFile, "chkConfigFile", 300, 2550, 230, 195, false},
+        {&FrmMain::chkExecAtTime, "chkExecAtTime", 300, 3030, 230, 195, false},
+    };
+    for (const CheckSpec& spec : checks) {
+        auto* box = new CheckBox(picMain);
+        box->setObjectName(QString::fromLatin1(spec.name));
+        place(box, spec.left, spec.top, spec.width, spec.height);
+        box->setChecked(spec.ticked);
+        colour(box, Black, White);
+        this->*spec.member = box;
+    }
+
+    static const LabelSpec labels[] = {
+        {&FrmMain::lblFullscreen, "lblFullscreen", 540, 1170, 1815, 255, "Fullscreen", true, Black,
+         White, false},
+        {&FrmMain::lblShow2dObjects, "lblShow2dObjects", 540, 1485, 1815, 255, "Afficher Objets 2D",
+         true, Black, White, false},
+        {&FrmMain::lblShowNameTags, "lblShowNameTags", 540, 1845, 1815, 255, "Afficher NameTags",
+         true, Black, White, false},
+        {&FrmMain::lblShowDynCounter, "lblShowDynCounter", 540, 2205, 1815, 255,
+         "Afficher DynamitCounter", true, Black, White, false},
+        {&FrmMain::lblConfigFileCap, "lblConfigFileCap", 540, 2570, 1815, 255,
+         "Fichier de configuration", false, Black, White, false},
+        {&FrmMain::lblConfigFile, "lblConfigFile", 540, 2780, 1750, 210, "Aucun", false, Black, Red,
+         false},
+        {&FrmMain::lblExecAtTimeCap, "lblExecAtTimeCap", 540, 3030, 1815, 255,
+         "Exec_at_time (beta)", false, Black, White, false},
+        {&FrmMain::lblExecAtTime, "lblExecAtTime", 540, 3270, 1750, 230, "Aucun", false, Black, Red,
+         false},
+        {&FrmMain::lblBindCap, "lblBindCap", 300, 3540, 495, 255, "Bind", false, Black, Grey,
+         false},
+        {&FrmMain::lblTimeCodeCap, "lblTimeCodeCap", 840, 3540, 1095, 255, "Timecode (ms)", false,
+         Black, Grey, false},
+        {&FrmMain::lblModTitle, "lblModTitle", 300, 4200, 495, 375, "Mod:", true, Black, White,
+         true},
+        {&FrmMain::lblModValue, "lblModValue", 780, 4200, 1095, 375, "ETpro only", true, Black,
+         White, false},
+        {&FrmMain::lblVersionTitle, "lblVersionTitle", 300, 4440, 735, 375, "Version:", true, Black,
+         White, true},
+        {&FrmMain::lblVersionValue, "lblVersionValue", 1020, 4440, 735, 375, "0.5", true, Black,
+         White, false},
+    };
+    for (const LabelSpec& spec : labels) {
+        auto* label = new Label(picMain);
+        label->setObjectName(QString::fromLatin1(spec.name));
+        place(label, spec.left, spec.top, spec.width, spec.height);
+        label->setText(QString::fromUtf8(spec.text));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAutoFillBackground(!spec.transparent);
+        colour(label, spec.background, spec.text_colour);
+        if (spec.bold)
+            label->setFont(windowFont(true));
+        this->*spec.member = label;
+    }
+    lblConfigFile->setEnabled(false);
+    lblExecAtTime->setEnabled(false);
+
+    // Each caption-less box is named by the label beside it.
+    lblFullscreen->describe(chkFullscreen);
+    lblShow2dObjects->describe(chkShow2dObjects);
+    lblShowNameTags->describe(chkShowNameTags);
+    lblShowDynCounter->describe(chkShowDynCounter);
+    lblConfigFileCap->describe(chkConfigFile);
+    lblExecAtTimeCap->describe(chkExecAtTime);
+
+    txtBindKey = new QLineEdit(QStringLiteral("x"), picMain);
+    txtBindKey->setObjectName(QStringLiteral("txtBindKey"));
+    txtBindKey->setAccessibleName(QStringLiteral("Bind"));
+    place(txtBindKey, 300, 3765, 375, 285);
+    txtTimeMS = new QLineEdit(QStringLiteral("0000000000"), picMain);
+    txtTimeMS->setObjectName(QStringLiteral("txtTimeMS"));
+    txtTimeMS->setAccessibleName(QStringLiteral("Timecode (ms)"));
+    place(txtTimeMS, 870, 3780, 1455, 285);
+    for (QLineEdit* box : {txtBindKey, txtTimeMS}) {
+        colour(box, DarkGrey, Grey);
+        box->setFont(windowFont(true));
+        box->setFrame(false);
+    }
+
+    connect(chkShow2dObjects, &CheckBox::Click, this, &FrmMain::chkShow2dObjects_Click);
+    connect(chkConfigFile, &CheckBox::Click, this, &FrmMain::chkConfigFile_Click);
+    connect(chkExecAtTime, &CheckBox::Click, this, &FrmMain::chkExecAtTime_Click);
+
+    // The tree and the launch button lie above picMain.
+    tvwDemos = new TreeView(this);
+    tvwDemos->setObjectName(QStringLiteral("tvwDemos"));
+    place(tvwDemos, 2640, 120, 3735, 4155);
+    tvwDemos->setFont(windowFont(false));
+    tvwDemos->setAccessibleName(QStringLiteral("Demos"));
+    connect(tvwDemos, &TreeView::NodeClick, this, &FrmMain::tvwDemos_NodeClick);
+    connect(tvwDemos, &TreeView::SelectionMovedByKeyboard, this,
+            &FrmMain::tvwDemos_SelectionMovedByKeyboard);
+    connect(tvwDemos, &TreeView::MouseDown, this, &FrmMain::tvwDemos_MouseDown);
+    connect(tvwDemos, &TreeView::DblClick, this, &FrmMain::tvwDemos_DblClick);
+    connect(tvwDemos, &TreeView::KeyDown, this, &FrmMain::tvwDemos_KeyDown);
+    connect(tvwDemos, &TreeView::AfterLabelEdit, this, &FrmMain::tvwDemos_AfterLabelEdit);
+
+    cmdStartDemo = new QPushButton(QStringLiteral("Lancer la demo"), this);
+    cmdStartDemo->setObjectName(QStringLiteral("cmdStartDemo"));
+    place(cmdStartDemo, 2640, 4400, 3735, 255);
+    cmdStartDemo->setFont(windowFont(true));
+    cmdStartDemo->setAutoDefault(false);
+    cmdStartDemo->setDefault(false);
+    connect(cmdStartDemo, &QPushButton::clicked, this, &FrmMain::cmdStartDemo_Click);
+}
+
+void FrmMain::createMenu()
+{
+    // mnuFile never shows as a menu bar; its entries are the tree's popup menu.
+    mnuFile = new QMenu(QStringLiteral("Fichier"), this);
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    struct Entry
+    {
+        QAction* FrmMain::*member;
+        const char* name;
+        const char* caption;
+        void (FrmMain::*handler)();
+    };
+    static const Entry entries[] = {
+        {&FrmMain::mnuExplore, "mnuExplore", "Explorer", &FrmMain::mnuExplore_Click},
+        {&FrmMain::mnuExecute, "mnuExecute", "Executer", &FrmMain::mnuExecute_Click},
+        {&FrmMain::mnuReload, "mnuReload", "Recharger", &FrmMain::mnuReload_Click},
+        {&FrmMain::mnuSep1, "mnuSep1", nullptr, nullptr},
+        {&FrmMain::mnuRename, "mnuRename", "Renommer", &FrmMain::mnuRename_Click},
+        {&FrmMain::mnuDuplicate, "mnuDuplicate", "Dupliquer", &FrmMain::mnuDuplicate_Click},
+        {&FrmMain::mnuDelete, "mnuDelete", "Supprimer", &FrmMain::mnuDelete_Click},
+        {&FrmMain::mnuSep2, "mnuSep2", nullptr, nullptr},
+        {&FrmMain::mnuNotes, "mnuNotes", "Notes", &FrmMain::mnuNotes_Click},
+    };
+    for (const Entry& entry : entries) {
+        QAction* action = entry.caption ? mnuFile->addAction(QString::fromUtf8(entry.caption))
+                                        : mnuFile->addSeparator();
+        action->setObjectName(QString::fromLatin1(entry.name));
+        if (entry.handler)
+            connect(action, &QAction::triggered, this, entry.handler);
+        this->*entry.member = action;
+    }
+}
+
+void FrmMain::applyTabOrder()
+{
+    // Focus follows the design's tab order; controls that take no focus are left out.
+    const QList<QWidget*> order = {
+        cmdStartDemo,  chkFullscreen, chkShow2dObjects, chkShowNameTags, chkShowDynCounter,
+        chkConfigFile, chkExecAtTime, txtBindKey,       tvwDemos,        txtTimeMS};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    cmdStartDemo->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!unloaded_) {
+        unloaded_ = true;
+        int cancel = 0;
+        Form_Unload(cancel);
+    }
+    event->accept();
+}
+
+} // namespace krellix

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "lang/languagekeys.h"
+#include "toolkit/controls.h"
+#include "toolkit/singleinstance.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+class QTimer;
+
+namespace krellix {
+
+class Dialogs;
+class TreeView;
+class TreeNode;
+
+// The program's only window: the demo tree, the launch button and the playback options.
+class FrmMain : public QWidget
+{
+    Q_OBJECT
+public:
+    // programDir holds language.lng and path.dat; every question goes through dialogs.
+    FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    enum class LoadResult
+    {
+        Running,     // the window may be shown
+        EndedAtOnce, // the program ended without its unload handler
+        Closed,      // the window was unloaded before it was shown
+    };
+    // The load handler: runs the startup stages before the window is first shown.
+    LoadResult Form_Load();
+
+    void Language();
+    void DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect);
+    bool DLSelectItem(QString sItemFullpath);
+
+    // State the commands work on.
+    TreeNode* CurrentNode() const { return CurrentNode_; }
+    QString GamePath() const { return GamePath_; }
+    QString DemoRoot() const { return DemoRoot_; }
+    QString DemoFolder() const { return DemoFolder_; }
+    QString ConfigHeader() const { return ConfigHeader_; }
+    QString ConfigFilePath() const { return ConfigFilePath_; }
+    QString ExecAtTimeConfigPath() const { return ExecAtTimeConfigPath_; }
+    QString TempConfigPath() const { return TempConfigPath_; }
+    const HeldTexts& texts() const { return texts_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Window and controls (frmmain.cpp).
+    void createControls();
+    void createMenu();
+    void applyTabOrder();
+    QList<QIcon> ilsIcons;
+
+    // Startup and shutdown (startup.cpp).
+    bool languageStage();
+    bool singleInstanceStage();
+    void CloseMainWindow();
+    void setCaptionOf(const QString& controlName, const QString& caption);
+
+    // Game directory (gamedir.cpp).
+    QString LoadGamePath();
+    void SaveGamePath(const QString& directory);
+    QString ChooseGameDirectory(const QString& prompt);
+    bool gameDirectoryStage();
+
+    // Demo tree (demotree.cpp).
+    void SetDemoRoot(const QString& root);
+    bool ScanDemoFolder(const QString& folder, const QString& pattern, TreeNode* parent);
+    // noteSizes: the sizes of the files of the demo's folder, by name, from its listing.
+    bool UpdateDemoNodeIcon(TreeNode* node, const QHash<QString, qint64>& noteSizes);
+    bool IsDemoNode(TreeNode* node) const;
+    QString itemFullPath(const TreeNode* node) const;
+
+    // Current item (selection.cpp).
+    void tvwDemos_NodeClick(TreeNode* node);
+    void tvwDemos_SelectionMovedByKeyboard(TreeNode* node);
+    // Decides before a rebuild whether an item is selected after it, and which.
+    bool prepareReselection(bool bKeepSelection, QString& sItemToSelect) const;
+
+    // Rename (rename.cpp).
+    void mnuRename_Click();
+    void tvwDemos_AfterLabelEdit(bool& Cancel, const QString& NewString);
+    void tmrAfterLabelEdit_Timer();
+    void RenameSelectedItem(QString sNewName);
+
+    // Duplicate and delete (duplicatedelete.cpp).
+    void mnuDuplicate_Click();
+    void mnuDelete_Click();
+
+    // Context menu, keys, notes, explore and execute (contextmenu.cpp).
+    void tvwDemos_MouseDown(int Button, int Shift, float x, float y);
+    void tvwDemos_DblClick();
+    void tvwDemos_KeyDown(int KeyCode, int Shift);
+    void showContextMenu(TreeNode* node);
+    void mnuExplore_Click();
+    void mnuExecute_Click();
+    void mnuReload_Click();
+    void mnuNotes_Click();
+
+    // Playback options (playbackoptions.cpp).
+    void chkShow2dObjects_Click();
+    void chkConfigFile_Click();
+    void chkExecAtTime_Click();
+    void SetExecAtTimeControls(bool enabled, QString caption);
+    QString BuildExecAtTimeBind() const;
+
+    // Launch (launch.cpp).
+    void cmdStartDemo_Click();
+    void DeleteTempConfig();
+    void Form_Unload(int& Cancel);
+
+    const QString programDir_;
+    Dialogs& dialogs_;
+    SingleInstance instance_;
+    HeldTexts texts_;
+    bool unloaded_ = false;
+
+    QString ConfigHeader_;
+    QString GamePath_;
+    QString DemoRoot_;
+    QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
+    int FolderKeyCounter = 0;
+    TreeNode* CurrentNode_ = nullptr;
+    int LastMouseButton = 0;
+    float LastMouseX = 0;
+    float LastMouseY = 0;
+    QString PendingLabelText;
+    QString ConfigFilePath_;
+    QString ExecAtTimeConfigPath_;
+    QString TempConfigPath_;
+
+    // Controls, by the names the handlers use.
+    QTimer* tmrAfterLabelEdit = nullptr;
+    TreeView* tvwDemos = nullptr;
+    QPushButton* cmdStartDemo = nullptr;
+    QLabel* picMain = nullptr;
+    CheckBox* chkFullscreen = nullptr;
+    Label* lblFullscreen = nullptr;
+    CheckBox* chkShow2dObjects = nullptr;
+    Label* lblShow2dObjects = nullptr;
+    CheckBox* chkShowNameTags = nullptr;
+    Label* lblShowNameTags = nullptr;
+    CheckBox* chkShowDynCounter = nullptr;
+    Label* lblShowDynCounter = nullptr;
+    CheckBox* chkConfigFile = nullptr;
+    Label* lblConfigFileCap = nullptr;
+    Label* lblConfigFile = nullptr;
+    CheckBox* chkExecAtTime = nullptr;
+    Label* lblExecAtTimeCap = nullptr;
+    Label* lblExecAtTime = nullptr;
+    Label* lblBindCap = nullptr;
+    Label* lblTimeCodeCap = nullptr;
+    QLineEdit* txtBindKey = nullptr;
+    QLineEdit* txtTimeMS = nullptr;
+    Label* lblModTitle = nullptr;
+    Label* lblModValue = nullptr;
+    Label* lblVersionTitle = nullptr;
+    Label* lblVersionValue = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuExplore = nullptr;
+    QAction* mnuExecute = nullptr;
+    QAction* mnuReload = nullptr;
+    QAction* mnuSep1 = nullptr;
+    QAction* mnuRename = nullptr;
+    QAction* mnuDuplicate = nullptr;
+    QAction* mnuDelete = nullptr;
+    QAction* mnuSep2 = nullptr;
+    QAction* mnuNotes = nullptr;
+};
+
+} // namespace krellix

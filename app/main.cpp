@@ -1,0 +1,28 @@
+#include "app/frmmain.h"
+#include "toolkit/qtdialogs.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") ||
+                            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (!hasDisplay) {
+        std::fputs("Krellix needs a graphical display; none was found (try: xvfb-run ./run).\n",
+                   stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Krellix"));
+    krellix::QtDialogs dialogs;
+    krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs);
+    dialogs.setOwner(&window);
+    if (window.Form_Load() != krellix::FrmMain::LoadResult::Running)
+        return 1;
+    window.show();
+    return app.exec();
+}

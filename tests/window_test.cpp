@@ -1,0 +1,93 @@
+#include "tests/windowfixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace krellix::test {
+namespace {
+
+class Window : public WindowWorld
+{
+};
+
+TEST_F(Window, ControlsSitWhereTheDesignPutsThem)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    // Twips: 15 make one pixel.
+    const struct
+    {
+        const char* name;
+        QRect geometry;
+    } places[] = {
+        {"tvwDemos", {176, 8, 249, 277}},      {"cmdStartDemo", {176, 293, 249, 17}},
+        {"picMain", {0, 0, 432, 313}},         {"chkFullscreen", {20, 75, 15, 17}},
+        {"lblConfigFile", {36, 185, 117, 14}}, {"txtTimeMS", {58, 252, 97, 19}},
+    };
+    for (const auto& place : places)
+        EXPECT_EQ(control<QWidget>(place.name)->geometry(), place.geometry) << place.name;
+    EXPECT_EQ(window().size(), QSize(431, 318));
+    EXPECT_EQ(window().minimumSize(), window().maximumSize()) << "the window must not resize";
+    EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(window().windowFlags() & Qt::WindowMinimizeButtonHint);
+    // The tree and the button lie above the banner.
+    const QObjectList& children = window().children();
+    EXPECT_LT(children.indexOf(control<QWidget>("picMain")),
+              children.indexOf(control<QWidget>("tvwDemos")));
+}
+
+TEST_F(Window, LanguageFileGivesCaptionsAndAccessibleNames)
+{
+    createFile("program/language.lng", "[Options]\noptFullscreen = \"Full screen\"\n"
+                                       "optLunchDemo=Play\n[Controls]\nctrlNotes=Notes...\n"
+                                       "[Items]\nitmNone=(none)\n");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_EQ(control<QLabel>("lblFullscreen")->text(), "Full screen");
+    EXPECT_EQ(control<QWidget>("chkFullscreen")->accessibleName(), "Full screen");
+    EXPECT_EQ(control<QPushButton>("cmdStartDemo")->text(), "Play");
+    EXPECT_EQ(control<QAction>("mnuNotes")->text(), "Notes...");
+    EXPECT_EQ(control<QLabel>("lblConfigFile")->text(), "(none)");
+    EXPECT_EQ(control<QLabel>("lblExecAtTime")->text(), "(none)");
+    // Missing keys empty their captions; the fixed texts stay.
+    EXPECT_EQ(control<QLabel>("lblShow2dObjects")->text(), "");
+    EXPECT_EQ(control<QWidget>("chkShow2dObjects")->accessibleName(), "");
+    EXPECT_EQ(control<QAction>("mnuRename")->text(), "");
+    EXPECT_EQ(control<QLabel>("lblModValue")->text(), "ETpro only");
+    EXPECT_EQ(control<QLabel>("lblVersionValue")->text(), "0.5");
+    EXPECT_FALSE(control<QLabel>("lblConfigFile")->isEnabled());
+}
+
+TEST_F(Window, PopupMenuHoldsItsNineEntriesInOrder)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    QStringList names;
+    for (QAction* action : control<QMenu>("mnuFile")->actions())
+        names << action->objectName() + (action->isSeparator() ? "-" : "");
+    EXPECT_EQ(names, (QStringList{"mnuExplore", "mnuExecute", "mnuReload", "mnuSep1-", "mnuRename",
+                                  "mnuDuplicate", "mnuDelete", "mnuSep2-", "mnuNotes"}));
+    EXPECT_FALSE(control<QMenu>("mnuFile")->isVisible());
+}
+
+TEST_F(Window, TabFollowsTheDesignOrderAndSkipsHiddenControls)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    QStringList visited;
+    for (int i = 0; i < 9; ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, (QStringList{"cmdStartDemo", "chkFullscreen", "chkShow2dObjects",
+                                    "chkShowNameTags", "chkShowDynCounter", "chkConfigFile",
+                                    "chkExecAtTime", "tvwDemos", "cmdStartDemo"}));
+}
+
+TEST_F(Window, ClickingALabelDoesNotToggleItsOption)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    QTest::mouseClick(control<QWidget>("lblFullscreen"), Qt::LeftButton);
+    EXPECT_EQ(control<CheckBox>("chkFullscreen")->Value(), 1);
+}
+
+} // namespace
+} // namespace krellix::test

@@ -1,0 +1,91 @@
+#include "tests/windowfixture.h"
+
+#include <QTest>
+
+namespace krellix::test {
+
+void WindowWorld::SetUp()
+{
+    TempWorld::SetUp();
+    installLanguage();
+    installGame();
+    writePathDat(gameDir().toUtf8());
+}
+
+void WindowWorld::TearDown()
+{
+    window_.reset();
+    TempWorld::TearDown();
+}
+
+FrmMain::LoadResult WindowWorld::start()
+{
+    window_ = std::make_unique<FrmMain>(programDir(), dialogs);
+    const FrmMain::LoadResult result = window_->Form_Load();
+    if (result == FrmMain::LoadResult::Running) {
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    return result;
+}
+
+void WindowWorld::closeWindow()
+{
+    window_->close();
+    window_.reset();
+}
+
+TreeView* WindowWorld::tree()
+{
+    return control<TreeView>("tvwDemos");
+}
+
+TreeNode* WindowWorld::node(const QString& fullPath)
+{
+    TreeNodes& nodes = tree()->Nodes();
+    for (int i = 1; i <= nodes.Count(); ++i)
+        if (nodes(i)->FullPath() == fullPath)
+            return nodes(i);
+    return nullptr;
+}
+
+namespace {
+QPoint centreOf(TreeView* tree, TreeNode* node)
+{
+    node->EnsureVisible();
+    return tree->visualItemRect(node->item()).center();
+}
+} // namespace
+
+void WindowWorld::clickNode(const QString& fullPath, Qt::MouseButton button)
+{
+    TreeNode* target = node(fullPath);
+    ASSERT_NE(target, nullptr) << fullPath.toStdString();
+    QTest::mouseClick(tree()->viewport(), button, {}, centreOf(tree(), target));
+}
+
+void WindowWorld::doubleClickNode(const QString& fullPath)
+{
+    TreeNode* target = node(fullPath);
+    ASSERT_NE(target, nullptr) << fullPath.toStdString();
+    const QPoint at = centreOf(tree(), target);
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
+}
+
+void WindowWorld::pressKeyOnTree(Qt::Key key)
+{
+    tree()->setFocus();
+    QTest::keyClick(tree(), key);
+}
+
+QStringList WindowWorld::treeLines()
+{
+    QStringList lines;
+    TreeNodes& nodes = tree()->Nodes();
+    for (int i = 1; i <= nodes.Count(); ++i)
+        lines << QStringLiteral("%1 [%2]").arg(nodes(i)->FullPath()).arg(nodes(i)->Image());
+    return lines;
+}
+
+} // namespace krellix::test

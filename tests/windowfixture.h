@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/frmmain.h"
+#include "tests/fixture.h"
+#include "tests/scripteddialogs.h"
+#include "toolkit/treeview.h"
+
+#include <memory>
+
+namespace krellix::test {
+
+// A TempWorld with the English language file, a game directory named by path.dat, and the
+// window driven as a user does.
+class WindowWorld : public TempWorld
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the window and runs its load handler; a window that starts is shown.
+    FrmMain::LoadResult start();
+    FrmMain& window() { return *window_; }
+    bool hasWindow() const { return window_ != nullptr; }
+    // Closes the window as the user does (runs the unload handler) and destroys it.
+    void closeWindow();
+
+    TreeView* tree();
+    // The node whose FullPath is the given path, or nullptr.
+    TreeNode* node(const QString& fullPath);
+    // Clicks a node with a mouse button, as the user does (the node is made visible first).
+    void clickNode(const QString& fullPath, Qt::MouseButton button = Qt::LeftButton);
+    void doubleClickNode(const QString& fullPath);
+    void pressKeyOnTree(Qt::Key key);
+    // Every node as "FullPath [Image]" in adding order, for one-glance asserts on the tree.
+    QStringList treeLines();
+
+    template <typename T> T* control(const char* name)
+    {
+        T* found = window_->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    ScriptedDialogs dialogs;
+
+private:
+    std::unique_ptr<FrmMain> window_;
+};
+
+} // namespace krellix::test
