@@ -7,31 +7,34 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <functional>
+
 namespace krellix::test {
 
 namespace {
 
-// Records each start into game-starts/N: arguments, then "--cwd", the directory, then
-// "--config" and the config the game would execute.
-const char* const RecordingGame = R"(#!/bin/sh
+// Each start takes the next free number N (mkdir is atomic, so starts that overlap never
+// share one) and leaves game-starts/N.args: its arguments one per line, then "--cwd" and its
+// working directory; and game-starts/N.cfg: the temporary config it would execute.
+const char* const RecordingGame = R"sh(#!/bin/sh
 log="$(dirname "$0")/../game-starts"
 mkdir -p "$log"
-n=$(ls "$log" | wc -l)
-tmp="$log/.$n"
-for a in "$@"; do printf '%s\n' "$a"; done > "$tmp"
-printf -- '--cwd\n%s\n' "$(pwd)" >>
-                                  "$tmp" if[-f etpro / _krx_temp.cfg];
-then cp etpro / _krx_temp.cfg "$log/$n.cfg"; fi
-mv "$tmp" "$log/$n"
-)";
+n=0
+while ! mkdir "$log/$n.lock" 2>/dev/null; do n=$((n + 1)); done
+if [ -f etpro/_krx_temp.cfg ]; then cp etpro/_krx_temp.cfg "$log/$n.cfg"; fi
+for a in "$@"; do printf '%s\n' "$a"; done > "$log/.$n"
+printf -- '--cwd\n%s\n' "$(pwd)" >> "$log/.$n"
+mv "$log/.$n" "$log/$n.args"
+)sh";
 
-const char* const RecordingOpener = R"(#!/bin/sh
+const char* const RecordingOpener = R"sh(#!/bin/sh
 log="$(dirname "$0")/../opened"
 mkdir -p "$log"
-n=$(ls "$log" | wc -l)
+n=0
+while ! mkdir "$log/$n.lock" 2>/dev/null; do n=$((n + 1)); done
 printf '%s' "$1" > "$log/.$n"
 mv "$log/.$n" "$log/$n"
-)";
+)sh";
 
 void makeExecutable(const QString& path)
 {
@@ -135,8 +138,7 @@ void TempWorld::installGame()
 
 int TempWorld::gameStartCount() const
 {
-    return int(QDir(absolute("game-starts")).entryList({"[0-9]*"}, QDir::Files).count() -
-               QDir(absolute("game-starts")).entryList({"*.cfg"}, QDir::Files).count());
+    return int(QDir(absolute("game-starts")).entryList({"*.args"}, QDir::Files).count());
 }
 
 bool TempWorld::waitForGameStart(GameStart& start, int count)
@@ -144,7 +146,8 @@ bool TempWorld::waitForGameStart(GameStart& start, int count)
     if (!waitFor([&] { return gameStartCount() >= count; }))
         return false;
     const QString record = absolute(QStringLiteral("game-starts/%1").arg(count - 1));
-    QStringList lines = QString::fromUtf8(readFile(record)).split('\n');
+    const QString arguments = record + QStringLiteral(".args");
+    QStringList lines = QString::fromUtf8(readFile(arguments)).split('\n');
     if (lines.last().isEmpty())
         lines.removeLast();
     const qsizetype cwd = lines.lastIndexOf(QStringLiteral("--cwd"));

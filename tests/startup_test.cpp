@@ -1,8 +1,10 @@
 #include "tests/windowfixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace krellix::test {
 namespace {

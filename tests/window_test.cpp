@@ -1,6 +1,7 @@
 #include "tests/windowfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
