@@ -5,19 +5,31 @@
 
 namespace krellix {
 
-enum ShellVerbCode : long { VERB_FIND = 1, VERB_EXPLORE = 2, VERB_PROPERTIES = 3, VERB_OPEN_IDLIST = 4, VERB_PRINT = 5 };
-enum ShellMask : unsigned long {
+enum ShellVerbCode : long
+{
+    VERB_FIND = 1,
+    VERB_EXPLORE = 2,
+    VERB_PROPERTIES = 3,
+    VERB_OPEN_IDLIST = 4,
+    VERB_PRINT = 5
+};
+enum ShellMask : unsigned long
+{
     SEE_MASK_INVOKEIDLIST = 0x0C,
     SEE_MASK_NOCLOSEPROCESS = 0x40,
     SEE_MASK_FLAG_NO_UI = 0x400,
 };
-enum ShellError : long {
-    SE_ERR_FNF = 2,           // file not found
-    SE_ERR_PNF = 3,           // path not found
-    SE_ERR_ACCESSDENIED = 5,  // access denied
-    SE_ERR_NOASSOC = 31,      // no application to start it
+enum ShellError : long
+{
+    SE_ERR_FNF = 2,          // file not found
+    SE_ERR_PNF = 3,          // path not found
+    SE_ERR_ACCESSDENIED = 5, // access denied
+    SE_ERR_NOASSOC = 31,     // no application to start it
 };
-enum ShowCommand : long { SW_SHOWNORMAL = 1 };
+enum ShowCommand : long
+{
+    SW_SHOWNORMAL = 1
+};
 
 struct ShellVerb
 {
