@@ -27,7 +27,7 @@ struct DirEntry
 {
     QString name;
     bool isDir = false;
-    qint64 size = 0;  // bytes, for files
+    qint64 size = 0; // bytes, for files
 };
 // False when the folder cannot be listed.
 bool ListDirectory(const QString& folder, QList<DirEntry>& entries);
@@ -41,7 +41,8 @@ bool ReadFileData(const QString& path, FileDataValue& value, qint32 byteLimit = 
 bool WriteFileData(const QString& path, const FileDataValue& value, bool replace);
 
 // --- Shell file operations --------------------------------------------------------------
-enum FileOpFlag : long {
+enum FileOpFlag : long
+{
     FOF_SILENT = 0x4,
     FOF_NOCONFIRMATION = 0x10,
     FOF_ALLOWUNDO = 0x40,
@@ -55,8 +56,15 @@ bool DeletePath(const QString& path, long flags, Dialogs* owner);
 bool RenamePath(const QString& source, const QString& destination, long flags, Dialogs* owner);
 
 // --- Common dialogs ---------------------------------------------------------------------
-enum BrowseFolderRoot : int { CSIDL_DRIVES = 17 };
-enum BrowseFlag : int { BIF_STATUSTEXT = 0x4, BIF_NEWDIALOGSTYLE = 0x40 };
+enum BrowseFolderRoot : int
+{
+    CSIDL_DRIVES = 17
+};
+enum BrowseFlag : int
+{
+    BIF_STATUSTEXT = 0x4,
+    BIF_NEWDIALOGSTYLE = 0x40
+};
 
 // The chosen folder's path, the empty text for a choice without a path, "cancel" when the
 // user cancelled.

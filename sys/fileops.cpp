@@ -1,0 +1,337 @@
+#include "sys/mfileop.h"
+#include "sys/posixfs.h"
+#include "sys/systemtext.h"
+#include "toolkit/dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace krellix {
+
+namespace {
+
+using posix::DirStream;
+using posix::nativePath;
+using posix::parentOf;
+using posix::RawEntry;
+using posix::UniqueFd;
+
+// The path of an item as the system knows it, without trailing slashes: "link/" would
+// otherwise name the folder a link points to instead of the link.
+QByteArray itemPath(const QString& path)
+{
+    QByteArray native = nativePath(path);
+    while (native.size() > 1 && native.endsWith('/'))
+        native.chop(1);
+    return native;
+}
+
+QByteArray nameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The root, "." and ".." name no item of a folder of its own.
+bool namesItem(const QByteArray& path)
+{
+    const QByteArray name = nameOf(path);
+    return !name.isEmpty() && name != "." && name != "..";
+}
+
+bool trash(const QString& path)
+{
+    // Without the data home the trash is put into the current directory instead.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return QFile::moveToTrash(path);
+}
+
+// Removes the entry `name` of the folder `parentFd`, a folder with everything in it. Links
+// are removed, never followed.
+bool removeItem(int parentFd, const char* name)
+{
+    if (::unlinkat(parentFd, name, 0) == 0)
+        return true;
+    if (errno != EISDIR && errno != EPERM)
+        return false;
+    {
+        DirStream folder(parentFd, name, O_NOFOLLOW);
+        std::vector<RawEntry> entries;
+        if (!folder.readAll(entries))
+            return false;
+        for (const RawEntry& entry : entries) {
+            if (!removeItem(folder.fd(), entry.name.constData()))
+                return false;
+        }
+    }
+    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+}
+
+// For file systems that cannot rename without replacing in one step.
+bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    struct stat info;
+    if (::lstat(from.constData(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode)) {
+        // A second name refuses an existing destination by itself.
+        if (::link(from.constData(), to.constData()) == 0) {
+            if (::unlink(from.constData()) == 0)
+                return true;
+            ::unlink(to.constData());
+            return false;
+        }
+        if (errno == EEXIST)
+            return false;
+    }
+    if (::lstat(to.constData(), &info) == 0 || errno != ENOENT)
+        return false;
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
+QByteArray realPath(const QByteArray& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(path.constData(), nullptr), &std::free);
+    return resolved ? QByteArray(resolved.get()) : QByteArray();
+}
+
+// True when `destination` is the folder `source` or lies inside it.
+bool liesInside(const QByteArray& destination, const QByteArray& source)
+{
+    const QByteArray folder = realPath(source);
+    const QByteArray parent = realPath(parentOf(destination));
+    if (folder.isEmpty() || parent.isEmpty())
+        return false;
+    const QByteArray target = (parent == "/" ? parent : parent + '/') + nameOf(destination);
+    return target == folder || target.startsWith(folder == "/" ? folder : folder + '/');
+}
+
+// Copies one item, a folder with everything in it, links as links, keeping permissions and
+// times. What the copy made is removed again when it fails or is cancelled.
+class TreeCopy
+{
+public:
+    TreeCopy(QByteArray source, QByteArray destination)
+        : source_(std::move(source)), destination_(std::move(destination))
+    {
+    }
+
+    // Lists what is to be copied; false when the source cannot be read whole.
+    bool plan(const struct stat& top) { return addItem(QByteArray(), top); }
+    qint64 totalBytes() const { return total_; }
+
+    bool run(Progress* progress)
+    {
+        progress_ = progress;
+        if (copyAll())
+            return true;
+        if (createdTop_)
+            removeItem(AT_FDCWD, destination_.constData());
+        return false;
+    }
+
+private:
+    struct Item
+    {
+        QByteArray relative; // empty for the top item, else "/folder/name"
+        struct stat info;
+    };
+
+    static constexpr qint64 ChunkSize = 1 << 20;
+
+    bool addItem(const QByteArray& relative, const struct stat& info)
+    {
+        items_.push_back({relative, info});
+        if (S_ISREG(info.st_mode)) {
+            total_ += info.st_size;
+            return true;
+        }
+        if (S_ISLNK(info.st_mode))
+            return true;
+        if (!S_ISDIR(info.st_mode))
+            return false; // sockets, pipes and devices are not copied
+
+        std::vector<Item> children;
+        {
+            DirStream folder(AT_FDCWD, (source_ + relative).constData(), O_NOFOLLOW);
+            std::vector<RawEntry> entries;
+            if (!folder.readAll(entries))
+                return false;
+            for (const RawEntry& entry : entries) {
+                Item child{relative + '/' + entry.name, {}};
+                if (::fstatat(folder.fd(), entry.name.constData(), &child.info,
+                              AT_SYMLINK_NOFOLLOW) != 0)
+                    return false;
+                children.push_back(std::move(child));
+            }
+        }
+        for (const Item& child : children) {
+            if (!addItem(child.relative, child.info))
+                return false;
+        }
+        return true;
+    }
+
+    bool copyAll()
+    {
+        for (const Item& item : items_) {
+            const QByteArray from = source_ + item.relative;
+            const QByteArray to = destination_ + item.relative;
+            bool copied = false;
+            if (S_ISDIR(item.info.st_mode))
+                copied = made(::mkdir(to.constData(), 0700) == 0);
+            else if (S_ISLNK(item.info.st_mode))
+                copied = copyLink(from, to, item.info);
+            else
+                copied = copyFile(from, to, item.info);
+            if (!copied || !advance())
+                return false;
+        }
+        finishFolders();
+        return true;
+    }
+
+    // Notes that the top item exists and is ours to remove.
+    bool made(bool created)
+    {
+        createdTop_ = createdTop_ || created;
+        return created;
+    }
+
+    bool advance() { return !progress_ || progress_->advance(done_); }
+
+    static std::array<timespec, 2> timesOf(const struct stat& info)
+    {
+        return {info.st_atim, info.st_mtim};
+    }
+
+    bool copyFile(const QByteArray& from, const QByteArray& to, const struct stat& info)
+    {
+        UniqueFd in(::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!in)
+            return false;
+        UniqueFd out(
+            ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!made(bool(out)))
+            return false;
+        if (buffer_.empty())
+            buffer_.resize(ChunkSize);
+        for (;;) {
+            const ssize_t count = ::read(in.get(), buffer_.data(), buffer_.size());
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0 || (count > 0 && !posix::writeAll(out.get(), buffer_.data(), count)))
+                return false;
+            if (count == 0)
+                break;
+            done_ += count;
+            if (!advance())
+                return false;
+        }
+        // Permissions and times are kept where the file system can hold them.
+        ::fchmod(out.get(), info.st_mode & 07777);
+        const auto times = timesOf(info);
+        ::futimens(out.get(), times.data());
+        return out.close();
+    }
+
+    bool copyLink(const QByteArray& from, const QByteArray& to, const struct stat& info)
+    {
+        QByteArray target(qsizetype(info.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(from.constData(), target.data(), size_t(target.size()));
+        if (length < 0 || length >= target.size())
+            return false; // unreadable, or changed since it was listed
+        target.truncate(length);
+        if (!made(::symlink(target.constData(), to.constData()) == 0))
+            return false;
+        const auto times = timesOf(info);
+        ::utimensat(AT_FDCWD, to.constData(), times.data(), AT_SYMLINK_NOFOLLOW);
+        return true;
+    }
+
+    // A folder's permissions and times are set once it is filled, inner folders first: a
+    // read-only folder could not be filled, and filling it changes its time.
+    void finishFolders()
+    {
+        for (auto item = items_.rbegin(); item != items_.rend(); ++item) {
+            if (!S_ISDIR(item->info.st_mode))
+                continue;
+            const QByteArray to = destination_ + item->relative;
+            ::chmod(to.constData(), item->info.st_mode & 07777);
+            const auto times = timesOf(item->info);
+            ::utimensat(AT_FDCWD, to.constData(), times.data(), 0);
+        }
+    }
+
+    QByteArray source_, destination_;
+    std::vector<Item> items_;
+    qint64 total_ = 0, done_ = 0;
+    Progress* progress_ = nullptr;
+    bool createdTop_ = false;
+    std::vector<char> buffer_;
+};
+
+} // namespace
+
+bool CopyPath(const QString& source, const QString& destination, long flags, Dialogs* owner)
+{
+    const QByteArray from = itemPath(source), to = itemPath(destination);
+    struct stat top;
+    if (!namesItem(from) || ::lstat(from.constData(), &top) != 0)
+        return false;
+
+    struct stat existing;
+    if (::lstat(to.constData(), &existing) == 0) {
+        if (owner && !(flags & FOF_NOCONFIRMATION)) {
+            const QFileInfo target(decodeSystemText(to));
+            owner->messageBox(
+                QStringLiteral("Cannot copy: an item named “%1” already exists in %2.")
+                    .arg(target.fileName(), target.absolutePath()),
+                MB_ICONINFORMATION, QStringLiteral("Copy"));
+        }
+        return false;
+    }
+    if (errno != ENOENT || (S_ISDIR(top.st_mode) && liesInside(to, from)))
+        return false;
+
+    TreeCopy copy(from, to);
+    if (!copy.plan(top))
+        return false;
+    std::unique_ptr<Progress> progress;
+    if (owner && !(flags & FOF_SILENT))
+        progress = owner->beginProgress(QStringLiteral("Copying"), copy.totalBytes());
+    return copy.run(progress.get());
+}
+
+bool DeletePath(const QString& path, long flags, Dialogs* /*owner: deletion asks nothing*/)
+{
+    const QByteArray item = itemPath(path);
+    struct stat info;
+    if (!namesItem(item) || ::lstat(item.constData(), &info) != 0)
+        return false;
+    if (flags & FOF_ALLOWUNDO)
+        return trash(decodeSystemText(item));
+    return removeItem(AT_FDCWD, item.constData());
+}
+
+bool RenamePath(const QString& source, const QString& destination, long /*flags*/,
+                Dialogs* /*owner: a rename that never replaces has nothing to ask*/)
+{
+    const QByteArray from = nativePath(source), to = nativePath(destination);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return renameWithoutReplacing(from, to);
+}
+
+} // namespace krellix

@@ -1,0 +1,153 @@
+#include "sys/mfileop.h"
+#include "sys/posixfs.h"
+#include "sys/systemtext.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace krellix {
+
+namespace {
+
+using posix::nativePath;
+
+// The one drive of the system is the root "/", drive index 0.
+constexpr quint32 LogicalDriveMask = 1u << 0;
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool hasWildcard(QStringView name)
+{
+    return name.contains(u'*') || name.contains(u'?');
+}
+
+// "*" matches any run of characters, "?" exactly one; nothing else is special.
+bool matchesWildcard(QStringView pattern, QStringView name)
+{
+    qsizetype p = 0, n = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+enum class Found
+{
+    Nothing,
+    File,
+    Directory
+};
+
+// What a search for the path finds first. Wildcards in the last component are matched
+// against the folder's listing, and its first match decides.
+Found findFirst(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString name = path.mid(slash + 1);
+    if (hasWildcard(name)) {
+        const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash == 0 ? 1 : slash);
+        QList<DirEntry> entries;
+        if (!ListDirectory(folder, entries))
+            return Found::Nothing;
+        for (const DirEntry& entry : entries) {
+            if (matchesWildcard(name, entry.name))
+                return entry.isDir ? Found::Directory : Found::File;
+        }
+        return Found::Nothing;
+    }
+    struct stat info;
+    if (::stat(nativePath(path).constData(), &info) != 0)
+        return Found::Nothing;
+    return S_ISDIR(info.st_mode) ? Found::Directory : Found::File;
+}
+
+} // namespace
+
+bool DriveMaskExists(quint32 mask)
+{
+    return (LogicalDriveMask & mask) == mask;
+}
+
+bool DriveExists(const QString& path)
+{
+    // Only an absolute path names a drive: the root's.
+    return path.startsWith(u'/') && DriveMaskExists(LogicalDriveMask);
+}
+
+bool FileExists(const QString& path)
+{
+    return findFirst(path) == Found::File;
+}
+
+bool DirExists(const QString& path)
+{
+    const QString stripped = StripTrailingSlashes(path);
+    if (!stripped.isEmpty())
+        return findFirst(stripped) == Found::Directory;
+    // Stripping leaves nothing of the root; slashes alone name it.
+    const QString trimmed = trimSpaces(path);
+    return !trimmed.isEmpty() && trimmed.count(u'/') == trimmed.size() && DriveExists(trimmed);
+}
+
+QString StripTrailingSlashes(const QString& path)
+{
+    QString stripped = trimSpaces(path);
+    while (stripped.endsWith(u'/') || stripped.endsWith(u'\\'))
+        stripped.chop(1);
+    return stripped;
+}
+
+bool ListDirectory(const QString& folder, QList<DirEntry>& entries)
+{
+    entries.clear();
+    posix::DirStream dir(AT_FDCWD, nativePath(folder).constData());
+    std::vector<posix::RawEntry> raw;
+    if (!dir.readAll(raw))
+        return false;
+
+    entries.reserve(qsizetype(raw.size()));
+    for (const posix::RawEntry& item : raw) {
+        DirEntry entry;
+        entry.name = decodeSystemText(item.name);
+        entry.isDir = item.type == DT_DIR;
+        // The type is known from the listing except for links (a link to a folder counts as
+        // a folder) and on file systems that do not tell; files need their size anyway.
+        if (item.type != DT_DIR) {
+            struct stat info;
+            if (::fstatat(dir.fd(), item.name.constData(), &info, 0) == 0) {
+                entry.isDir = S_ISDIR(info.st_mode);
+                entry.size = entry.isDir ? 0 : qint64(info.st_size);
+            }
+        }
+        entries.append(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
+        const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.name < b.name;
+    });
+    return true;
+}
+
+} // namespace krellix
