@@ -11,9 +11,8 @@ struct HeldTexts
 {
     QString actChooseDirectory, actIExample, actChooseConfig, actChooseConfigETpro, actChooseDemo;
     QString errInvalidSelection, errProgramEnd, errDemoDirectory, errUnableToLoad,
-        errFileUnreacheable, errValidFileName, errCharacters, errInvalidFilename,
-        errExistingDemo, errExistingDirectory, errRenaming, ErrRunning, errExecGame,
-        errFileLocation;
+        errFileUnreacheable, errValidFileName, errCharacters, errInvalidFilename, errExistingDemo,
+        errExistingDirectory, errRenaming, ErrRunning, errExecGame, errFileLocation;
     QString itmDelete, itmDeletion, itmConfig, itmNone, itmError, itmRename, itmDemo, itmDir,
         itmCopy;
 };
@@ -24,8 +23,8 @@ struct LanguageKey
 {
     const char* section;
     const char* key;
-    const char* control;             // object name, or nullptr for a held text
-    QString HeldTexts::*held;        // nullptr for a caption
+    const char* control;      // object name, or nullptr for a held text
+    QString HeldTexts::*held; // nullptr for a caption
 };
 
 // All keys, in the order in which the language is applied.

@@ -1,0 +1,70 @@
+#include "lang/languagekeys.h"
+
+namespace krellix {
+
+namespace {
+
+constexpr LanguageKey caption(const char* section, const char* key, const char* control)
+{
+    return {section, key, control, nullptr};
+}
+
+constexpr LanguageKey held(const char* section, const char* key, QString HeldTexts::*text)
+{
+    return {section, key, nullptr, text};
+}
+
+constexpr LanguageKey Keys[] = {
+    caption("Options", "optFullscreen", "lblFullscreen"),
+    caption("Options", "opt2DObjects", "lblShow2dObjects"),
+    caption("Options", "optNameTags", "lblShowNameTags"),
+    caption("Options", "optDynamitCounter", "lblShowDynCounter"),
+    caption("Options", "optConfigFile", "lblConfigFileCap"),
+    caption("Options", "optExecAtTime", "lblExecAtTimeCap"),
+    caption("Options", "optLunchDemo", "cmdStartDemo"),
+    caption("Controls", "ctrlFile", "mnuFile"),
+    caption("Controls", "ctrlExplore", "mnuExplore"),
+    caption("Controls", "ctrlExecute", "mnuExecute"),
+    caption("Controls", "ctrlReload", "mnuReload"),
+    caption("Controls", "ctrlRename", "mnuRename"),
+    caption("Controls", "ctrlDuplicate", "mnuDuplicate"),
+    caption("Controls", "ctrlDelete", "mnuDelete"),
+    caption("Controls", "ctrlNotes", "mnuNotes"),
+    held("Actions", "actChooseDirectory", &HeldTexts::actChooseDirectory),
+    held("Actions", "actIExample", &HeldTexts::actIExample),
+    held("Actions", "actChooseConfig", &HeldTexts::actChooseConfig),
+    held("Actions", "actChooseConfigETpro", &HeldTexts::actChooseConfigETpro),
+    held("Actions", "actChooseDemo", &HeldTexts::actChooseDemo),
+    held("Errors", "errInvalidSelection", &HeldTexts::errInvalidSelection),
+    held("Errors", "errProgramEnd", &HeldTexts::errProgramEnd),
+    held("Errors", "errDemoDirectory", &HeldTexts::errDemoDirectory),
+    held("Errors", "errUnableToLoad", &HeldTexts::errUnableToLoad),
+    held("Errors", "errFileUnreacheable", &HeldTexts::errFileUnreacheable),
+    held("Errors", "errValidFileName", &HeldTexts::errValidFileName),
+    held("Errors", "errCharacters", &HeldTexts::errCharacters),
+    held("Errors", "errInvalidFilename", &HeldTexts::errInvalidFilename),
+    held("Errors", "errExistingDemo", &HeldTexts::errExistingDemo),
+    held("Errors", "errExistingDirectory", &HeldTexts::errExistingDirectory),
+    held("Errors", "errRenaming", &HeldTexts::errRenaming),
+    held("Errors", "ErrRunning", &HeldTexts::ErrRunning),
+    held("Errors", "errExecGame", &HeldTexts::errExecGame),
+    held("Errors", "errFileLocation", &HeldTexts::errFileLocation),
+    held("Items", "itmDelete", &HeldTexts::itmDelete),
+    held("Items", "itmDeletion", &HeldTexts::itmDeletion),
+    held("Items", "itmConfig", &HeldTexts::itmConfig),
+    held("Items", "itmNone", &HeldTexts::itmNone),
+    held("Items", "itmError", &HeldTexts::itmError),
+    held("Items", "itmRename", &HeldTexts::itmRename),
+    held("Items", "itmDemo", &HeldTexts::itmDemo),
+    held("Items", "itmDir", &HeldTexts::itmDir),
+    held("Items", "itmCopy", &HeldTexts::itmCopy),
+};
+
+} // namespace
+
+std::span<const LanguageKey> languageKeys()
+{
+    return Keys;
+}
+
+} // namespace krellix
