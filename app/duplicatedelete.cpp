@@ -1,0 +1,53 @@
+#include "app/frmmain.h"
+
+#include "app/names.h"
+#include "sys/mfileop.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/treeview.h"
+
+namespace krellix {
+
+void FrmMain::mnuDuplicate_Click()
+{
+    if (!CurrentNode_)
+        return;
+    QString name;
+    QString folderPart;
+    SplitPath(CurrentNode_->FullPath(), name, folderPart);
+    const QString copyName = texts_.itmCopy + QStringLiteral(" ") + name;
+    // The prefix comes from the language file: one holding a path separator would put the
+    // copy outside the item's folder, so such a name is refused as a typed one would be.
+    if (!IsValidFileName(copyName)) {
+        dialogs_.messageBox(texts_.errCharacters, MB_ICONINFORMATION, QStringLiteral("Krellix "));
+        return;
+    }
+
+    // The shell copies without ever overwriting and tells the user itself when the copy's
+    // name is taken; the rebuild shows what is on disk either way.
+    QString copyRelativePath = folderPart + copyName;
+    CopyPath(itemFullPath(CurrentNode_), DemoFolder_ + QStringLiteral("/") + copyRelativePath, 0,
+             &dialogs_);
+    bool keepSelection = false;
+    DemoListRefresh(keepSelection, copyRelativePath);
+}
+
+void FrmMain::mnuDelete_Click()
+{
+    if (!CurrentNode_)
+        return;
+    const QString kind = IsDemoNode(CurrentNode_) ? texts_.itmDemo : texts_.itmDir;
+    const QString fullPath = itemFullPath(CurrentNode_);
+    const QString question = texts_.itmDelete + QStringLiteral(" ") + kind + QStringLiteral(" ?") +
+                             QStringLiteral("\r\n") + fullPath;
+    const QString title = QStringLiteral("Krellix ") + QStringLiteral(": ") + texts_.itmDeletion;
+    if (dialogs_.messageBox(question, MB_YESNO | MB_ICONQUESTION, title) != IDYES)
+        return;
+
+    // To the trash, from where the user can restore it; a demo's note stays where it is.
+    DeletePath(fullPath, FOF_ALLOWUNDO | FOF_NOCONFIRMATION, &dialogs_);
+    bool keepSelection = false;
+    QString nothingToSelect;
+    DemoListRefresh(keepSelection, nothingToSelect);
+}
+
+} // namespace krellix

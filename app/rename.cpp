@@ -1,0 +1,96 @@
+#include "app/frmmain.h"
+
+#include "app/names.h"
+#include "sys/mfileop.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/treeview.h"
+
+#include <QTimer>
+
+namespace krellix {
+
+namespace {
+// The title of the rename's messages: the product's name alone.
+const QString RenameTitle = QStringLiteral("Krellix ");
+} // namespace
+
+void FrmMain::mnuRename_Click()
+{
+    // The editor opens on the item the rename will act on, never on another one.
+    if (!CurrentNode_)
+        return;
+    CurrentNode_->setSelected(true);
+    tvwDemos->StartLabelEdit();
+}
+
+void FrmMain::tvwDemos_AfterLabelEdit(bool& Cancel, const QString& NewString)
+{
+    // The label only changes when the disk does: the rebuild after the rename shows the new
+    // name. The rename runs from the timer, once the tree has left its editing event.
+    Cancel = true;
+    PendingLabelText = NewString;
+    tmrAfterLabelEdit->start();
+}
+
+void FrmMain::tmrAfterLabelEdit_Timer()
+{
+    tmrAfterLabelEdit->stop();
+    RenameSelectedItem(PendingLabelText);
+}
+
+void FrmMain::RenameSelectedItem(QString sNewName)
+{
+    if (!CurrentNode_)
+        return;
+    const bool isDemo = IsDemoNode(CurrentNode_);
+    QString currentName;
+    QString folderPart;
+    SplitPath(CurrentNode_->FullPath(), currentName, folderPart);
+
+    if (sNewName.isEmpty())
+        sNewName =
+            dialogs_.inputBox(texts_.errValidFileName, texts_.itmRename, currentName).trimmed();
+    if (sNewName.isEmpty() || sNewName == currentName)
+        return;
+    if (!IsValidFileName(sNewName)) {
+        dialogs_.messageBox(texts_.errCharacters, MB_ICONINFORMATION, RenameTitle);
+        return;
+    }
+
+    const QString oldFullPath = itemFullPath(CurrentNode_);
+    if (isDemo && !HasDemoMarker(sNewName)) {
+        dialogs_.messageBox(texts_.errInvalidFilename, MB_OK);
+        return;
+    }
+
+    // A folder named "." or ".." would name the item's own folder or its parent: the
+    // existence test finds that folder and refuses (a demo's name failed the marker test).
+    QString newRelativePath = folderPart + sNewName;
+    const QString newFullPath = DemoFolder_ + QStringLiteral("/") + newRelativePath;
+    if (isDemo && FileExists(newFullPath)) {
+        dialogs_.messageBox(texts_.errExistingDemo, MB_ICONINFORMATION, RenameTitle);
+        return;
+    }
+    if (!isDemo && DirExists(newFullPath)) {
+        dialogs_.messageBox(texts_.errExistingDirectory, MB_ICONINFORMATION, RenameTitle);
+        return;
+    }
+
+    if (!RenamePath(oldFullPath, newFullPath, 0, &dialogs_)) {
+        dialogs_.messageBox(texts_.errRenaming, MB_ICONINFORMATION, RenameTitle);
+        return;
+    }
+
+    // The note follows its demo unless that would take the place of another note.
+    if (isDemo) {
+        const QString oldNote = oldFullPath + QStringLiteral(".txt");
+        const QString newNote = newFullPath + QStringLiteral(".txt");
+        if (FileExists(oldNote) && !FileExists(newNote))
+            RenamePath(oldNote, newNote, 0, nullptr);
+    }
+
+    bool keepSelection = false;
+    DemoListRefresh(keepSelection, newRelativePath);
+}
+
+} // namespace krellix

@@ -1,0 +1,162 @@
+#include "tests/windowfixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTest>
+
+namespace krellix::test {
+namespace {
+
+class DuplicateDelete : public WindowWorld
+{
+protected:
+    void SetUp() override
+    {
+        WindowWorld::SetUp();
+        createFile("game/etpro/demos/top.dm_84", "top");
+        createFile("game/etpro/demos/top.dm_84.txt", "top note");
+        createFile("game/etpro/demos/clan/week1/m.dm_83", "m");
+        createFile("game/etpro/demos/clan/week1/m.dm_83.txt", "m note");
+        createFile("game/etpro/demos/clan/week1/deeper/d.dm_84", "d");
+    }
+
+    void trigger(const char* entry) { control<QAction>(entry)->trigger(); }
+    QString current() { return window().CurrentNode() ? window().CurrentNode()->FullPath() : ""; }
+    QString selected() { return tree()->selectedNode() ? tree()->selectedNode()->FullPath() : ""; }
+    QString trashed(const QString& name) { return dataHome() + "/Trash/files/" + name; }
+
+    // The delete question exactly as the user must see it.
+    void expectDeleteQuestion(const Message& message, const QString& kind, const QString& path)
+    {
+        const HeldTexts& texts = window().texts();
+        EXPECT_EQ(message.text, texts.itmDelete + " " + kind + " ?\r\n" + demoDir() + "/" + path);
+        EXPECT_EQ(message.title, "Krellix : " + texts.itmDeletion);
+        EXPECT_EQ(message.flags, MB_YESNO | MB_ICONQUESTION);
+    }
+};
+
+TEST_F(DuplicateDelete, DuplicateCopiesBesideTheItemAndSelectsTheCopy)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const QString prefix = window().texts().itmCopy + " ";
+    ASSERT_FALSE(window().texts().itmCopy.isEmpty());
+
+    clickNode("top.dm_84");
+    trigger("mnuDuplicate");
+    EXPECT_EQ(readFile(demoDir() + "/" + prefix + "top.dm_84"), "top");
+    EXPECT_FALSE(exists(demoDir() + "/" + prefix + "top.dm_84.txt")) << "the note was copied";
+    EXPECT_EQ(readFile(demoDir() + "/top.dm_84"), "top");
+    EXPECT_EQ(current(), prefix + "top.dm_84");
+    EXPECT_EQ(selected(), prefix + "top.dm_84");
+    EXPECT_TRUE(treeLines().contains(prefix + "top.dm_84 [4]")) << "a copy starts without a note";
+
+    clickNode("clan/week1");
+    trigger("mnuDuplicate");
+    const QString copy = demoDir() + "/clan/" + prefix + "week1";
+    EXPECT_EQ(readFile(copy + "/m.dm_83"), "m");
+    EXPECT_EQ(readFile(copy + "/m.dm_83.txt"), "m note");
+    EXPECT_EQ(readFile(copy + "/deeper/d.dm_84"), "d");
+    EXPECT_EQ(readFile(demoDir() + "/clan/week1/deeper/d.dm_84"), "d");
+    EXPECT_EQ(current(), "clan/" + prefix + "week1");
+    EXPECT_EQ(selected(), "clan/" + prefix + "week1");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(DuplicateDelete, DuplicateNeverOverwritesAnExistingCopy)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const QString copyName = window().texts().itmCopy + " top.dm_84";
+    createFile(demoDir() + "/" + copyName, "older copy");
+
+    clickNode("top.dm_84");
+    dialogs.answerMessage(); // the shell's own word on the clash, not the program's
+    trigger("mnuDuplicate");
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(copyName))
+        << dialogs.messages()[0].text.toStdString();
+    EXPECT_EQ(readFile(demoDir() + "/" + copyName), "older copy");
+    EXPECT_EQ(current(), copyName);
+}
+
+TEST_F(DuplicateDelete, CopyPrefixCannotLeadOutOfTheFolder)
+{
+    // A language file whose prefix holds a path separator must not place copies elsewhere.
+    QByteArray language = readFile(programDir() + "/language.lng");
+    language.replace("itmCopy=", "itmCopy=../../outside");
+    createFile(programDir() + "/language.lng", language);
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(window().texts().itmCopy.startsWith("../../outside"));
+
+    clickNode("clan/week1/m.dm_83");
+    dialogs.answerMessage();
+    trigger("mnuDuplicate");
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].text, window().texts().errCharacters);
+    EXPECT_EQ(dialogs.messages()[0].title, "Krellix ");
+    EXPECT_EQ(dialogs.messages()[0].flags, MB_ICONINFORMATION);
+    EXPECT_EQ(QDir(demoDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"clan", "top.dm_84", "top.dm_84.txt"}));
+    EXPECT_EQ(QDir(modDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"demos"});
+    EXPECT_EQ(current(), "clan/week1/m.dm_83");
+}
+
+TEST_F(DuplicateDelete, DeleteAsksThenSendsTheItemToTheTrash)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const HeldTexts& texts = window().texts();
+    const struct
+    {
+        const char* path;
+        const char* name;
+        const QString& kind;
+    } cases[] = {
+        {"top.dm_84", "top.dm_84", texts.itmDemo},
+        {"clan/week1", "week1", texts.itmDir},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        dialogs.answerMessage(IDYES);
+        clickNode(c.path);
+        trigger("mnuDelete");
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        expectDeleteQuestion(dialogs.messages().last(), c.kind, c.path);
+        EXPECT_FALSE(exists(demoDir() + "/" + c.path));
+        EXPECT_TRUE(exists(trashed(c.name))) << "not in the trash, so not restorable";
+        EXPECT_EQ(node(c.path), nullptr);
+        EXPECT_EQ(window().CurrentNode(), nullptr);
+        EXPECT_EQ(selected(), "");
+    }
+    EXPECT_EQ(readFile(trashed("week1") + "/m.dm_83"), "m");
+    // The note stays behind.
+    EXPECT_EQ(readFile(demoDir() + "/top.dm_84.txt"), "top note");
+    EXPECT_EQ(dialogs.messages().size(), 2);
+
+    // With no current item every command here does nothing, the Delete key included.
+    const QStringList treeBefore = treeLines();
+    trigger("mnuDuplicate");
+    trigger("mnuDelete");
+    pressKeyOnTree(Qt::Key_Delete);
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(treeLines(), treeBefore);
+    EXPECT_EQ(QDir(demoDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"clan", "top.dm_84.txt"}));
+}
+
+TEST_F(DuplicateDelete, DeleteKeyAsksTheSameAndNoKeepsEverything)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    clickNode("clan/week1/m.dm_83");
+    TreeNode* before = node("clan/week1/m.dm_83");
+    dialogs.answerMessage(IDNO);
+    pressKeyOnTree(Qt::Key_Delete);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    expectDeleteQuestion(dialogs.messages()[0], window().texts().itmDemo, "clan/week1/m.dm_83");
+    EXPECT_EQ(readFile(demoDir() + "/clan/week1/m.dm_83"), "m");
+    EXPECT_FALSE(exists(dataHome() + "/Trash"));
+    EXPECT_EQ(node("clan/week1/m.dm_83"), before) << "the tree was rebuilt";
+    EXPECT_EQ(window().CurrentNode(), before);
+}
+
+} // namespace
+} // namespace krellix::test
