@@ -1,0 +1,77 @@
+#include "app/frmmain.h"
+
+#include "app/launchconfig.h"
+#include "sys/mcommon.h"
+#include "sys/mfileop.h"
+#include "sys/mforms.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/treeview.h"
+
+namespace krellix {
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+const QString ProductTitle = QStringLiteral("Krellix ");
+} // namespace
+
+void FrmMain::cmdStartDemo_Click()
+{
+    const QString relativePath = CurrentNode_ ? CurrentNode_->FullPath() : QString();
+    if (relativePath.isEmpty()) {
+        dialogs_.messageBox(texts_.actChooseDemo + CRLF + texts_.errDemoDirectory, MB_OK);
+        return;
+    }
+
+    // Demo names come from other players: one that could break out of the demo command is
+    // refused like a demo that is not there.
+    const QString demoPath = itemFullPath(CurrentNode_);
+    if (!FileExists(demoPath) || !isLaunchableDemoPath(relativePath)) {
+        dialogs_.messageBox(texts_.errFileUnreacheable + CRLF + demoPath, MB_ICONINFORMATION,
+                            ProductTitle);
+        return;
+    }
+
+    LaunchSettings settings;
+    if (chkConfigFile->Value() == 1) {
+        QString rawText;
+        if (!ReadTextFile(TrimAtNul(ConfigFilePath_), rawText, settings.extraConfig)) {
+            dialogs_.messageBox(texts_.errUnableToLoad, MB_OK);
+            chkConfigFile->setValue(0); // forgets the file and resets its label
+            return;
+        }
+    }
+    settings.fullscreen = chkFullscreen->Value();
+    settings.draw2D = chkShow2dObjects->Value();
+    settings.nameTags = chkShowNameTags->Value();
+    settings.dynamiteCounter = chkShowDynCounter->Value();
+    if (chkExecAtTime->Value() == 1)
+        settings.bindLine = BuildExecAtTimeBind();
+    settings.demoPath = relativePath;
+
+    // A failed write is not reported: the game then finds no config, or an older one.
+    TempConfigPath_ = GamePath_ + u'/' + ModFolderName + u'/' + TempConfigName;
+    WriteFileData(TempConfigPath_, buildTempConfig(ConfigHeader_, settings), true);
+
+    long errorCode = 0;
+    const qint64 game =
+        ShellExecuteVerb(0, GamePath_ + u'/' + GameProgramName, GamePath_,
+                         buildGameParameters(chkFullscreen->Value()), SW_SHOWNORMAL, errorCode);
+    if (game == 0) {
+        dialogs_.messageBox(texts_.errExecGame, MB_ICONINFORMATION,
+                            ProductTitle + QStringLiteral(": ") + texts_.itmError + u' ' +
+                                QString::number(errorCode));
+    }
+}
+
+void FrmMain::DeleteTempConfig()
+{
+    if (!TempConfigPath_.isEmpty() && FileExists(TempConfigPath_))
+        DeletePath(TempConfigPath_, FOF_NOCONFIRMATION, &dialogs_);
+}
+
+void FrmMain::Form_Unload(int& /*Cancel: an unload is never refused*/)
+{
+    DeleteTempConfig();
+}
+
+} // namespace krellix

@@ -1,0 +1,81 @@
+#include "app/launchconfig.h"
+
+namespace krellix {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QChar Quote = u'"';
+
+// Only blanks are trimmed; any other character belongs to the text.
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString optionLine(const char* variable, int value)
+{
+    return QStringLiteral("set %1 %2").arg(QString::fromLatin1(variable)).arg(value) + CRLF;
+}
+
+bool holdsLineBreakOrQuote(const QString& text)
+{
+    return text.contains(Quote) || text.contains(u'\r') || text.contains(u'\n');
+}
+
+} // namespace
+
+QString buildTempConfig(const QString& header, const LaunchSettings& settings)
+{
+    // The lone CR LF ends the extra config's last line when it has no line break of its own.
+    QString text = header + settings.extraConfig + CRLF;
+    text += optionLine("r_fullscreen", settings.fullscreen);
+    text += optionLine("cg_draw2D", settings.draw2D);
+    if (settings.draw2D == 1) {
+        text += optionLine("b_demo_nametags", settings.nameTags);
+        text += optionLine("b_demo_dynamitecounter", settings.dynamiteCounter);
+    }
+    if (!settings.bindLine.isEmpty())
+        text += settings.bindLine + CRLF;
+    text += QStringLiteral("demo ") + Quote + settings.demoPath + Quote + CRLF;
+    return text;
+}
+
+QString buildGameParameters(int fullscreen)
+{
+    return QStringLiteral("+set fs_game ") + ModFolderName +
+           QStringLiteral(" +set r_fullscreen %1 +exec ").arg(fullscreen) + Quote + TempConfigName +
+           Quote;
+}
+
+bool isLaunchableDemoPath(const QString& relativePath)
+{
+    return !holdsLineBreakOrQuote(relativePath);
+}
+
+QString execAtTimeReference(const QString& gamePath, const QString& chosenPath)
+{
+    QString path = chosenPath;
+    path.chop(1); // the NUL the dialog leaves behind the name
+    const qsizetype prefix = gamePath.size() + QStringLiteral("/%1/").arg(ModFolderName).size();
+    return trimBlanks(path.mid(prefix));
+}
+
+bool isSafeExecAtTimeReference(const QString& reference)
+{
+    return !holdsLineBreakOrQuote(reference) && !reference.contains(u';');
+}
+
+QString execAtTimeBindLine(const QString& key, const QString& timeCode, const QString& reference)
+{
+    return QStringLiteral("bind ") + key + u' ' + Quote + QStringLiteral("exec_at_time ") +
+           trimBlanks(timeCode) + u' ' + reference + Quote;
+}
+
+} // namespace krellix

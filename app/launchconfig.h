@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+namespace krellix {
+
+// Fixed names of a launch: the mod the game loads, the config it executes from the mod folder,
+// and the game program in the game directory.
+inline const QString ModFolderName = QStringLiteral("etpro");
+inline const QString TempConfigName = QStringLiteral("_krx_temp.cfg");
+inline const QString GameProgramName = QStringLiteral("ET.exe");
+
+// What a launch hands the game, read from the options at the moment of the launch.
+// Option values are those of the check boxes: 0 clear, 1 ticked.
+struct LaunchSettings
+{
+    int fullscreen = 1;
+    int draw2D = 1;
+    int nameTags = 1;
+    int dynamiteCounter = 1;
+    QString extraConfig; // the extra config's normalized text; empty when there is none
+    QString bindLine;    // the exec_at_time bind line; empty when that option is off
+    QString demoPath;    // the demo's path below the demo folder
+};
+
+// The temporary config: the header, the extra config, the option lines, the bind line and the
+// demo command last; every line ends with CR LF.
+QString buildTempConfig(const QString& header, const LaunchSettings& settings);
+
+// The game's command line: the mod, the display mode and the temporary config to execute.
+QString buildGameParameters(int fullscreen);
+
+// The game's console ends the quoted demo name at a quote and the command at a line break,
+// and then runs whatever follows; a demo path holding either is never handed to it.
+bool isLaunchableDemoPath(const QString& relativePath);
+
+// The config reference of an exec_at_time choice: the chosen path (dialog form, ending with
+// its NUL) without that NUL and without as many leading characters as "<gamePath>/etpro/"
+// has, blanks trimmed. The prefix is removed by position only.
+QString execAtTimeReference(const QString& gamePath, const QString& chosenPath);
+
+// The bound command runs through the game's console when the key is pressed: a quote, a ";"
+// or a line break in the reference would end it and run what follows.
+bool isSafeExecAtTimeReference(const QString& reference);
+
+// bind <key> "exec_at_time <timeCode> <reference>", the key unchanged, the time code trimmed.
+QString execAtTimeBindLine(const QString& key, const QString& timeCode, const QString& reference);
+
+} // namespace krellix

@@ -1,0 +1,109 @@
+#include "app/frmmain.h"
+
+#include "app/launchconfig.h"
+#include "sys/mcommon.h"
+#include "sys/mdialog.h"
+#include "toolkit/dialogs.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+namespace krellix {
+
+namespace {
+
+constexpr int ConfigDialogFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+
+// One filter entry showing *.cfg files: description and pattern, each ended by a NUL.
+QString configFilter(const QString& description)
+{
+    const QChar nul(0);
+    return description + nul + QStringLiteral("*.cfg") + nul;
+}
+
+// The name a label shows for a chosen file: the part after the last "/", without the NUL.
+QString shownFileName(const QString& chosenPath)
+{
+    const QString path = TrimAtNul(chosenPath);
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+void FrmMain::chkShow2dObjects_Click()
+{
+    // Name tags and the dynamite counter only mean something with the overlay drawn.
+    const int value = chkShow2dObjects->Value();
+    for (CheckBox* dependent : {chkShowNameTags, chkShowDynCounter}) {
+        dependent->setEnabled(value == 1);
+        dependent->setValue(value);
+    }
+}
+
+void FrmMain::chkConfigFile_Click()
+{
+    if (chkConfigFile->Value() == 1) {
+        ConfigFilePath_ = OpenFileDialog(texts_.actChooseConfig, configFilter(texts_.itmConfig),
+                                         ConfigDialogFlags, QDir::currentPath(), dialogs_);
+        if (!ConfigFilePath_.isEmpty()) {
+            lblConfigFile->setEnabled(true);
+            lblConfigFile->setCaption(shownFileName(ConfigFilePath_));
+            return;
+        }
+        lblConfigFile->setEnabled(false);
+        lblConfigFile->setCaption(texts_.itmNone);
+        // Runs this handler again with the box clear, which resets the rest.
+        chkConfigFile->setValue(0);
+        return;
+    }
+    ConfigFilePath_.clear();
+    lblConfigFile->setEnabled(false);
+    lblConfigFile->setCaption(texts_.itmNone);
+}
+
+void FrmMain::chkExecAtTime_Click()
+{
+    if (chkExecAtTime->Value() == 1) {
+        ExecAtTimeConfigPath_ =
+            OpenFileDialog(texts_.actChooseConfigETpro, configFilter(texts_.itmConfig),
+                           ConfigDialogFlags, GamePath_, dialogs_);
+        if (ExecAtTimeConfigPath_.isEmpty()) {
+            chkExecAtTime->setValue(0); // runs the "cleared" branch below
+            return;
+        }
+        // The game only finds the config below one of its own folders; the bound command
+        // must also stay one command when the key runs it.
+        const bool inGameFolder = ExecAtTimeConfigPath_.contains(QStringLiteral("etpro")) ||
+                                  ExecAtTimeConfigPath_.contains(QStringLiteral("etmain"));
+        if (inGameFolder &&
+            isSafeExecAtTimeReference(execAtTimeReference(GamePath_, ExecAtTimeConfigPath_))) {
+            SetExecAtTimeControls(true, shownFileName(ExecAtTimeConfigPath_));
+            return;
+        }
+        dialogs_.messageBox(texts_.errFileLocation, MB_ICONINFORMATION, QStringLiteral("Krellix "));
+        chkExecAtTime->setValue(0); // runs the "cleared" branch below
+        return;
+    }
+    SetExecAtTimeControls(false, QString());
+    ExecAtTimeConfigPath_.clear();
+}
+
+void FrmMain::SetExecAtTimeControls(bool enabled, QString caption)
+{
+    if (caption.isEmpty())
+        caption = texts_.itmNone;
+    lblExecAtTime->setEnabled(enabled);
+    lblExecAtTime->setCaption(caption);
+    // The key and time code keep their texts while hidden.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lblBindCap, txtBindKey, lblTimeCodeCap, txtTimeMS})
+        control->setVisible(enabled);
+}
+
+QString FrmMain::BuildExecAtTimeBind() const
+{
+    return execAtTimeBindLine(txtBindKey->text(), txtTimeMS->text(),
+                              execAtTimeReference(GamePath_, ExecAtTimeConfigPath_));
+}
+
+} // namespace krellix
