@@ -13,6 +13,7 @@ namespace krellix::test {
 
 namespace {
 
+// clang-format off
 // Each start takes the next free number N (mkdir is atomic, so starts that overlap never
 // share one) and leaves game-starts/N.args: its arguments one per line, then "--cwd" and its
 // working directory; and game-starts/N.cfg: the temporary config it would execute.
@@ -35,6 +36,7 @@ while ! mkdir "$log/$n.lock" 2>/dev/null; do n=$((n + 1)); done
 printf '%s' "$1" > "$log/.$n"
 mv "$log/.$n" "$log/$n"
 )sh";
+// clang-format on
 
 void makeExecutable(const QString& path)
 {
@@ -66,6 +68,7 @@ void TempWorld::SetUp()
     QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     makeExecutable(createFile("bin/xdg-open", RecordingOpener));
 
+    savedCurrentDir_ = QDir::currentPath();
     savedPath_ = qgetenv("PATH");
     savedDataHome_ = qgetenv("XDG_DATA_HOME");
     savedRuntimeDir_ = qgetenv("XDG_RUNTIME_DIR");
@@ -76,6 +79,8 @@ void TempWorld::SetUp()
 
 void TempWorld::TearDown()
 {
+    // Choosing a file in a dialog moves the current directory into this test's folder.
+    QDir::setCurrent(savedCurrentDir_);
     qputenv("PATH", savedPath_);
     qputenv("XDG_DATA_HOME", savedDataHome_);
     qputenv("XDG_RUNTIME_DIR", savedRuntimeDir_);

@@ -54,6 +54,7 @@ protected:
 
 private:
     QTemporaryDir dir_;
+    QString savedCurrentDir_;
     QByteArray savedPath_, savedDataHome_, savedRuntimeDir_;
 };
 

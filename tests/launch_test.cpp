@@ -32,14 +32,7 @@ protected:
     void SetUp() override
     {
         WindowWorld::SetUp();
-        savedCurrentDir_ = QDir::currentPath();
         createFile("game/etpro/demos/cup/match.dm_84", "demo");
-    }
-    // Choosing a config file moves the process into its folder, which the fixture removes.
-    void TearDown() override
-    {
-        QDir::setCurrent(savedCurrentDir_);
-        WindowWorld::TearDown();
     }
 
     QString tempConfig() const { return modDir() + "/_krx_temp.cfg"; }
@@ -71,8 +64,6 @@ protected:
         EXPECT_EQ(message.flags, flags);
     }
 
-private:
-    QString savedCurrentDir_;
 };
 
 // --- The config and the command line for each option -----------------------------------

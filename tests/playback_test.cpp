@@ -15,14 +15,7 @@ protected:
     void SetUp() override
     {
         WindowWorld::SetUp();
-        savedCurrentDir_ = QDir::currentPath();
         ASSERT_EQ(start(), FrmMain::LoadResult::Running);
-    }
-    // Choosing a file moves the process into its folder, which the fixture then removes.
-    void TearDown() override
-    {
-        QDir::setCurrent(savedCurrentDir_);
-        WindowWorld::TearDown();
     }
 
     CheckBox* box(const char* name) { return control<CheckBox>(name); }
@@ -53,8 +46,6 @@ protected:
         EXPECT_EQ(request.initialDirectory, initialDirectory);
     }
 
-private:
-    QString savedCurrentDir_;
 };
 
 TEST_F(PlaybackOptions, OverlayOffAndOnAgainTicksBothDependents)

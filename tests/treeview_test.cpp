@@ -263,6 +263,11 @@ TEST_F(TreeViewTest, PressBelowTheNodesGivesMouseDownOnly)
 
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, below);
     EXPECT_EQ(events, QStringList({"MouseDown 1 0"}));
+
+    // A double click there acts on no node either.
+    events.clear();
+    doubleClick(Qt::LeftButton, below);
+    EXPECT_FALSE(events.contains("DblClick")) << events.join(", ").toStdString();
 }
 
 TEST_F(TreeViewTest, DoubleClickGivesItsPressesThenDblClick)

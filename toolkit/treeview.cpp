@@ -463,7 +463,9 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && index.isValid() && itemsExpandable() &&
         expandsOnDoubleClick() && model()->hasChildren(index))
         setExpanded(index, !isExpanded(index));
-    emit DblClick();
+    // A double click beside the nodes acts on nothing, so it must not replay the last node.
+    if (index.isValid())
+        emit DblClick();
     event->accept();
 }
 
