@@ -79,8 +79,10 @@ private:
     // Demo tree (demotree.cpp).
     void SetDemoRoot(const QString& root);
     bool ScanDemoFolder(const QString& folder, const QString& pattern, TreeNode* parent);
-    // noteSizes: the sizes of the files of the demo's folder, by name, from its listing.
-    bool UpdateDemoNodeIcon(TreeNode* node, const QHash<QString, qint64>& noteSizes);
+    // folder: the demo's folder on disk; noteSizes: the sizes of its files, by name, as its
+    // listing gave them.
+    bool UpdateDemoNodeIcon(TreeNode* node, const QString& folder,
+                            const QHash<QString, qint64>& noteSizes);
     bool IsDemoNode(TreeNode* node) const;
     QString itemFullPath(const TreeNode* node) const;
 

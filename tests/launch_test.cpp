@@ -63,7 +63,6 @@ protected:
         EXPECT_EQ(message.title, title);
         EXPECT_EQ(message.flags, flags);
     }
-
 };
 
 // --- The config and the command line for each option -----------------------------------

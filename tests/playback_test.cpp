@@ -45,7 +45,6 @@ protected:
         EXPECT_EQ(request.flags, 0x1004);
         EXPECT_EQ(request.initialDirectory, initialDirectory);
     }
-
 };
 
 TEST_F(PlaybackOptions, OverlayOffAndOnAgainTicksBothDependents)
