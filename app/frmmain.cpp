@@ -86,8 +86,12 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
         icon.addFile(QStringLiteral(":/icons/krellix-%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
     setFixedSize(twipsToPixels(6465), twipsToPixels(4770));
+    // Only the window's own background is black: the tree, the button and the menu keep the
+    // desktop's colours.
     setAutoFillBackground(true);
-    colour(this, Black, White);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Black);
+    setPalette(background);
     setFont(windowFont(false));
 
     ilsIcons = {QIcon(QStringLiteral(":/icons/folder-closed.png")),
@@ -134,6 +138,11 @@ void FrmMain::createControls()
         place(box, spec.left, spec.top, spec.width, spec.height);
         box->setChecked(spec.ticked);
         colour(box, Black, White);
+        // The box itself stays a white square with a dark tick, readable on the black band.
+        QPalette indicator = box->palette();
+        indicator.setColor(QPalette::Base, White);
+        indicator.setColor(QPalette::Text, Black);
+        box->setPalette(indicator);
         this->*spec.member = box;
     }
 
