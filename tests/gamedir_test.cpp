@@ -1,0 +1,144 @@
+#include "tests/windowfixture.h"
+
+#include "sys/mfileop.h"
+#include "sys/systemtext.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace krellix::test {
+namespace {
+
+// "@" stands for the absolute path of the case's game directory.
+struct StoredPathCase
+{
+    const char* name;
+    QByteArray gameFolder;             // under the temporary root; holds ET.exe
+    std::optional<QByteArray> pathDat; // nullopt: no path.dat
+    std::optional<QByteArray> chosen;  // the browser's answer; nullopt: no browser expected
+};
+
+void PrintTo(const StoredPathCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const StoredPathCase storedPathCases[] = {
+    {"second line after CR LF", "game", "@\r\nC:\\older\\line", std::nullopt},
+    {"leading line breaks", "game", "\r\n\n\r@\n", std::nullopt},
+    {"no path.dat", "game", std::nullopt, "@"},
+    {"only line breaks", "game", "\r\n\r\n", "@"},
+    {"longer stale path", "game", "/gone/a/much/longer/directory/than/the/new/one\r\nx", "@"},
+    {"trailing slash kept", "game", std::nullopt, "@/"},
+    {"non-ASCII directory", "jeu \xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", std::nullopt, "@"},
+    {"bytes that are not UTF-8", "jeu-\xe9t\xe9", "/gone", "@"},
+};
+
+class StoredGamePath : public WindowWorld, public ::testing::WithParamInterface<StoredPathCase>
+{
+protected:
+    // The folder is made byte for byte, whatever encoding its name has.
+    QByteArray makeGameFolder(const QByteArray& name)
+    {
+        folder_ = root().toUtf8() + "/" + name;
+        ::mkdir(folder_.constData(), 0755);
+        const int file = ::open((folder_ + "/ET.exe").constData(), O_CREAT | O_WRONLY, 0755);
+        EXPECT_GE(file, 0);
+        ::close(file);
+        return folder_;
+    }
+
+    // Qt cannot name what is not UTF-8, so the folder goes the way it came.
+    void TearDown() override
+    {
+        ::unlink((folder_ + "/ET.exe").constData());
+        ::rmdir(folder_.constData());
+        WindowWorld::TearDown();
+    }
+
+private:
+    QByteArray folder_;
+};
+
+TEST_P(StoredGamePath, ReadChosenAndSavedAsTheExactBytes)
+{
+    const StoredPathCase& c = GetParam();
+    const QByteArray folder = makeGameFolder(c.gameFolder);
+    const auto withFolder = [&](QByteArray text) { return text.replace("@", folder); };
+
+    QFile::remove(programDir() + "/path.dat");
+    if (c.pathDat)
+        writePathDat(withFolder(*c.pathDat));
+    const QByteArray storedBefore = readFile(programDir() + "/path.dat");
+    if (c.chosen)
+        dialogs.answerFolder(decodeSystemText(withFolder(*c.chosen)));
+
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const QByteArray expected = c.chosen ? withFolder(*c.chosen) : folder;
+    EXPECT_EQ(encodeSystemText(window().GamePath()), expected);
+    EXPECT_EQ(dialogs.folderRequests().size(), c.chosen ? 1 : 0);
+    EXPECT_EQ(readFile(programDir() + "/path.dat"), c.chosen ? expected : storedBefore);
+
+    // The next start finds the game without asking.
+    closeWindow();
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_EQ(encodeSystemText(window().GamePath()), expected);
+    EXPECT_EQ(dialogs.folderRequests().size(), c.chosen ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PathDat, StoredGamePath, ::testing::ValuesIn(storedPathCases));
+
+class GameDirectory : public WindowWorld
+{
+};
+
+TEST_F(GameDirectory, CancelOrWrongFolderEndsTheStartWithoutShowingTheWindow)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> chosen;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"cancel", std::nullopt, false},
+        {"folder without ET.exe", modDir(), true},
+    };
+    createFile("game/etpro/demos/a.dm_84");
+    const QByteArray stale = (root() + "/nowhere").toUtf8();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writePathDat(stale);
+        ScriptedDialogs local;
+        local.answerFolder(c.chosen);
+        if (c.warns)
+            local.answerMessage();
+        FrmMain window(programDir(), local);
+        EXPECT_EQ(window.Form_Load(), FrmMain::LoadResult::Closed);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.findChild<TreeView*>("tvwDemos")->Nodes().Count(), 0);
+        EXPECT_EQ(readFile(programDir() + "/path.dat"), stale);
+
+        ASSERT_EQ(local.folderRequests().size(), 1);
+        const FolderBrowseRequest& request = local.folderRequests()[0];
+        const HeldTexts& texts = window.texts();
+        EXPECT_EQ(request.title, texts.actChooseDirectory + "\r\n" + texts.actIExample);
+        EXPECT_EQ(request.initialFolder, QString());
+        EXPECT_EQ(request.rootPath, "/");
+        EXPECT_EQ(request.flags, BIF_STATUSTEXT);
+
+        ASSERT_EQ(local.messages().size(), c.warns ? 1 : 0);
+        if (c.warns) {
+            EXPECT_EQ(local.messages()[0].text,
+                      texts.errInvalidSelection + "\r\n" + texts.errProgramEnd);
+            EXPECT_EQ(local.messages()[0].title, "Krellix : " + texts.itmError);
+            EXPECT_EQ(local.messages()[0].flags, MB_ICONWARNING);
+        }
+    }
+}
+
+} // namespace
+} // namespace krellix::test
