@@ -2,10 +2,9 @@
 #include "app/frmmain.h"
 
 #include "sys/mfileop.h"
-#include "sys/systemtext.h"
 #include "toolkit/treeview.h"
 
-#include <sys/stat.h>
+#include <QSet>
 
 #include <vector>
 
@@ -25,14 +24,6 @@ enum DemoTreeImage : int
 
 const QString NoteSuffix = QStringLiteral(".txt");
 
-// A directory as the file system knows it, whatever link led to it.
-struct DirectoryId
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const DirectoryId&) const = default;
-};
-
 // A folder being listed: its entries are taken one by one, and the whole subtree of a
 // subfolder is added before the next entry (depth first).
 struct FolderScan
@@ -43,18 +34,9 @@ struct FolderScan
     QList<DirEntry> entries;
     qsizetype next = 0;
     QStringList demos;
-    QHash<QString, qint64> noteSizes; // the folder's files that may be notes
-    bool found = false;               // a subfolder or a demo
+    QSet<QString> notedDemos; // the folder's demos whose note holds text
+    bool found = false;       // a subfolder or a demo
 };
-
-bool directoryId(const QString& path, DirectoryId& id)
-{
-    struct stat info;
-    if (::stat(encodeSystemText(path).constData(), &info) != 0)
-        return false;
-    id = {info.st_dev, info.st_ino};
-    return true;
-}
 
 QString folderKey(int counter)
 {
@@ -108,42 +90,52 @@ bool FrmMain::ScanDemoFolder(const QString& folder, const QString& pattern, Tree
         FolderKeyCounter = 0;
     }
     const auto addNode = [&nodes](TreeNode* under, const QString& key, const QString& text) {
-        return under ? nodes.Add(under->Key(), tvwChild, key, text)
-                     : nodes.Add(QString(), tvwNext, key, text);
+        return nodes.Add(under, under ? tvwChild : tvwNext, key, text);
     };
 
     // The folders from the scanned one down to the one being listed. An explicit stack keeps
     // deeply nested libraries off the call stack, and tells a link back to a folder that is
     // being listed higher up: that folder is shown empty rather than entered again.
-    std::vector<FolderScan> path;
-    const auto enter = [&path](const QString& folderPath, TreeNode* node) {
-        FolderScan scan;
+    // The levels are kept from one folder to the next, so their lists keep their room.
+    std::vector<FolderScan> levels;
+    std::size_t depth = 0;
+    // Only a note's size matters, to tell a note that holds text.
+    const SizeWanted needsSize = [&pattern](const QString& name) {
+        return name.endsWith(NoteSuffix) && !IsDemoFileName(name, pattern) &&
+               IsDemoFileName(name.chopped(NoteSuffix.size()), pattern);
+    };
+    const auto enter = [&levels, &depth, &needsSize](const QString& folderPath, TreeNode* node) {
+        if (levels.size() == depth)
+            levels.emplace_back();
+        FolderScan& scan = levels[depth];
         scan.path = folderPath;
         scan.node = node;
-        if (!directoryId(folderPath, scan.id))
+        scan.next = 0;
+        scan.demos.clear();
+        scan.notedDemos.clear();
+        scan.found = false;
+        if (!ListDirectory(folderPath, scan.entries, needsSize, &scan.id))
             return false;
-        for (const FolderScan& outer : path) {
-            if (outer.id == scan.id)
+        for (std::size_t outer = 0; outer < depth; ++outer) {
+            if (levels[outer].id == scan.id)
                 return false;
         }
-        if (!ListDirectory(folderPath, scan.entries))
-            return false;
-        path.push_back(std::move(scan));
+        ++depth;
         return true;
     };
 
     if (!enter(folder, parent))
         return false;
     bool found = false;
-    while (!path.empty()) {
-        FolderScan& scan = path.back();
+    while (depth > 0) {
+        FolderScan& scan = levels[depth - 1];
         if (scan.next < scan.entries.size()) {
             const DirEntry& entry = scan.entries[scan.next++];
             if (!entry.isDir) {
                 if (IsDemoFileName(entry.name, pattern))
                     scan.demos.append(entry.name);
-                else if (entry.name.endsWith(NoteSuffix))
-                    scan.noteSizes.insert(entry.name, entry.size);
+                else if (entry.size > 0 && entry.name.endsWith(NoteSuffix))
+                    scan.notedDemos.insert(entry.name.chopped(NoteSuffix.size()));
                 continue;
             }
             scan.found = true;
@@ -158,25 +150,25 @@ bool FrmMain::ScanDemoFolder(const QString& folder, const QString& pattern, Tree
 
         // The listing is done: the demos follow the subfolders.
         for (const QString& name : std::as_const(scan.demos))
-            UpdateDemoNodeIcon(addNode(scan.node, QString(), name), scan.path, scan.noteSizes);
+            UpdateDemoNodeIcon(addNode(scan.node, QString(), name), scan.path, scan.notedDemos);
         found = scan.found || !scan.demos.isEmpty();
         TreeNode* done = scan.node;
-        path.pop_back();
+        --depth;
         // The scanned folder's own node is its caller's to draw.
-        if (!path.empty())
+        if (depth > 0)
             done->setImage(found ? DossierFerme : DossierVide);
     }
     return found;
 }
 
 bool FrmMain::UpdateDemoNodeIcon(TreeNode* node, const QString& folder,
-                                 const QHash<QString, qint64>& noteSizes)
+                                 const QSet<QString>& notedDemos)
 {
     // The folder on disk is the node's path under the demo folder: the note path is the
     // demo's own with ".txt", found without asking the tree for the node's whole path.
-    const QString noteName = node->Text() + NoteSuffix;
-    node->setTag(folder + u'/' + noteName);
-    const bool hasNote = noteSizes.value(noteName, 0) > 0;
+    const QString name = node->Text();
+    node->setTag(folder + u'/' + name + NoteSuffix);
+    const bool hasNote = notedDemos.contains(name);
     node->setImage(hasNote ? DemoNote : Demo);
     return hasNote;
 }

@@ -79,10 +79,9 @@ private:
     // Demo tree (demotree.cpp).
     void SetDemoRoot(const QString& root);
     bool ScanDemoFolder(const QString& folder, const QString& pattern, TreeNode* parent);
-    // folder: the demo's folder on disk; noteSizes: the sizes of its files, by name, as its
-    // listing gave them.
-    bool UpdateDemoNodeIcon(TreeNode* node, const QString& folder,
-                            const QHash<QString, qint64>& noteSizes);
+    // folder: the demo's folder on disk; notedDemos: the names of its demos whose note holds
+    // text, as its listing gave them.
+    bool UpdateDemoNodeIcon(TreeNode* node, const QString& folder, const QSet<QString>& notedDemos);
     bool IsDemoNode(TreeNode* node) const;
     QString itemFullPath(const TreeNode* node) const;
 

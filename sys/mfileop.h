@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <variant>
 
 namespace krellix {
@@ -22,15 +23,27 @@ bool DirExists(const QString& path);
 // The path with surrounding spaces and all trailing "/" and "\" removed.
 QString StripTrailingSlashes(const QString& path);
 
-// Directory entries in name order ignoring case, without "." and "..".
+// Directory entries in name order ignoring case, without "." and "..". A link counts as what
+// it leads to.
 struct DirEntry
 {
     QString name;
     bool isDir = false;
-    qint64 size = 0; // bytes, for files
+    qint64 size = 0; // bytes, for the files whose size was asked for
 };
-// False when the folder cannot be listed.
-bool ListDirectory(const QString& folder, QList<DirEntry>& entries);
+// Says by name which files need their size; asking the system for it costs a call per file.
+using SizeWanted = std::function<bool(const QString& name)>;
+// A directory as the file system knows it, whatever path or link led to it.
+struct DirectoryId
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const DirectoryId&) const = default;
+};
+// False when the folder cannot be listed. Without sizeWanted no file gets a size; with id, it
+// receives the listed directory's identity.
+bool ListDirectory(const QString& folder, QList<DirEntry>& entries,
+                   const SizeWanted& sizeWanted = {}, DirectoryId* id = nullptr);
 
 // --- Whole files ------------------------------------------------------------------------
 // "string" holds one text, "string()" a list of texts, "byte()" a list of bytes.

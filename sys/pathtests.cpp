@@ -119,29 +119,38 @@ QString StripTrailingSlashes(const QString& path)
     return stripped;
 }
 
-bool ListDirectory(const QString& folder, QList<DirEntry>& entries)
+bool ListDirectory(const QString& folder, QList<DirEntry>& entries, const SizeWanted& sizeWanted,
+                   DirectoryId* id)
 {
     entries.clear();
     posix::DirStream dir(AT_FDCWD, nativePath(folder).constData());
-    std::vector<posix::RawEntry> raw;
-    if (!dir.readAll(raw))
-        return false;
-
-    entries.reserve(qsizetype(raw.size()));
-    for (const posix::RawEntry& item : raw) {
+    if (id) {
+        // Asked of the open folder, which spares looking its path up again.
+        struct stat info;
+        if (::fstat(dir.fd(), &info) != 0)
+            return false;
+        *id = {quint64(info.st_dev), quint64(info.st_ino)};
+    }
+    const bool listed = dir.forEach([&](const char* name, std::size_t length, unsigned char type) {
         DirEntry entry;
-        entry.name = decodeSystemText(item.name);
-        entry.isDir = item.type == DT_DIR;
-        // The type is known from the listing except for links (a link to a folder counts as
-        // a folder) and on file systems that do not tell; files need their size anyway.
-        if (item.type != DT_DIR) {
-            struct stat info;
-            if (::fstatat(dir.fd(), item.name.constData(), &info, 0) == 0) {
-                entry.isDir = S_ISDIR(info.st_mode);
-                entry.size = entry.isDir ? 0 : qint64(info.st_size);
-            }
+        entry.name = decodeSystemText(QByteArray::fromRawData(name, qsizetype(length)));
+        entry.isDir = type == DT_DIR;
+        // The listing tells the type, except for links (a link to a folder counts as a folder)
+        // and on file systems that do not say; only those, and the sizes asked for, need the
+        // item's status.
+        const bool typeKnown = type != DT_LNK && type != DT_UNKNOWN;
+        const bool needSize = !entry.isDir && sizeWanted && sizeWanted(entry.name);
+        struct stat info;
+        if ((!typeKnown || needSize) && ::fstatat(dir.fd(), name, &info, 0) == 0) {
+            entry.isDir = S_ISDIR(info.st_mode);
+            if (needSize && !entry.isDir)
+                entry.size = qint64(info.st_size);
         }
         entries.append(std::move(entry));
+    });
+    if (!listed) {
+        entries.clear();
+        return false;
     }
     std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
         const int folded = a.name.compare(b.name, Qt::CaseInsensitive);

@@ -1,5 +1,7 @@
 #include "sys/systemtext.h"
 
+#include <algorithm>
+
 namespace krellix {
 
 namespace {
@@ -80,6 +82,9 @@ QString decodeSystemText(const QByteArray& bytes)
 {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype size = bytes.size();
+    // Most names are plain ASCII, which needs no decoding at all.
+    if (std::all_of(data, data + size, [](uchar byte) { return byte < 0x80; }))
+        return QString::fromLatin1(bytes);
     QString text;
     text.reserve(size);
     for (qsizetype i = 0; i < size;) {

@@ -137,7 +137,11 @@ TEST_F(PathTests, ListDirectoryInNameOrderIgnoringCase)
     ::close(fd);
 
     QList<DirEntry> entries;
-    const bool listed = ListDirectory(absolute("list"), entries);
+    // Only the sizes asked for are looked up: here those of the ".txt" files but "b.txt".
+    const auto sizeWanted = [](const QString& name) {
+        return name.endsWith(".txt") && name != "b.txt";
+    };
+    const bool listed = ListDirectory(absolute("list"), entries, sizeWanted);
     // Qt cannot name that file, so the test removes it itself.
     const bool oddFound = FileExists(absolute("list/") + decodeSystemText(rawName));
     ::unlink((QFile::encodeName(absolute("list/")) + rawName).constData());
@@ -152,7 +156,7 @@ TEST_F(PathTests, ListDirectoryInNameOrderIgnoringCase)
         {".hidden", false, 0},
         {"A.txt", false, 1},
         {"a.txt", false, 2},
-        {"b.txt", false, 3},
+        {"b.txt", false, 0},
         {decodeSystemText(rawName), false, 0},
         {"dangling", false, 0},
         {"link-dir", true, 0},
@@ -164,6 +168,14 @@ TEST_F(PathTests, ListDirectoryInNameOrderIgnoringCase)
         EXPECT_EQ(entries[i].isDir, expected[i].isDir) << i;
         EXPECT_EQ(entries[i].size, expected[i].size) << i;
     }
+
+    // A folder is the same directory whatever link leads to it.
+    DirectoryId list, sub, linked;
+    ASSERT_TRUE(ListDirectory(absolute("list"), entries, {}, &list));
+    ASSERT_TRUE(ListDirectory(absolute("list/Sub"), entries, {}, &sub));
+    ASSERT_TRUE(ListDirectory(absolute("list/link-dir"), entries, {}, &linked));
+    EXPECT_EQ(sub, linked);
+    EXPECT_FALSE(sub == list);
 
     EXPECT_FALSE(ListDirectory(absolute("list/missing"), entries));
     EXPECT_FALSE(ListDirectory(absolute("list/b.txt"), entries));

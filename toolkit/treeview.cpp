@@ -13,23 +13,40 @@
 
 namespace krellix {
 
-namespace {
-
-// The tree item of a node knows its node, so the node of a clicked item is found at once.
+// The tree item of a node holds its node, so the node of a clicked item is found at once and
+// both are made in one step. Its picture is taken from the node whenever the view asks, so
+// building a node stores none.
 class NodeItem : public QTreeWidgetItem
 {
 public:
     static constexpr int Type = QTreeWidgetItem::UserType + 1;
 
-    NodeItem(const QString& text, TreeNode* node) : QTreeWidgetItem(Type), node_(node)
+    NodeItem(TreeView* tree, const QString& key, const QString& text)
+        : QTreeWidgetItem(Type), node_(tree, key)
     {
+        node_.item_ = this;
         setText(0, text);
     }
-    TreeNode* node() const { return node_; }
+    TreeNode* node() { return &node_; }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::DecorationRole)
+            return node_.shownIcon();
+        return QTreeWidgetItem::data(column, role);
+    }
+    // Makes the view ask again for the picture; nothing to do while no view shows the item.
+    void pictureChanged()
+    {
+        if (treeWidget())
+            emitDataChanged();
+    }
 
 private:
-    TreeNode* node_;
+    TreeNode node_;
 };
+
+namespace {
 
 int shiftBits(Qt::KeyboardModifiers modifiers)
 {
@@ -184,13 +201,16 @@ TreeNode* TreeNode::parent() const
 
 void TreeNode::updateIcon()
 {
-    if (!(tree_->style_ & tvwPictureText)) {
-        item_->setIcon(0, QIcon());
-        return;
-    }
+    static_cast<NodeItem*>(item_)->pictureChanged();
+}
+
+QIcon TreeNode::shownIcon() const
+{
+    if (!(tree_->style_ & tvwPictureText))
+        return QIcon();
     // An empty folder cannot open, even when the keyboard marked it expanded.
     const bool open = expandedImage_ != 0 && item_->childCount() > 0 && item_->isExpanded();
-    item_->setIcon(0, tree_->imageAt(open ? expandedImage_ : image_));
+    return tree_->imageAt(open ? expandedImage_ : image_);
 }
 
 // --- TreeNodes ------------------------------------------------------------------------------
@@ -208,20 +228,25 @@ void TreeNodes::Clear()
 TreeNode* TreeNodes::Add(const QString& relative, int relationship, const QString& key,
                          const QString& text)
 {
-    if (relationship != tvwNext && relationship != tvwChild)
-        return nullptr;
-    if (!key.isEmpty() && byKey_.contains(key))
-        return nullptr;
     TreeNode* relativeNode = nullptr;
     if (!relative.isEmpty()) {
         relativeNode = byKey_.value(relative);
         if (!relativeNode)
             return nullptr;
     }
+    return Add(relativeNode, relationship, key, text);
+}
 
-    auto node = std::unique_ptr<TreeNode>(new TreeNode(tree_, key));
-    auto* item = new NodeItem(text, node.get());
-    node->item_ = item;
+TreeNode* TreeNodes::Add(TreeNode* relativeNode, int relationship, const QString& key,
+                         const QString& text)
+{
+    if (relationship != tvwNext && relationship != tvwChild)
+        return nullptr;
+    if (!key.isEmpty() && byKey_.contains(key))
+        return nullptr;
+
+    auto* item = new NodeItem(tree_, key, text);
+    TreeNode* node = item->node();
     if (!relativeNode) {
         if (tree_->Visible())
             tree_->addTopLevelItem(item);
@@ -233,9 +258,9 @@ TreeNode* TreeNodes::Add(const QString& relative, int relationship, const QStrin
         insertAfter(relativeNode->item_, item);
     }
     if (!key.isEmpty())
-        byKey_.insert(key, node.get());
-    nodes_.push_back(std::move(node));
-    return nodes_.back().get();
+        byKey_.insert(key, node);
+    nodes_.push_back(node);
+    return node;
 }
 
 void TreeNodes::insertAfter(QTreeWidgetItem* sibling, QTreeWidgetItem* item)
@@ -260,14 +285,14 @@ TreeNode* TreeNodes::operator()(int position) const
 {
     if (position < 1 || position > Count())
         return nullptr;
-    return nodes_[std::size_t(position - 1)].get();
+    return nodes_[std::size_t(position - 1)];
 }
 
 TreeNode* TreeNodes::nodeFor(const QTreeWidgetItem* item) const
 {
     if (!item || item->type() != NodeItem::Type)
         return nullptr;
-    return static_cast<const NodeItem*>(item)->node();
+    return const_cast<NodeItem*>(static_cast<const NodeItem*>(item))->node();
 }
 
 // --- TreeView -------------------------------------------------------------------------------
@@ -315,16 +340,13 @@ void TreeView::setVisible(bool visible)
 void TreeView::setTreeStyle(TreeStyle style)
 {
     style_ = style;
-    for (const auto& node : nodes_.nodes_)
-        node->updateIcon();
     viewport()->update();
 }
 
 void TreeView::setImageList(const QList<QIcon>* images)
 {
     images_ = images;
-    for (const auto& node : nodes_.nodes_)
-        node->updateIcon();
+    viewport()->update();
 }
 
 void TreeView::setSorted(bool sorted)

@@ -7,12 +7,12 @@
 #include <QString>
 #include <QTreeWidget>
 
-#include <memory>
 #include <vector>
 
 namespace krellix {
 
 class TreeView;
+class NodeItem;
 
 enum TreeRelationship : int
 {
@@ -62,8 +62,11 @@ public:
 private:
     friend class TreeView;
     friend class TreeNodes;
+    friend class NodeItem;
     TreeNode(TreeView* tree, const QString& key) : tree_(tree), key_(key) {}
+    // Shows the node's current picture.
     void updateIcon();
+    QIcon shownIcon() const;
 
     TreeView* tree_;
     QTreeWidgetItem* item_ = nullptr;
@@ -73,7 +76,8 @@ private:
     int expandedImage_ = 0;
 };
 
-// The nodes of a tree, in the order in which they were added. Owns the nodes and their items.
+// The nodes of a tree, in the order in which they were added. Owns the items, which hold the
+// nodes.
 // While the tree is hidden, new top-level nodes are built apart from the QTreeWidget and join
 // it in one step when the tree is shown again or a node is selected or made visible, so a
 // full rebuild does not pay for a model update per node.
@@ -88,6 +92,9 @@ public:
     // the relative node does not exist or the relationship is unknown.
     TreeNode* Add(const QString& relative, int relationship, const QString& key,
                   const QString& text);
+    // The same with the relative node itself (one of this tree's, or nullptr for none), which
+    // spares looking it up by key.
+    TreeNode* Add(TreeNode* relative, int relationship, const QString& key, const QString& text);
     int Count() const { return int(nodes_.size()); }
     // 1-based position in the order of adding; nullptr outside 1..Count.
     TreeNode* operator()(int position) const;
@@ -101,7 +108,7 @@ private:
     void attachPending();
 
     TreeView* tree_;
-    std::vector<std::unique_ptr<TreeNode>> nodes_;
+    std::vector<TreeNode*> nodes_; // each held by its item
     QHash<QString, TreeNode*> byKey_;
     QList<QTreeWidgetItem*> pendingTopLevel_; // built while hidden, not yet in the tree
 };
