@@ -493,6 +493,24 @@ INSTANTIATE_TEST_SUITE_P(
         LabelEditCase{"Escape", EditEnd::Escape, false, {}, "b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TreeViewTest, LabelEditSelectsTheNameWithoutItsExtension)
+{
+    TreeNode* demo = tree->Nodes().Add("", tvwNext, "", "match.final.dm_84");
+    demo->setSelected(true);
+    QString handedOver;
+    QObject::connect(tree, &TreeView::AfterLabelEdit,
+                     [&](bool&, const QString& text) { handedOver = text; });
+
+    tree->StartLabelEdit();
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->selectedText(), "match.final");
+    QTest::keyClicks(editor, "cup");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !handedOver.isEmpty(); }));
+    EXPECT_EQ(handedOver, "cup.dm_84");
+}
+
 TEST_F(TreeViewTest, LabelEditNeedsASelectedNode)
 {
     addSample();

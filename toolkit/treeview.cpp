@@ -387,6 +387,14 @@ void TreeView::StartLabelEdit()
         labelEditPending_ = false;
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         labelEditIndex_ = QPersistentModelIndex();
+        return;
+    }
+    // The name is selected up to its extension, so typing a new name keeps the extension
+    // that makes a file a demo.
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(labelEditIndex_))) {
+        const qsizetype dot = editor->text().lastIndexOf(u'.');
+        if (dot > 0)
+            editor->setSelection(0, int(dot));
     }
 }
 
