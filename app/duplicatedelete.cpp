@@ -1,4 +1,5 @@
 #include "app/frmmain.h"
+#include "app/messagetexts.h"
 
 #include "app/names.h"
 #include "sys/mfileop.h"
@@ -18,7 +19,7 @@ void FrmMain::mnuDuplicate_Click()
     // The prefix comes from the language file: one holding a path separator would put the
     // copy outside the item's folder, so such a name is refused as a typed one would be.
     if (!IsValidFileName(copyName)) {
-        dialogs_.messageBox(texts_.errCharacters, MB_ICONINFORMATION, QStringLiteral("Krellix "));
+        dialogs_.messageBox(texts_.errCharacters, MB_ICONINFORMATION, ProductTitle);
         return;
     }
 
@@ -37,9 +38,9 @@ void FrmMain::mnuDelete_Click()
         return;
     const QString kind = IsDemoNode(CurrentNode_) ? texts_.itmDemo : texts_.itmDir;
     const QString fullPath = itemFullPath(CurrentNode_);
-    const QString question = texts_.itmDelete + QStringLiteral(" ") + kind + QStringLiteral(" ?") +
-                             QStringLiteral("\r\n") + fullPath;
-    const QString title = QStringLiteral("Krellix ") + QStringLiteral(": ") + texts_.itmDeletion;
+    const QString question =
+        texts_.itmDelete + QStringLiteral(" ") + kind + QStringLiteral(" ?") + CRLF + fullPath;
+    const QString title = productTitle(texts_.itmDeletion);
     if (dialogs_.messageBox(question, MB_YESNO | MB_ICONQUESTION, title) != IDYES)
         return;
 

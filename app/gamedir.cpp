@@ -1,4 +1,5 @@
 #include "app/frmmain.h"
+#include "app/messagetexts.h"
 
 #include "sys/mfileop.h"
 #include "toolkit/dialogs.h"
@@ -7,7 +8,6 @@ namespace krellix {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString Cancelled = QStringLiteral("cancel");
 
 // The root "/" already ends in the separator; every other directory gets one.
@@ -55,8 +55,7 @@ bool FrmMain::gameDirectoryStage()
         return false;
     if (!holdsGame(GamePath_)) {
         dialogs_.messageBox(texts_.errInvalidSelection + CRLF + texts_.errProgramEnd,
-                            MB_ICONWARNING,
-                            QStringLiteral("Krellix ") + QStringLiteral(": ") + texts_.itmError);
+                            MB_ICONWARNING, productTitle(texts_.itmError));
         return false;
     }
     SaveGamePath(GamePath_);

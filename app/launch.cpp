@@ -1,4 +1,5 @@
 #include "app/frmmain.h"
+#include "app/messagetexts.h"
 
 #include "app/launchconfig.h"
 #include "sys/mcommon.h"
@@ -10,8 +11,6 @@
 namespace krellix {
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
-const QString ProductTitle = QStringLiteral("Krellix ");
 } // namespace
 
 void FrmMain::cmdStartDemo_Click()
@@ -58,8 +57,7 @@ void FrmMain::cmdStartDemo_Click()
                          buildGameParameters(chkFullscreen->Value()), SW_SHOWNORMAL, errorCode);
     if (game == 0) {
         dialogs_.messageBox(texts_.errExecGame, MB_ICONINFORMATION,
-                            ProductTitle + QStringLiteral(": ") + texts_.itmError + u' ' +
-                                QString::number(errorCode));
+                            productTitle(texts_.itmError + u' ' + QString::number(errorCode)));
     }
 }
 

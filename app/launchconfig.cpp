@@ -1,10 +1,10 @@
 #include "app/launchconfig.h"
+#include "app/messagetexts.h"
 
 namespace krellix {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QChar Quote = u'"';
 
 // Only blanks are trimmed; any other character belongs to the text.

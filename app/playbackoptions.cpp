@@ -1,4 +1,5 @@
 #include "app/frmmain.h"
+#include "app/messagetexts.h"
 
 #include "app/launchconfig.h"
 #include "sys/mcommon.h"
@@ -80,7 +81,7 @@ void FrmMain::chkExecAtTime_Click()
             SetExecAtTimeControls(true, shownFileName(ExecAtTimeConfigPath_));
             return;
         }
-        dialogs_.messageBox(texts_.errFileLocation, MB_ICONINFORMATION, QStringLiteral("Krellix "));
+        dialogs_.messageBox(texts_.errFileLocation, MB_ICONINFORMATION, ProductTitle);
         chkExecAtTime->setValue(0); // runs the "cleared" branch below
         return;
     }

@@ -1,4 +1,5 @@
 #include "app/frmmain.h"
+#include "app/messagetexts.h"
 
 #include "app/names.h"
 #include "sys/mfileop.h"
@@ -11,7 +12,6 @@ namespace krellix {
 
 namespace {
 // The title of the rename's messages: the product's name alone.
-const QString RenameTitle = QStringLiteral("Krellix ");
 } // namespace
 
 void FrmMain::mnuRename_Click()
@@ -53,7 +53,7 @@ void FrmMain::RenameSelectedItem(QString sNewName)
     if (sNewName.isEmpty() || sNewName == currentName)
         return;
     if (!IsValidFileName(sNewName)) {
-        dialogs_.messageBox(texts_.errCharacters, MB_ICONINFORMATION, RenameTitle);
+        dialogs_.messageBox(texts_.errCharacters, MB_ICONINFORMATION, ProductTitle);
         return;
     }
 
@@ -68,16 +68,16 @@ void FrmMain::RenameSelectedItem(QString sNewName)
     QString newRelativePath = folderPart + sNewName;
     const QString newFullPath = DemoFolder_ + QStringLiteral("/") + newRelativePath;
     if (isDemo && FileExists(newFullPath)) {
-        dialogs_.messageBox(texts_.errExistingDemo, MB_ICONINFORMATION, RenameTitle);
+        dialogs_.messageBox(texts_.errExistingDemo, MB_ICONINFORMATION, ProductTitle);
         return;
     }
     if (!isDemo && DirExists(newFullPath)) {
-        dialogs_.messageBox(texts_.errExistingDirectory, MB_ICONINFORMATION, RenameTitle);
+        dialogs_.messageBox(texts_.errExistingDirectory, MB_ICONINFORMATION, ProductTitle);
         return;
     }
 
     if (!RenamePath(oldFullPath, newFullPath, 0, &dialogs_)) {
-        dialogs_.messageBox(texts_.errRenaming, MB_ICONINFORMATION, RenameTitle);
+        dialogs_.messageBox(texts_.errRenaming, MB_ICONINFORMATION, ProductTitle);
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "app/frmmain.h"
+#include "app/messagetexts.h"
 
 #include "lang/inireader.h"
 #include "sys/mfileop.h"
@@ -14,7 +15,6 @@
 namespace krellix {
 
 namespace {
-const QString CRLF = QStringLiteral("\r\n");
 }
 
 FrmMain::LoadResult FrmMain::Form_Load()
@@ -52,7 +52,7 @@ bool FrmMain::languageStage()
     }
     // The one message that cannot come from the language file.
     dialogs_.messageBox(QStringLiteral("Language.lng not found."), MB_ICONWARNING,
-                        QStringLiteral("Krellix ") + QStringLiteral(": LNG"));
+                        productTitle(QStringLiteral("LNG")));
     return false;
 }
 
@@ -61,7 +61,7 @@ bool FrmMain::singleInstanceStage()
     if (instance_.acquire())
         return true;
     dialogs_.messageBox(texts_.ErrRunning + CRLF + texts_.errProgramEnd, MB_ICONWARNING,
-                        QStringLiteral("Krellix ") + QStringLiteral(": ") + texts_.itmError);
+                        productTitle(texts_.itmError));
     return false;
 }
 
