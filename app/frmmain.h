@@ -46,7 +46,6 @@ public:
     // State the commands work on.
     TreeNode* CurrentNode() const { return CurrentNode_; }
     QString GamePath() const { return GamePath_; }
-    QString DemoRoot() const { return DemoRoot_; }
     QString DemoFolder() const { return DemoFolder_; }
     QString ConfigHeader() const { return ConfigHeader_; }
     QString ConfigFilePath() const { return ConfigFilePath_; }

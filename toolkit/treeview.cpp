@@ -281,7 +281,6 @@ void TreeView::setImageList(const QList<QIcon>* images)
 
 void TreeView::setSorted(bool sorted)
 {
-    sorted_ = sorted;
     header()->setSortIndicator(0, Qt::AscendingOrder);
     setSortingEnabled(sorted);
 }

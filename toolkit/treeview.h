@@ -126,12 +126,10 @@ public:
     const TreeNodes& Nodes() const { return nodes_; }
 
     void setTreeStyle(TreeStyle style);
-    TreeStyle Style() const { return style_; }
     // The images the nodes' Image and ExpandedImage refer to; owned by the caller.
     void setImageList(const QList<QIcon>* images);
     // True sorts the nodes of every level by text; false keeps the order of adding.
     void setSorted(bool sorted);
-    bool Sorted() const { return sorted_; }
     // In twips; 0 (or anything smaller) gives the smallest indentation that still shows
     // the levels. Hides QTreeView::setIndentation(int pixels), which stays reachable through
     // QTreeWidget::setIndentation.
@@ -191,7 +189,6 @@ private:
     TreeNodes nodes_;
     const QList<QIcon>* images_ = nullptr;
     TreeStyle style_ = tvwTreelinesPictureText;
-    bool sorted_ = false;
     // The node being edited in place; reported once when the edit is committed.
     QPersistentModelIndex labelEditIndex_;
     bool labelEditPending_ = false;
