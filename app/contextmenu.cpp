@@ -23,11 +23,6 @@ enum TreeKey : int
 constexpr float PopupOffsetX = 180;
 constexpr float PopupOffsetY = 105;
 
-int twipsToPixelsF(float twips)
-{
-    return qRound(twips / TwipsPerPixel);
-}
-
 } // namespace
 
 void FrmMain::tvwDemos_MouseDown(int Button, int /*Shift*/, float x, float y)
@@ -48,7 +43,7 @@ void FrmMain::showContextMenu(TreeNode* node)
 
     const float x = tvwDemos->Left() + LastMouseX + PopupOffsetX;
     const float y = tvwDemos->Top() + LastMouseY + PopupOffsetY;
-    mnuFile->popup(mapToGlobal(QPoint(twipsToPixelsF(x), twipsToPixelsF(y))));
+    mnuFile->popup(mapToGlobal(QPoint(twipsToPixels(x), twipsToPixels(y))));
 }
 
 void FrmMain::tvwDemos_DblClick()

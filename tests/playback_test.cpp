@@ -36,6 +36,13 @@ protected:
         EXPECT_EQ(control<QLabel>("lblExecAtTime")->text(), window().texts().itmNone);
         expectExecAtTimeControls(false);
     }
+    void expectConfigFileClear()
+    {
+        EXPECT_FALSE(box("chkConfigFile")->isChecked());
+        EXPECT_TRUE(window().ConfigFilePath().isEmpty());
+        EXPECT_FALSE(control<QLabel>("lblConfigFile")->isEnabled());
+        EXPECT_EQ(control<QLabel>("lblConfigFile")->text(), window().texts().itmNone);
+    }
     void expectConfigRequest(const OpenFileRequest& request, const QString& title,
                              const QString& initialDirectory)
     {
@@ -76,17 +83,12 @@ TEST_F(PlaybackOptions, ConfigFileIsKeptUntilClearedAndCancelLeavesAllClear)
     EXPECT_EQ(control<QLabel>("lblConfigFile")->text(), "night.cfg");
 
     click("chkConfigFile");
-    EXPECT_TRUE(window().ConfigFilePath().isEmpty());
-    EXPECT_FALSE(control<QLabel>("lblConfigFile")->isEnabled());
-    EXPECT_EQ(control<QLabel>("lblConfigFile")->text(), window().texts().itmNone);
+    expectConfigFileClear();
 
     // Ticking again asks anew, in the folder where the last file was found.
     dialogs.answerOpenFile(QString());
     click("chkConfigFile");
-    EXPECT_FALSE(box("chkConfigFile")->isChecked());
-    EXPECT_TRUE(window().ConfigFilePath().isEmpty());
-    EXPECT_FALSE(control<QLabel>("lblConfigFile")->isEnabled());
-    EXPECT_EQ(control<QLabel>("lblConfigFile")->text(), window().texts().itmNone);
+    expectConfigFileClear();
 
     ASSERT_EQ(dialogs.openFileRequests().size(), 2);
     expectConfigRequest(dialogs.openFileRequests()[0], window().texts().actChooseConfig,

@@ -4,14 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace krellix {
+#include "toolkit/twips.h"
 
-// Window units: 15 twips make one pixel.
-constexpr int TwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips)
-{
-    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
-}
+namespace krellix {
 
 // A two-state check box whose Click runs whenever its value changes, by the user or by code.
 class CheckBox : public QCheckBox

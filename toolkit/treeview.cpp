@@ -11,7 +11,6 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <cmath>
 
 namespace krellix {
 
@@ -290,7 +289,7 @@ void TreeView::setIndentation(float twips)
     // The line to a node starts under the middle of its parent's picture and needs half a
     // picture's width to reach the node.
     const int smallest = iconCenter() + iconSize().width() / 2;
-    QTreeWidget::setIndentation(std::max(int(std::lround(twips / TwipsPerPixel)), smallest));
+    QTreeWidget::setIndentation(std::max(twipsToPixels(twips), smallest));
 }
 
 int TreeView::iconCenter() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/twips.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -149,8 +151,6 @@ public:
     TreeNode* selectedNode() const;
     // 1-based; an empty icon outside the image list.
     QIcon imageAt(int index) const;
-
-    static constexpr float TwipsPerPixel = 15.0f;
 
 signals:
     // x and y are in twips, relative to the tree.
