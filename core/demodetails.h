@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace krellix {
+
+// One player as the recording's first message lists them.
+struct DemoPlayer
+{
+    int clientNumber = -1;
+    QString name; // colour codes kept, as the game stores them
+    int team = 0; // the game's team number
+};
+
+// What a demo recording tells about itself. A file that cannot be read as a recording gives
+// `known == false`; the other fields then stay empty.
+struct DemoDetails
+{
+    bool known = false;
+    int protocol = 0;
+    QString map;
+    QString serverName;
+    QString gameName;   // the mod's own name
+    QString modFolder;  // the mod folder the server ran, from the system info
+    QString modVersion; // empty when the recording does not say
+    int recordingClient = -1;
+    QString recordedBy; // the recording player's name
+    QList<DemoPlayer> players;
+    qint64 firstServerTime = 0; // milliseconds
+    qint64 lastServerTime = 0;
+    QDateTime recordedAt; // the file's modification time
+
+    qint64 lengthMs() const { return lastServerTime - firstServerTime; }
+    bool operator==(const DemoDetails&) const = default;
+};
+
+// Reads the details of the recording at `path` (the path's bytes as the system knows them).
+// Never reads past the end of the file and never decodes more than the first message and the
+// first fields of the first and last snapshot.
+DemoDetails readDemoDetails(const QByteArray& path);
+
+} // namespace krellix
