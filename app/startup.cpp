@@ -46,7 +46,9 @@ FrmMain::LoadResult FrmMain::Form_Load()
 
 bool FrmMain::languageStage()
 {
-    if (FileExists(programDir_ + QStringLiteral("/language.lng"))) {
+    const QString path = programDir_ + QStringLiteral("/language.lng");
+    // A file that gives none of the keys would leave every caption blank: it counts as missing.
+    if (FileExists(path) && givesAnyLanguageKey(path)) {
         Language();
         return true;
     }
@@ -70,7 +72,8 @@ void FrmMain::Language()
     const QString path = programDir_ + QStringLiteral("/language.lng");
     for (const LanguageKey& key : languageKeys()) {
         const QString value =
-            ReadIniString(QString::fromLatin1(key.section), QString::fromLatin1(key.key), path);
+            FindIniString(QString::fromLatin1(key.section), QString::fromLatin1(key.key), path)
+                .value_or(textWhenMissing(key));
         if (key.control)
             setCaptionOf(QString::fromLatin1(key.control), value);
         else

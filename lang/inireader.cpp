@@ -1,9 +1,8 @@
 #include "lang/inireader.h"
+#include "lang/profilebytes.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -15,7 +14,6 @@ namespace krellix {
 
 namespace {
 
-constexpr qint64 ChunkSize = 64 * 1024;
 // Lines are cut here: a language line never comes near it, and it keeps memory bounded for
 // files that are one endless line.
 constexpr qsizetype LineLimit = 64 * 1024;
@@ -287,21 +285,22 @@ private:
 
 QString ReadIniString(const QString& section, const QString& key, const QString& filePath)
 {
-    // Only a regular file is opened: a directory gives nothing, and a pipe would block.
-    if (!QFileInfo(filePath).isFile())
-        return {};
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    return FindIniString(section, key, filePath).value_or(QString());
+}
+
+std::optional<QString> FindIniString(const QString& section, const QString& key,
+                                     const QString& filePath)
+{
+    ProfileBytes file(filePath);
+    if (!file.isOpen())
+        return std::nullopt;
 
     ValueFinder finder(section, key);
     Utf8Validator utf8;
-    QByteArray chunk(ChunkSize, Qt::Uninitialized);
     for (;;) {
-        const qint64 count = file.read(chunk.data(), ChunkSize);
-        if (count <= 0)
+        const QByteArrayView bytes = file.next();
+        if (bytes.isEmpty())
             break;
-        const QByteArrayView bytes(chunk.constData(), count);
         utf8.feed(bytes);
         finder.feed(bytes);
         // The file's encoding matters only for a value that is not plain ASCII, and only until
@@ -311,7 +310,7 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
     }
     finder.finish();
     if (!finder.found())
-        return {};
+        return std::nullopt;
     return leftCharacters(decoded(finder.value(), utf8.validAtEnd()), ValueLimit);
 }
 

@@ -1,4 +1,7 @@
 #include "lang/languagekeys.h"
+#include "lang/inireader.h"
+
+#include <algorithm>
 
 namespace krellix {
 
@@ -12,6 +15,12 @@ constexpr LanguageKey caption(const char* section, const char* key, const char* 
 constexpr LanguageKey held(const char* section, const char* key, QString HeldTexts::*text)
 {
     return {section, key, nullptr, text};
+}
+
+constexpr LanguageKey heldWithEnglish(const char* section, const char* key,
+                                      QString HeldTexts::*text, const char* english)
+{
+    return {section, key, nullptr, text, english};
 }
 
 constexpr LanguageKey Keys[] = {
@@ -49,6 +58,14 @@ constexpr LanguageKey Keys[] = {
     held("Errors", "ErrRunning", &HeldTexts::ErrRunning),
     held("Errors", "errExecGame", &HeldTexts::errExecGame),
     held("Errors", "errFileLocation", &HeldTexts::errFileLocation),
+    heldWithEnglish("Errors", "errTempConfig", &HeldTexts::errTempConfig,
+                    "The temporary config file could not be written, so the demo was not "
+                    "started:"),
+    heldWithEnglish("Errors", "errNoteNotCreated", &HeldTexts::errNoteNotCreated,
+                    "The note could not be created:"),
+    heldWithEnglish("Errors", "errFolderLineBreak", &HeldTexts::errFolderLineBreak,
+                    "The name of this folder holds a line break, so it cannot be remembered. "
+                    "Rename the folder or choose another one."),
     held("Items", "itmDelete", &HeldTexts::itmDelete),
     held("Items", "itmDeletion", &HeldTexts::itmDeletion),
     held("Items", "itmConfig", &HeldTexts::itmConfig),
@@ -58,13 +75,30 @@ constexpr LanguageKey Keys[] = {
     held("Items", "itmDemo", &HeldTexts::itmDemo),
     held("Items", "itmDir", &HeldTexts::itmDir),
     held("Items", "itmCopy", &HeldTexts::itmCopy),
+    heldWithEnglish("Items", "itmScanning", &HeldTexts::itmScanning, "Reading the demo folder"),
+    heldWithEnglish("Items", "itmScanCount", &HeldTexts::itmScanCount,
+                    "%1 folders and %2 demos found so far"),
 };
 
 } // namespace
 
+QString textWhenMissing(const LanguageKey& key)
+{
+    return key.english ? QString::fromUtf8(key.english) : QString();
+}
+
 std::span<const LanguageKey> languageKeys()
 {
     return Keys;
+}
+
+bool givesAnyLanguageKey(const QString& filePath)
+{
+    return std::any_of(std::begin(Keys), std::end(Keys), [&](const LanguageKey& key) {
+        return FindIniString(QString::fromLatin1(key.section), QString::fromLatin1(key.key),
+                             filePath)
+            .has_value();
+    });
 }
 
 } // namespace krellix

@@ -13,8 +13,10 @@ struct HeldTexts
     QString errInvalidSelection, errProgramEnd, errDemoDirectory, errUnableToLoad,
         errFileUnreacheable, errValidFileName, errCharacters, errInvalidFilename, errExistingDemo,
         errExistingDirectory, errRenaming, ErrRunning, errExecGame, errFileLocation;
+    QString errTempConfig, errNoteNotCreated, errFolderLineBreak;
     QString itmDelete, itmDeletion, itmConfig, itmNone, itmError, itmRename, itmDemo, itmDir,
         itmCopy;
+    QString itmScanning, itmScanCount;
 };
 
 // One key of the language file and where its value goes: the caption of the control with
@@ -25,9 +27,20 @@ struct LanguageKey
     const char* key;
     const char* control;      // object name, or nullptr for a held text
     QString HeldTexts::*held; // nullptr for a caption
+    // What a language file that lacks the key gives. Only keys added after the first language
+    // files have one, so that a user's older file still shows these messages; for the others a
+    // missing key gives the empty text.
+    const char* english = nullptr;
 };
+
+// The text of `key` when the language file gives no value for it.
+QString textWhenMissing(const LanguageKey& key);
 
 // All keys, in the order in which the language is applied.
 std::span<const LanguageKey> languageKeys();
+
+// Whether the file gives at least one of the keys, even an empty one. A file that gives none
+// (empty, binary, unreadable, not a file) is no language file at all.
+bool givesAnyLanguageKey(const QString& filePath);
 
 } // namespace krellix

@@ -3,8 +3,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
 
 namespace krellix::test {
 namespace {
@@ -31,6 +38,104 @@ TEST_F(Startup, EndsWithFixedMessageWhenLanguageFileIsMissing)
         EXPECT_FALSE(window.isVisible());
         QDir(programDir() + "/language.lng").removeRecursively();
     }
+}
+
+// Only a file that gives at least one of the program's keys is a language file; anything else
+// would open the window with every caption blank.
+TEST_F(Startup, LanguageFileThatGivesNoKeysCountsAsMissing)
+{
+    const QString language = programDir() + "/language.lng";
+    const QString french =
+        QString::fromUtf8(readFile(KRELLIX_SOURCE_DIR "/resources/lang/french.lng"));
+    const auto utf16 = [&](QStringConverter::Encoding order, bool byteOrderMark) {
+        QStringEncoder encoder(order, byteOrderMark ? QStringConverter::Flag::WriteBom
+                                                    : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(french));
+    };
+    QByteArray binary;
+    for (int i = 0; i < 64 * 1024; ++i)
+        binary.append(char((i * 7919 + i / 256) % 256));
+    enum Kind
+    {
+        Content,
+        Pipe,
+        Unreadable
+    };
+    struct Case
+    {
+        const char* what;
+        Kind kind;
+        QByteArray content;
+        const char* launchCaption; // nullptr: the file counts as missing
+    };
+    const Case cases[] = {
+        {"empty", Content, "", nullptr},
+        {"binary", Content, binary, nullptr},
+        {"only another program's keys", Content, "[Settings]\nvolume=3\n", nullptr},
+        {"UTF-16 without byte-order mark", Content, utf16(QStringConverter::Utf16LE, false),
+         nullptr},
+        {"pipe", Pipe, {}, nullptr},
+        {"unreadable", Unreadable, "[Options]\noptLunchDemo=Play\n", nullptr},
+        {"UTF-16 little-endian with byte-order mark", Content,
+         utf16(QStringConverter::Utf16LE, true), "Lancer la démo"},
+        {"UTF-16 big-endian with byte-order mark", Content, utf16(QStringConverter::Utf16BE, true),
+         "Lancer la démo"},
+        {"one key with an empty value", Content, "[Items]\nitmNone=\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(language);
+        if (c.kind == Pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(language).constData(), 0600), 0);
+        } else {
+            createFile(language, c.content);
+            if (c.kind == Unreadable) {
+                if (::geteuid() == 0) {
+                    std::cout << "[ SKIPPED  ] " << c.what << ": root reads any file\n";
+                    continue;
+                }
+                QFile::setPermissions(language, QFileDevice::WriteOwner);
+            }
+        }
+        ScriptedDialogs local;
+        if (!c.launchCaption)
+            local.answerMessage();
+        FrmMain window(programDir(), local);
+        const FrmMain::LoadResult result = window.Form_Load();
+        if (c.launchCaption) {
+            EXPECT_EQ(result, FrmMain::LoadResult::Running);
+            EXPECT_EQ(window.findChild<QPushButton*>("cmdStartDemo")->text(), c.launchCaption);
+            EXPECT_TRUE(local.messages().isEmpty());
+        } else {
+            EXPECT_EQ(result, FrmMain::LoadResult::EndedAtOnce);
+            ASSERT_EQ(local.messages().size(), 1);
+            EXPECT_EQ(local.messages()[0].text, "Language.lng not found.");
+            EXPECT_EQ(local.messages()[0].title, "Krellix : LNG");
+        }
+    }
+}
+
+TEST_F(Startup, OlderLanguageFileShowsEnglishForNewKeysOnly)
+{
+    // A file written before the newer messages existed, and one whose translator left a new
+    // key empty on purpose.
+    createFile("program/language.lng", "[Errors]\nErrRunning=D\xC3\xA9j\xC3\xA0 lanc\xC3\xA9\n"
+                                       "errNoteNotCreated=\n[Items]\nitmNone=Aucun\n");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const HeldTexts& texts = window().texts();
+    EXPECT_EQ(texts.ErrRunning, "Déjà lancé");
+    EXPECT_EQ(texts.errTempConfig,
+              "The temporary config file could not be written, so the demo was not started:");
+    EXPECT_EQ(texts.errFolderLineBreak,
+              "The name of this folder holds a line break, so it cannot be remembered. Rename the "
+              "folder or choose another one.");
+    EXPECT_EQ(texts.itmScanning, "Reading the demo folder");
+    EXPECT_EQ(texts.itmScanCount, "%1 folders and %2 demos found so far");
+    EXPECT_EQ(texts.errNoteNotCreated, "") << "a key that is there but empty stays empty";
+    // Keys that the first language files already had keep giving the empty text.
+    EXPECT_EQ(texts.errProgramEnd, "");
+    EXPECT_EQ(texts.itmError, "");
+    EXPECT_EQ(control<QPushButton>("cmdStartDemo")->text(), "");
 }
 
 TEST_F(Startup, SecondInstanceIsRefusedAndFirstGoesOn)
