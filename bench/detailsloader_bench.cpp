@@ -1,0 +1,161 @@
+// Reading the details of a large library in the background: 20,000 synthetic demos in 1,110
+// folders three levels deep, first with an empty cache, then with the cache the first run
+// left. Beside the time of a whole run, the longest gap between two ticks of a 5 ms timer on
+// the loader's thread shows how long the window could have been frozen meanwhile.
+
+#include "core/detailsloader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace krellix {
+namespace {
+
+constexpr int FoldersPerLevel = 10;
+constexpr int DemosPerFolder = 20;
+constexpr qsizetype DemoSize = 32 * 1024;
+constexpr int TickMs = 5;
+
+// The demos, written once for the whole run, in the order the window asks for them: the
+// newest folders first.
+class Library
+{
+public:
+    Library()
+    {
+        const QByteArray content(DemoSize, '\0');
+        for (int a = FoldersPerLevel - 1; a >= 0; --a) {
+            for (int b = FoldersPerLevel - 1; b >= 0; --b) {
+                for (int c = FoldersPerLevel - 1; c >= 0; --c) {
+                    const QString folder = QStringLiteral("%1/clan%2/week%3/day%4")
+                                               .arg(dir_.path())
+                                               .arg(a)
+                                               .arg(b)
+                                               .arg(c);
+                    QDir().mkpath(folder);
+                    for (int d = 0; d < DemosPerFolder; ++d) {
+                        const QString demo = QStringLiteral("%1/match%2.dm_84")
+                                                 .arg(folder)
+                                                 .arg(d, 2, 10, QChar('0'));
+                        QFile file(demo);
+                        if (file.open(QIODevice::WriteOnly))
+                            file.write(content);
+                        paths_.append(QFile::encodeName(demo));
+                    }
+                }
+            }
+        }
+    }
+
+    const QList<QByteArray>& paths() const { return paths_; }
+
+private:
+    QTemporaryDir dir_;
+    QList<QByteArray> paths_;
+};
+
+Library& library()
+{
+    static Library instance;
+    return instance;
+}
+
+struct RunFigures
+{
+    qint64 delivered = 0;
+    double longestGapMs = 0;
+};
+
+// One whole run on a fresh loader, the loader's thread running its event loop as the
+// window's does.
+RunFigures readLibrary(const QString& cacheFolder)
+{
+    RunFigures figures;
+    DetailsLoader loader(cacheFolder);
+    QObject::connect(&loader, &DetailsLoader::detailsRead, [&] { ++figures.delivered; });
+    QEventLoop loop;
+    QObject::connect(&loader, &DetailsLoader::finished, &loop, &QEventLoop::quit);
+
+    QElapsedTimer clock;
+    qint64 lastTickNs = 0;
+    qint64 longestGapNs = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(TickMs);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestGapNs = std::max(longestGapNs, now - lastTickNs);
+        lastTickNs = now;
+    });
+
+    clock.start();
+    ticker.start();
+    loader.read(library().paths());
+    loop.exec();
+    // The time from the last tick to the end counts too.
+    longestGapNs = std::max(longestGapNs, clock.nsecsElapsed() - lastTickNs);
+    figures.longestGapMs = double(longestGapNs) / 1e6;
+    return figures;
+}
+
+void report(benchmark::State& state, const RunFigures& worst)
+{
+    state.counters["demos"] = double(library().paths().size());
+    state.counters["delivered"] = double(worst.delivered);
+    state.counters["longest_gap_ms"] = worst.longestGapMs;
+}
+
+RunFigures worseOf(const RunFigures& a, const RunFigures& b)
+{
+    return {std::min(a.delivered, b.delivered), std::max(a.longestGapMs, b.longestGapMs)};
+}
+
+void BM_ReadWithEmptyCache(benchmark::State& state)
+{
+    RunFigures worst{library().paths().size(), 0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir cache;
+        state.ResumeTiming();
+        worst = worseOf(worst, readLibrary(cache.path()));
+    }
+    report(state, worst);
+}
+BENCHMARK(BM_ReadWithEmptyCache)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadWithWarmCache(benchmark::State& state)
+{
+    QTemporaryDir cache;
+    readLibrary(cache.path());
+    RunFigures worst{library().paths().size(), 0};
+    for (auto _ : state)
+        worst = worseOf(worst, readLibrary(cache.path()));
+    report(state, worst);
+}
+BENCHMARK(BM_ReadWithWarmCache)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace krellix
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QCoreApplication app(argc, argv);
+    krellix::library(); // laid out before anything is timed
+    std::printf("reader threads: %d\n", QThread::idealThreadCount());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

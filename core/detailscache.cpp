@@ -1,0 +1,198 @@
+#include "core/detailscache.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+namespace krellix {
+
+namespace {
+
+// The file: magic, format version, payload length, MD5 of the payload, payload. The digest
+// catches damage (a crash mid-write on another system, a disk error), not tampering.
+constexpr char Magic[8] = {'K', 'R', 'X', 'D', 'E', 'T', 'L', 'S'};
+// Raise whenever DemoDetails or the coding below changes: older files are then ignored.
+constexpr quint32 FormatVersion = 1;
+constexpr int DigestSize = 16;
+constexpr qsizetype HeaderSize = sizeof Magic + sizeof(quint32) + sizeof(quint64) + DigestSize;
+constexpr auto StreamVersion = QDataStream::Qt_6_4;
+const QString FileName = QStringLiteral("details.cache");
+
+QByteArray digestOf(const QByteArray& payload)
+{
+    return QCryptographicHash::hash(payload, QCryptographicHash::Md5);
+}
+
+void writeDetails(QDataStream& out, const DemoDetails& d)
+{
+    out << d.known << qint32(d.protocol) << d.map << d.serverName << d.gameName << d.modFolder
+        << d.modVersion << qint32(d.recordingClient) << d.recordedBy << quint32(d.players.size());
+    for (const DemoPlayer& player : d.players)
+        out << qint32(player.clientNumber) << player.name << qint32(player.team);
+    out << d.firstServerTime << d.lastServerTime << d.recordedAt;
+}
+
+void readDetails(QDataStream& in, DemoDetails& d)
+{
+    qint32 protocol = 0, recordingClient = 0;
+    quint32 playerCount = 0;
+    in >> d.known >> protocol >> d.map >> d.serverName >> d.gameName >> d.modFolder >>
+        d.modVersion >> recordingClient >> d.recordedBy >> playerCount;
+    d.protocol = protocol;
+    d.recordingClient = recordingClient;
+    // A count larger than the bytes left cannot be right; stop before reserving for it.
+    if (in.status() != QDataStream::Ok || playerCount > quint32(in.device()->bytesAvailable())) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    d.players.resize(playerCount);
+    for (DemoPlayer& player : d.players) {
+        qint32 clientNumber = 0, team = 0;
+        in >> clientNumber >> player.name >> team;
+        player.clientNumber = clientNumber;
+        player.team = team;
+    }
+    in >> d.firstServerTime >> d.lastServerTime >> d.recordedAt;
+}
+
+} // namespace
+
+std::optional<DetailsKey> detailsKeyOf(const QByteArray& path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return DetailsKey{path, qint64(status.st_size),
+                      qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+QString detailsCacheFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/krellix");
+}
+
+DetailsCache::DetailsCache(QString folder) : folder_(std::move(folder)) {}
+
+QString DetailsCache::filePath() const
+{
+    return folder_ + '/' + FileName;
+}
+
+std::optional<DemoDetails> DetailsCache::lookup(const DetailsKey& key)
+{
+    QMutexLocker lock(&mutex_);
+    loadOnce();
+    const auto found = entries_.constFind(key.path);
+    if (found == entries_.cend() || found->size != key.size || found->modifiedNs != key.modifiedNs)
+        return std::nullopt;
+    used_.insert(key.path);
+    return found->details;
+}
+
+void DetailsCache::store(const DetailsKey& key, const DemoDetails& details)
+{
+    QMutexLocker lock(&mutex_);
+    loadOnce();
+    entries_.insert(key.path, Entry{key.size, key.modifiedNs, details});
+    used_.insert(key.path);
+    modified_ = true;
+}
+
+bool DetailsCache::save(Keep keep)
+{
+    QMutexLocker saving(&saveMutex_);
+    Entries entries;
+    {
+        QMutexLocker lock(&mutex_);
+        loadOnce();
+        const bool dropsEntries = keep == Keep::Used && used_.size() != entries_.size();
+        if (!modified_ && !dropsEntries)
+            return true;
+        if (dropsEntries)
+            entries_.removeIf([this](const auto& entry) { return !used_.contains(entry.key()); });
+        entries = entries_; // shared until a store detaches it: the copy is cheap
+        modified_ = false;
+    }
+    // Encoding and writing happen outside the lock, so readers running meanwhile never wait.
+    const QByteArray payload = encode(entries);
+    if (!QDir().mkpath(folder_))
+        return false;
+    QSaveFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream header(&file);
+    header.writeRawData(Magic, sizeof Magic);
+    header << FormatVersion << quint64(payload.size());
+    file.write(digestOf(payload));
+    file.write(payload);
+    return file.commit();
+}
+
+void DetailsCache::loadOnce()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    const std::optional<Entries> entries = readFile(filePath());
+    entries_ = entries.value_or(Entries{});
+    modified_ = !entries; // so that the next save replaces the damaged file
+}
+
+std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? std::nullopt : std::optional(Entries{});
+    const QByteArray data = file.readAll();
+    if (data.size() < HeaderSize || !data.startsWith(QByteArrayView(Magic, sizeof Magic)))
+        return std::nullopt;
+    QDataStream header(data.sliced(sizeof Magic, sizeof(quint32) + sizeof(quint64)));
+    quint32 version = 0;
+    quint64 payloadSize = 0;
+    header >> version >> payloadSize;
+    const QByteArray payload = data.sliced(HeaderSize);
+    if (version != FormatVersion || payloadSize != quint64(payload.size()) ||
+        digestOf(payload) != data.sliced(HeaderSize - DigestSize, DigestSize))
+        return std::nullopt;
+
+    QDataStream in(payload);
+    in.setVersion(StreamVersion);
+    quint32 count = 0;
+    in >> count;
+    Entries entries;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QByteArray entryPath;
+        Entry entry;
+        in >> entryPath >> entry.size >> entry.modifiedNs;
+        readDetails(in, entry.details);
+        entries.insert(entryPath, entry);
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return entries;
+}
+
+QByteArray DetailsCache::encode(const Entries& entries)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out << quint32(entries.size());
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        out << it.key() << it->size << it->modifiedNs;
+        writeDetails(out, it->details);
+    }
+    return payload;
+}
+
+} // namespace krellix

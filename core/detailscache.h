@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/demodetails.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace krellix {
+
+// What a recording's details depend on: a file keeps its cached details only while it keeps
+// its path, its size and its modification time.
+struct DetailsKey
+{
+    QByteArray path; // the bytes the system knows the file by
+    qint64 size = 0;
+    qint64 modifiedNs = 0; // nanoseconds since the epoch
+};
+
+// The key of the regular file at `path` (links followed); none when there is no such file.
+std::optional<DetailsKey> detailsKeyOf(const QByteArray& path);
+
+// The folder that holds the details cache: `$XDG_CACHE_HOME/krellix`, or `~/.cache/krellix`
+// when that variable is unset or not an absolute path.
+QString detailsCacheFolder();
+
+// The details of recordings already read, kept in one file of a given folder so that a
+// second start reads nothing again. The file is read on first use, so creating a cache costs
+// nothing on the window's thread. A damaged file counts as an empty cache and is replaced by
+// the next save. Every member may be called from any thread.
+class DetailsCache
+{
+public:
+    // Which entries a save writes: all known ones, or only those looked up or stored since the
+    // file was read (after reading a whole library, the others belong to files gone from it).
+    enum class Keep
+    {
+        All,
+        Used
+    };
+
+    explicit DetailsCache(QString folder);
+
+    QString filePath() const;
+
+    // The details stored under the key, when path, size and modification time all match.
+    std::optional<DemoDetails> lookup(const DetailsKey& key);
+    void store(const DetailsKey& key, const DemoDetails& details);
+
+    // Writes the file atomically (a temporary file beside it, then a rename), creating the
+    // folder when needed, unless the file already holds what it would write. Keep::Used also
+    // forgets the other entries. False when the file could not be written.
+    bool save(Keep keep);
+
+private:
+    struct Entry
+    {
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        DemoDetails details;
+    };
+    using Entries = QHash<QByteArray, Entry>;
+
+    void loadOnce(); // with mutex_ held
+    // None when the file exists but is damaged; an empty cache when there is no file.
+    static std::optional<Entries> readFile(const QString& path);
+    static QByteArray encode(const Entries& entries);
+
+    const QString folder_;
+    QMutex mutex_;
+    QMutex saveMutex_; // one writer of the file at a time, in the order saves were asked
+    bool loaded_ = false;
+    bool modified_ = false; // the file differs from entries_ beyond what Keep::Used drops
+    Entries entries_;
+    QSet<QByteArray> used_;
+};
+
+} // namespace krellix

@@ -1,0 +1,131 @@
+#include "core/detailsloader.h"
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <algorithm>
+
+namespace krellix {
+
+namespace {
+
+// Results are handed over in batches: one queued call per result would flood the window's
+// event queue, one per run would show nothing until the end. Each batch is cheap enough for
+// the window to take between two repaints.
+constexpr qsizetype BatchSize = 20;
+constexpr qint64 BatchMs = 30;
+
+} // namespace
+
+// One call of read(): the paths, the next one to take, and the results not yet handed over.
+struct DetailsLoader::Run
+{
+    quint64 generation = 0;
+    QList<QByteArray> paths;
+    std::atomic<qsizetype> next = 0;
+    std::atomic<int> workers = 0;
+
+    QMutex mutex;
+    Batch pending;
+    QElapsedTimer sinceHandover;
+};
+
+DetailsLoader::DetailsLoader(const QString& cacheFolder, Reader reader, QObject* parent)
+    : QObject(parent), cache_(cacheFolder), reader_(std::move(reader))
+{
+    pool_.setMaxThreadCount(QThread::idealThreadCount());
+}
+
+DetailsLoader::~DetailsLoader()
+{
+    cancel();
+    pool_.waitForDone();
+    cache_.save(DetailsCache::Keep::All);
+}
+
+void DetailsLoader::read(QList<QByteArray> paths)
+{
+    cancel();
+    auto run = std::make_shared<Run>();
+    run->generation = generation_;
+    run->paths = std::move(paths);
+    run->sinceHandover.start();
+    // At least one worker, so that an empty run finishes like any other.
+    const int workers = int(std::clamp<qsizetype>(run->paths.size(), 1, pool_.maxThreadCount()));
+    run->workers = workers;
+    for (int i = 0; i < workers; ++i)
+        pool_.start([this, run] { work(*run); });
+}
+
+void DetailsLoader::cancel()
+{
+    ++generation_;
+}
+
+void DetailsLoader::work(Run& run)
+{
+    while (generation_ == run.generation) {
+        const qsizetype index = run.next++;
+        if (index >= run.paths.size())
+            break;
+        const QByteArray& path = run.paths.at(index);
+        Result result{path, detailsOf(path)};
+        Batch ready;
+        {
+            QMutexLocker lock(&run.mutex);
+            run.pending.append(std::move(result));
+            if (run.pending.size() >= BatchSize || run.sinceHandover.elapsed() >= BatchMs) {
+                ready.swap(run.pending);
+                run.sinceHandover.restart();
+            }
+        }
+        if (!ready.isEmpty())
+            post(run, std::move(ready), false);
+    }
+    // The last worker out hands over the rest; the others have posted theirs already, so
+    // finished() comes after every result.
+    if (--run.workers > 0 || generation_ != run.generation)
+        return;
+    post(run, std::move(run.pending), false);
+    cache_.save(DetailsCache::Keep::Used);
+    post(run, {}, true);
+}
+
+DemoDetails DetailsLoader::detailsOf(const QByteArray& path)
+{
+    const std::optional<DetailsKey> key = detailsKeyOf(path);
+    if (!key)
+        return {}; // gone, or not a file: nothing to read and nothing worth remembering
+    if (std::optional<DemoDetails> cached = cache_.lookup(*key))
+        return *std::move(cached);
+    DemoDetails details = reader_(path);
+    cache_.store(*key, details);
+    return details;
+}
+
+void DetailsLoader::post(const Run& run, Batch batch, bool last)
+{
+    if (batch.isEmpty() && !last)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = run.generation, batch = std::move(batch), last] {
+            deliver(generation, batch, last);
+        },
+        Qt::QueuedConnection);
+}
+
+void DetailsLoader::deliver(quint64 generation, const Batch& batch, bool last)
+{
+    // A receiver may cancel or start another run from its slot: check before each signal.
+    for (const Result& result : batch) {
+        if (generation != generation_)
+            return;
+        emit detailsRead(result.path, result.details);
+    }
+    if (last && generation == generation_)
+        emit finished();
+}
+
+} // namespace krellix

@@ -1,0 +1,223 @@
+#include "core/detailscache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <ostream>
+
+namespace krellix {
+namespace {
+
+DemoDetails someDetails(const QString& map)
+{
+    DemoDetails details;
+    details.known = true;
+    details.protocol = 84;
+    details.map = map;
+    details.serverName = QStringLiteral("^1Clan ^7Server");
+    details.gameName = QStringLiteral("etpro");
+    details.modFolder = QStringLiteral("etpro");
+    details.modVersion = QStringLiteral("3.2.6");
+    details.recordingClient = 3;
+    details.recordedBy = QStringLiteral("^4Zoë");
+    details.players = {{3, QStringLiteral("^4Zoë"), 1}, {7, QStringLiteral("bot"), 2}};
+    details.firstServerTime = 1000;
+    details.lastServerTime = 601000;
+    details.recordedAt = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10), QTimeZone::utc());
+    return details;
+}
+
+// Every field as text, so that a mismatch shows which one differs.
+std::string dump(const std::optional<DemoDetails>& d)
+{
+    if (!d)
+        return "(none)";
+    QStringList fields{QString::number(d->known),
+                       QString::number(d->protocol),
+                       d->map,
+                       d->serverName,
+                       d->gameName,
+                       d->modFolder,
+                       d->modVersion,
+                       QString::number(d->recordingClient),
+                       d->recordedBy};
+    for (const DemoPlayer& player : d->players)
+        fields << QString::number(player.clientNumber) << player.name
+               << QString::number(player.team);
+    fields << QString::number(d->firstServerTime) << QString::number(d->lastServerTime)
+           << d->recordedAt.toString(Qt::ISODateWithMs);
+    return fields.join('|').toStdString();
+}
+
+const DetailsKey First{QByteArrayLiteral("/demos/clan/match\xff.dm_84"), 123456,
+                       1700000000123456789};
+const DetailsKey Second{QByteArrayLiteral("/demos/other.dm_84"), 42, 1600000000000000000};
+
+class DetailsCacheTest : public ::testing::Test
+{
+protected:
+    // A folder that does not exist yet: the first save makes it.
+    QString folder() const { return dir_.path() + QStringLiteral("/cache/krellix"); }
+
+    void saveBoth()
+    {
+        DetailsCache cache(folder());
+        cache.store(First, someDetails(QStringLiteral("oasis")));
+        cache.store(Second, someDetails(QStringLiteral("radar")));
+        ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(DetailsCacheTest, SavedEntriesComeBackInAnotherCache)
+{
+    saveBoth();
+    DetailsCache cache(folder());
+    EXPECT_EQ(dump(cache.lookup(First)), dump(someDetails(QStringLiteral("oasis"))));
+    EXPECT_EQ(dump(cache.lookup(Second)), dump(someDetails(QStringLiteral("radar"))));
+    // The temporary file of the atomic save is gone.
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("details.cache")});
+}
+
+TEST_F(DetailsCacheTest, AnyChangeOfPathSizeOrTimeIsAMiss)
+{
+    saveBoth();
+    DetailsCache cache(folder());
+    DetailsKey key = First;
+    key.size += 1;
+    EXPECT_FALSE(cache.lookup(key));
+    key = First;
+    key.modifiedNs += 1;
+    EXPECT_FALSE(cache.lookup(key));
+    key = First;
+    key.path.chop(1);
+    EXPECT_FALSE(cache.lookup(key));
+    EXPECT_TRUE(cache.lookup(First));
+}
+
+TEST_F(DetailsCacheTest, KeyFollowsTheFileOnDisk)
+{
+    const QByteArray path = QFile::encodeName(dir_.path() + QStringLiteral("/match.dm_84"));
+    QFile file(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("12345");
+    file.close();
+    const timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+
+    const std::optional<DetailsKey> key = detailsKeyOf(path);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->path, path);
+    EXPECT_EQ(key->size, 5);
+    EXPECT_EQ(key->modifiedNs, 1700000000123456789);
+
+    EXPECT_FALSE(detailsKeyOf(QFile::encodeName(dir_.path())));
+    EXPECT_FALSE(detailsKeyOf(path + ".gone"));
+}
+
+TEST_F(DetailsCacheTest, UsedKeepsOnlyWhatThisRunLookedUpOrStored)
+{
+    saveBoth();
+    {
+        DetailsCache cache(folder());
+        ASSERT_TRUE(cache.lookup(First));
+        ASSERT_TRUE(cache.save(DetailsCache::Keep::Used));
+    }
+    DetailsCache cache(folder());
+    EXPECT_TRUE(cache.lookup(First));
+    EXPECT_FALSE(cache.lookup(Second));
+}
+
+// --- Damaged files -----------------------------------------------------------------------
+
+struct DamageCase
+{
+    const char* name;
+    std::function<QByteArray(QByteArray)> damage; // the good file in, the damaged one out
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DamagedCacheFile : public DetailsCacheTest, public ::testing::WithParamInterface<DamageCase>
+{
+};
+
+// Whatever the file holds, the cache starts empty and the next save writes a good file.
+TEST_P(DamagedCacheFile, IsIgnoredAndReplaced)
+{
+    saveBoth();
+    const QString path = DetailsCache(folder()).filePath();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray damaged = GetParam().damage(file.readAll());
+    file.resize(0);
+    file.write(damaged);
+    file.close();
+
+    {
+        DetailsCache cache(folder());
+        EXPECT_FALSE(cache.lookup(First));
+        EXPECT_FALSE(cache.lookup(Second));
+        ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
+    }
+    DetailsCache cache(folder());
+    EXPECT_FALSE(cache.lookup(First));
+    cache.store(Second, someDetails(QStringLiteral("goldrush")));
+    ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
+    EXPECT_EQ(dump(DetailsCache(folder()).lookup(Second)),
+              dump(someDetails(QStringLiteral("goldrush"))));
+}
+
+QByteArray flipByteAt(QByteArray data, qsizetype index)
+{
+    data[index] = char(data.at(index) ^ 0x5a);
+    return data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedCacheFile,
+    ::testing::Values(
+        DamageCase{"Empty", [](QByteArray) { return QByteArray(); }},
+        DamageCase{"HeaderOnly", [](QByteArray good) { return good.left(20); }},
+        DamageCase{"TruncatedPayload", [](QByteArray good) { return good.left(good.size() - 7); }},
+        DamageCase{"Garbage", [](QByteArray good) { return QByteArray(good.size(), '\xa7'); }},
+        DamageCase{"WrongMagic", [](QByteArray good) { return flipByteAt(good, 0); }},
+        DamageCase{"FutureVersion",
+                   [](QByteArray good) { return good.replace(8, 4, "\xff\xff\xff\xff"); }},
+        DamageCase{"FlippedPayloadByte",
+                   [](QByteArray good) { return flipByteAt(good, good.size() / 2); }},
+        DamageCase{"TrailingBytes", [](QByteArray good) { return good + "tail"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Where the cache lives -------------------------------------------------------------
+
+TEST(DetailsCacheFolder, FollowsXdgCacheHomeElseHome)
+{
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    const QString home = QDir::homePath();
+
+    qputenv("XDG_CACHE_HOME", "/var/tmp/cache");
+    EXPECT_EQ(detailsCacheFolder(), QStringLiteral("/var/tmp/cache/krellix"));
+    qputenv("XDG_CACHE_HOME", "relative/cache"); // not absolute: ignored
+    EXPECT_EQ(detailsCacheFolder(), home + QStringLiteral("/.cache/krellix"));
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(detailsCacheFolder(), home + QStringLiteral("/.cache/krellix"));
+
+    if (!saved.isNull())
+        qputenv("XDG_CACHE_HOME", saved);
+}
+
+} // namespace
+} // namespace krellix

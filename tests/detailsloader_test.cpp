@@ -1,0 +1,250 @@
+#include "core/detailsloader.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace krellix {
+namespace {
+
+// Stands in for the recording reader: counts its calls and names the map after the path, so
+// that a delivery can be matched to the file it came from.
+struct CountingReader
+{
+    std::atomic<int> calls = 0;
+
+    DetailsLoader::Reader reader()
+    {
+        return [this](const QByteArray& path) {
+            ++calls;
+            DemoDetails details;
+            details.known = true;
+            details.map = QString::fromUtf8(path);
+            return details;
+        };
+    }
+};
+
+// What reached the window's thread, path by path.
+struct Deliveries
+{
+    QHash<QByteArray, int> count;
+    QHash<QByteArray, DemoDetails> details;
+    bool offThread = false;
+
+    void listenTo(DetailsLoader& loader)
+    {
+        QObject::connect(&loader, &DetailsLoader::detailsRead, &loader,
+                         [this](const QByteArray& path, const DemoDetails& read) {
+                             offThread = offThread || QThread::currentThread() != qApp->thread();
+                             ++count[path];
+                             details.insert(path, read);
+                         });
+    }
+};
+
+bool waitForSignals(QSignalSpy& spy, int count = 1)
+{
+    QDeadlineTimer deadline(20000);
+    while (spy.count() < count && !deadline.hasExpired())
+        spy.wait(int(deadline.remainingTime()));
+    return spy.count() >= count;
+}
+
+class DetailsLoaderTest : public ::testing::Test
+{
+protected:
+    QString cacheFolder() const { return dir_.path() + QStringLiteral("/cache"); }
+
+    // `count` small files under a folder of their own, in the order the window would ask.
+    QList<QByteArray> makeDemos(const QString& folder, int count)
+    {
+        QDir().mkpath(dir_.path() + '/' + folder);
+        QList<QByteArray> paths;
+        for (int i = 0; i < count; ++i) {
+            const QString path =
+                QStringLiteral("%1/%2/match%3.dm_84").arg(dir_.path(), folder).arg(i);
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(100 + i, 'x'));
+            paths.append(QFile::encodeName(path));
+        }
+        return paths;
+    }
+
+    // One whole run on a fresh loader over the cache folder.
+    Deliveries readAll(const QList<QByteArray>& paths, CountingReader& reader)
+    {
+        DetailsLoader loader(cacheFolder(), reader.reader());
+        Deliveries deliveries;
+        deliveries.listenTo(loader);
+        QSignalSpy finished(&loader, &DetailsLoader::finished);
+        loader.read(paths);
+        EXPECT_TRUE(waitForSignals(finished));
+        return deliveries;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(DetailsLoaderTest, DeliversEveryPathOnceInTheLoadersThread)
+{
+    QList<QByteArray> paths = makeDemos(QStringLiteral("demos"), 150);
+    const QByteArray gone = QFile::encodeName(dir_.path() + QStringLiteral("/gone.dm_84"));
+    const QByteArray folder = QFile::encodeName(dir_.path() + QStringLiteral("/demos"));
+    paths.insert(70, gone);
+    paths.append(folder);
+
+    CountingReader reader;
+    const Deliveries deliveries = readAll(paths, reader);
+
+    EXPECT_FALSE(deliveries.offThread);
+    EXPECT_EQ(deliveries.count.size(), paths.size());
+    for (const QByteArray& path : paths)
+        EXPECT_EQ(deliveries.count.value(path), 1) << path.constData();
+    EXPECT_EQ(deliveries.details.value(paths.first()).map, QString::fromUtf8(paths.first()));
+    // What is not a file is not read and shows as unknown.
+    EXPECT_EQ(reader.calls, 150);
+    EXPECT_FALSE(deliveries.details.value(gone).known);
+    EXPECT_FALSE(deliveries.details.value(folder).known);
+}
+
+TEST_F(DetailsLoaderTest, NextStartReadsOnlyWhatChanged)
+{
+    const QList<QByteArray> paths = makeDemos(QStringLiteral("demos"), 60);
+    CountingReader first;
+    const Deliveries read = readAll(paths, first);
+    ASSERT_EQ(first.calls, 60);
+
+    CountingReader second;
+    const Deliveries cached = readAll(paths, second);
+    EXPECT_EQ(second.calls, 0);
+    for (const QByteArray& path : paths)
+        EXPECT_EQ(cached.details.value(path).map, read.details.value(path).map);
+
+    QFile grown(QFile::decodeName(paths.at(10)));
+    ASSERT_TRUE(grown.open(QIODevice::Append));
+    grown.write("more");
+    grown.close();
+    CountingReader third;
+    readAll(paths, third);
+    EXPECT_EQ(third.calls, 1);
+}
+
+TEST_F(DetailsLoaderTest, AnEmptyRunFinishes)
+{
+    CountingReader reader;
+    const Deliveries deliveries = readAll({}, reader);
+    EXPECT_TRUE(deliveries.count.isEmpty());
+}
+
+// The window cancels, or starts over after a refresh, while results of the old run are still
+// on their way: none of them may arrive after that.
+class StoppedRun : public DetailsLoaderTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(StoppedRun, DeliversNothingMoreOfTheOldRun)
+{
+    const bool startOver = GetParam();
+    const QList<QByteArray> oldRun = makeDemos(QStringLiteral("old"), 300);
+    const QList<QByteArray> newRun = makeDemos(QStringLiteral("new"), 30);
+    CountingReader reader;
+    DetailsLoader loader(cacheFolder(), reader.reader());
+    QSignalSpy finished(&loader, &DetailsLoader::finished);
+    Deliveries deliveries;
+    deliveries.listenTo(loader);
+    // Stop from the first result's slot, with the rest of its batch not yet handed over.
+    QObject::connect(&loader, &DetailsLoader::detailsRead, &loader, [&](const QByteArray& path) {
+        if (deliveries.count.size() != 1 || !oldRun.contains(path))
+            return;
+        if (startOver)
+            loader.read(newRun);
+        else
+            loader.cancel();
+    });
+    QSignalSpy delivered(&loader, &DetailsLoader::detailsRead);
+
+    loader.read(oldRun);
+    ASSERT_TRUE(waitForSignals(delivered));
+    if (!startOver)
+        loader.read(newRun);
+    ASSERT_TRUE(waitForSignals(finished));
+    // Anything the old run still had queued is dropped; let it come if it were not.
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(finished.count(), 1);
+    int fromOldRun = 0;
+    for (const QByteArray& path : oldRun)
+        fromOldRun += deliveries.count.value(path);
+    EXPECT_EQ(fromOldRun, 1);
+    for (const QByteArray& path : newRun)
+        EXPECT_EQ(deliveries.count.value(path), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(By, StoppedRun, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "NewRead" : "Cancel"; });
+
+TEST_F(DetailsLoaderTest, CancelStopsReadingAfterTheFilesInHand)
+{
+    const QList<QByteArray> paths = makeDemos(QStringLiteral("demos"), 100);
+    // Every read waits at the gate until the test opens it.
+    QSemaphore gate;
+    std::atomic<int> started = 0;
+    CountingReader counting;
+    const DetailsLoader::Reader inner = counting.reader();
+    auto loader = std::make_unique<DetailsLoader>(cacheFolder(), [&](const QByteArray& path) {
+        ++started;
+        gate.acquire();
+        gate.release();
+        return inner(path);
+    });
+    loader->read(paths);
+    QDeadlineTimer deadline(20000);
+    while (started == 0 && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    ASSERT_GT(started, 0);
+
+    loader->cancel();
+    gate.release();
+    loader.reset(); // waits for the workers
+    // Each worker finishes at most the file it had taken.
+    EXPECT_LE(counting.calls, QThread::idealThreadCount());
+}
+
+TEST_F(DetailsLoaderTest, DestroyedMidRunSavesWhatWasRead)
+{
+    const QList<QByteArray> paths = makeDemos(QStringLiteral("demos"), 400);
+    CountingReader first;
+    const DetailsLoader::Reader counting = first.reader();
+    {
+        // As slow as a real reader, so that the run is still going when the loader goes.
+        DetailsLoader loader(cacheFolder(), [&](const QByteArray& path) {
+            QThread::usleep(500);
+            return counting(path);
+        });
+        QSignalSpy delivered(&loader, &DetailsLoader::detailsRead);
+        loader.read(paths);
+        ASSERT_TRUE(waitForSignals(delivered));
+    }
+    QCoreApplication::processEvents(); // nothing of the destroyed loader may still arrive
+
+    // Every file was read exactly once over both runs: the first one's results were kept.
+    CountingReader second;
+    const Deliveries deliveries = readAll(paths, second);
+    EXPECT_EQ(first.calls + second.calls, 400);
+    EXPECT_EQ(deliveries.count.size(), 400);
+}
+
+} // namespace
+} // namespace krellix
