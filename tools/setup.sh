@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev googletest libbenchmark-dev
     fonts-dejavu-core fonts-liberation2 xvfb xauth
+    dpkg-dev desktop-file-utils appstream
 )
 
 missing=()
