@@ -1,28 +1,28 @@
 #include "sys/mfileop.h"
 #include "sys/posixfs.h"
 #include "sys/systemtext.h"
+#include "sys/trash.h"
 #include "toolkit/dialogs.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <system_error>
 
 namespace krellix {
 
 namespace {
 
 using posix::DirStream;
+using posix::nameOf;
 using posix::nativePath;
 using posix::parentOf;
 using posix::RawEntry;
+using posix::realPath;
 using posix::UniqueFd;
 
 // The path of an item as the system knows it, without trailing slashes: "link/" would
@@ -35,11 +35,6 @@ QByteArray itemPath(const QString& path)
     return native;
 }
 
-QByteArray nameOf(const QByteArray& path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
 // The root, "." and ".." name no item of a folder of its own.
 bool namesItem(const QByteArray& path)
 {
@@ -47,11 +42,27 @@ bool namesItem(const QByteArray& path)
     return !name.isEmpty() && name != "." && name != "..";
 }
 
-bool trash(const QString& path)
+// The system's own words for a failure, in the user's language.
+QString reasonFor(int error)
 {
-    // Without the data home the trash is put into the current directory instead.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    return QFile::moveToTrash(path);
+    return QString::fromLocal8Bit(std::generic_category().message(error));
+}
+
+// The stand-in shell tells the user itself why an operation failed, when it has a window to
+// talk through.
+bool reportFailure(Dialogs* owner, const QString& text, const QString& title)
+{
+    if (owner)
+        owner->messageBox(text, MB_ICONWARNING, title);
+    return false;
+}
+
+bool copyFailed(Dialogs* owner, const QByteArray& from, const QByteArray& to, const QString& reason)
+{
+    return reportFailure(owner,
+                         QStringLiteral("Cannot copy “%1” to “%2”: %3.")
+                             .arg(decodeSystemText(from), decodeSystemText(to), reason),
+                         QStringLiteral("Copy"));
 }
 
 // Removes the entry `name` of the folder `parentFd`, a folder with everything in it. Links
@@ -97,13 +108,6 @@ bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
     return ::rename(from.constData(), to.constData()) == 0;
 }
 
-QByteArray realPath(const QByteArray& path)
-{
-    const std::unique_ptr<char, decltype(&std::free)> resolved(
-        ::realpath(path.constData(), nullptr), &std::free);
-    return resolved ? QByteArray(resolved.get()) : QByteArray();
-}
-
 // True when `destination` is the folder `source` or lies inside it.
 bool liesInside(const QByteArray& destination, const QByteArray& source)
 {
@@ -125,7 +129,7 @@ public:
     {
     }
 
-    // Lists what is to be copied; false when the source cannot be read whole.
+    // Lists what is to be copied; false with errno set when the source cannot be read whole.
     bool plan(const struct stat& top) { return addItem(QByteArray(), top); }
     qint64 totalBytes() const { return total_; }
 
@@ -138,6 +142,9 @@ public:
             removeItem(AT_FDCWD, destination_.constData());
         return false;
     }
+    // Why a run failed: the user cancelled it, or the system said no with error().
+    bool cancelled() const { return cancelled_; }
+    int error() const { return error_; }
 
 private:
     struct Item
@@ -157,8 +164,10 @@ private:
         }
         if (S_ISLNK(info.st_mode))
             return true;
-        if (!S_ISDIR(info.st_mode))
-            return false; // sockets, pipes and devices are not copied
+        if (!S_ISDIR(info.st_mode)) {
+            errno = ENOTSUP; // sockets, pipes and devices are not copied
+            return false;
+        }
 
         std::vector<Item> children;
         {
@@ -193,7 +202,11 @@ private:
                 copied = copyLink(from, to, item.info);
             else
                 copied = copyFile(from, to, item.info);
-            if (!copied || !advance())
+            if (!copied) {
+                error_ = errno;
+                return false;
+            }
+            if (!advance())
                 return false;
         }
         finishFolders();
@@ -207,7 +220,11 @@ private:
         return created;
     }
 
-    bool advance() { return !progress_ || progress_->advance(done_); }
+    bool advance()
+    {
+        cancelled_ = progress_ && !progress_->advance(done_);
+        return !cancelled_;
+    }
 
     static std::array<timespec, 2> timesOf(const struct stat& info)
     {
@@ -248,8 +265,10 @@ private:
     {
         QByteArray target(qsizetype(info.st_size) + 1, '\0');
         const ssize_t length = ::readlink(from.constData(), target.data(), size_t(target.size()));
+        if (length >= target.size())
+            errno = EAGAIN; // changed since it was listed
         if (length < 0 || length >= target.size())
-            return false; // unreadable, or changed since it was listed
+            return false;
         target.truncate(length);
         if (!made(::symlink(target.constData(), to.constData()) == 0))
             return false;
@@ -277,6 +296,8 @@ private:
     qint64 total_ = 0, done_ = 0;
     Progress* progress_ = nullptr;
     bool createdTop_ = false;
+    bool cancelled_ = false;
+    int error_ = 0;
     std::vector<char> buffer_;
 };
 
@@ -286,8 +307,10 @@ bool CopyPath(const QString& source, const QString& destination, long flags, Dia
 {
     const QByteArray from = itemPath(source), to = itemPath(destination);
     struct stat top;
-    if (!namesItem(from) || ::lstat(from.constData(), &top) != 0)
-        return false;
+    if (!namesItem(from))
+        return copyFailed(owner, from, to, reasonFor(EINVAL));
+    if (::lstat(from.constData(), &top) != 0)
+        return copyFailed(owner, from, to, reasonFor(errno));
 
     struct stat existing;
     if (::lstat(to.constData(), &existing) == 0) {
@@ -300,27 +323,36 @@ bool CopyPath(const QString& source, const QString& destination, long flags, Dia
         }
         return false;
     }
-    if (errno != ENOENT || (S_ISDIR(top.st_mode) && liesInside(to, from)))
-        return false;
+    if (errno != ENOENT)
+        return copyFailed(owner, from, to, reasonFor(errno));
+    if (S_ISDIR(top.st_mode) && liesInside(to, from))
+        return copyFailed(owner, from, to, QStringLiteral("the destination lies inside it"));
 
     TreeCopy copy(from, to);
     if (!copy.plan(top))
-        return false;
+        return copyFailed(owner, from, to, reasonFor(errno));
     std::unique_ptr<Progress> progress;
     if (owner && !(flags & FOF_SILENT))
         progress = owner->beginProgress(QStringLiteral("Copying"), copy.totalBytes());
-    return copy.run(progress.get());
+    if (copy.run(progress.get()))
+        return true;
+    progress.reset();
+    return !copy.cancelled() && copyFailed(owner, from, to, reasonFor(copy.error()));
 }
 
-bool DeletePath(const QString& path, long flags, Dialogs* /*owner: deletion asks nothing*/)
+bool DeletePath(const QString& path, long flags, Dialogs* owner)
 {
     const QByteArray item = itemPath(path);
-    struct stat info;
-    if (!namesItem(item) || ::lstat(item.constData(), &info) != 0)
-        return false;
-    if (flags & FOF_ALLOWUNDO)
-        return trash(decodeSystemText(item));
-    return removeItem(AT_FDCWD, item.constData());
+    const bool toTrash = flags & FOF_ALLOWUNDO;
+    if (!namesItem(item))
+        errno = EINVAL;
+    else if (toTrash ? MoveToTrash(item) : removeItem(AT_FDCWD, item.constData()))
+        return true;
+    // Deletion asks nothing, but says why it could not be done.
+    const QString text = toTrash ? QStringLiteral("Cannot move “%1” to the trash: %2.")
+                                 : QStringLiteral("Cannot delete “%1”: %2.");
+    return reportFailure(owner, text.arg(decodeSystemText(item), reasonFor(errno)),
+                         QStringLiteral("Delete"));
 }
 
 bool RenamePath(const QString& source, const QString& destination, long /*flags*/,

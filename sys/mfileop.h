@@ -18,6 +18,9 @@ bool DriveExists(const QString& path);
 // True when the path names an existing file (not a directory). Wildcards (* and ?) in the
 // last component are matched; the first match in listing order decides.
 bool FileExists(const QString& path);
+// True when the path, taken literally, names an existing file (not a directory): "*" and "?"
+// are ordinary characters of a Linux name. For a file the program named itself.
+bool IsFile(const QString& path);
 // True when the path names an existing directory or the root.
 bool DirExists(const QString& path);
 // The path with surrounding spaces and all trailing "/" and "\" removed.

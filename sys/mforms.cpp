@@ -1,9 +1,12 @@
 #include "sys/mforms.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
+#include "sys/detachedstart.h"
+#include "sys/posixfs.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace krellix {
 
@@ -71,6 +74,9 @@ QStringList SplitWindowsCommandLine(const QString& parameters)
 
 namespace {
 
+using posix::nativePath;
+using posix::parentOf;
+
 // The outcome of one start: the process id, or 0 with the shell's error code.
 struct Outcome
 {
@@ -83,36 +89,60 @@ Outcome failure(long error)
     return {0, error};
 }
 
-// Every start is an argument list with absolute paths, so nothing in a name can act as a
-// shell word or an option. startDetached double-forks: the child is never ours to reap.
-Outcome start(const QString& program, const QStringList& arguments, const QString& directory,
-              long errorIfNotStarted)
+bool isFolder(const QByteArray& path)
 {
-    if (!directory.isEmpty() && !QFileInfo(directory).isDir())
+    struct stat info;
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The path from the root, so that nothing in a name can act as an option of the program
+// that receives it.
+QByteArray absolutePath(const QByteArray& path)
+{
+    if (path.startsWith('/'))
+        return path;
+    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    return current ? posix::joinPath(current.get(), path) : QByteArray();
+}
+
+QList<QByteArray> argumentsOf(const QStringList& texts)
+{
+    QList<QByteArray> arguments;
+    for (const QString& text : texts)
+        arguments << nativePath(text);
+    return arguments;
+}
+
+// Names travel as the bytes the system knows them by, never through a shell.
+Outcome start(const QByteArray& program, const QList<QByteArray>& arguments,
+              const QByteArray& directory, long errorIfNotStarted)
+{
+    if (!directory.isEmpty() && !isFolder(directory))
         return failure(SE_ERR_PNF);
-    qint64 pid = 0;
-    if (!QProcess::startDetached(program, arguments, directory, &pid))
+    const DetachedStart started = StartDetached(program, arguments, directory);
+    if (started.pid == 0)
         return failure(errorIfNotStarted);
-    return {pid, 0};
+    return {started.pid, 0};
 }
 
 // A desktop helper (xdg-open, wine) found on PATH.
-Outcome startHelper(const QString& name, const QStringList& arguments, const QString& directory)
+Outcome startHelper(const QByteArray& name, const QList<QByteArray>& arguments,
+                    const QByteArray& directory)
 {
-    const QString helper = QStandardPaths::findExecutable(name);
+    const QByteArray helper = FindProgramOnPath(name);
     if (helper.isEmpty())
         return failure(SE_ERR_NOASSOC);
     return start(helper, arguments, directory, SE_ERR_NOASSOC);
 }
 
-Outcome openWithDesktop(const QString& absolutePath, const QString& directory)
+Outcome openWithDesktop(const QByteArray& absolute, const QByteArray& directory)
 {
-    return startHelper(QStringLiteral("xdg-open"), {absolutePath}, directory);
+    return startHelper("xdg-open", {absolute}, directory);
 }
 
-long missingPathError(const QFileInfo& path)
+long missingPathError(const QByteArray& absolute)
 {
-    return QFileInfo(path.absolutePath()).isDir() ? SE_ERR_FNF : SE_ERR_PNF;
+    return isFolder(parentOf(absolute)) ? SE_ERR_FNF : SE_ERR_PNF;
 }
 
 bool isPlainTextEditor(const QString& file)
@@ -121,24 +151,27 @@ bool isPlainTextEditor(const QString& file)
            file.compare(u"notepad.exe", Qt::CaseInsensitive) == 0;
 }
 
-// A regular file: a Windows program, a native program, or a document for the desktop.
-Outcome openFile(const QFileInfo& info, const QString& directory, const QString& parameters)
+// A regular file: a Windows program, a native program, or a document for the desktop. A
+// file given parameters is to be run: if it cannot be, the caller hears so, and the
+// parameters are never dropped by showing the file instead.
+Outcome openFile(const QByteArray& path, const QByteArray& directory, const QString& parameters)
 {
-    const QString path = info.absoluteFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(SE_ERR_ACCESSDENIED);
-    const QByteArray magic = file.read(4);
-    file.close();
-
-    if (magic.startsWith("MZ")) {
-        return startHelper(QStringLiteral("wine"),
-                           QStringList{path} + SplitWindowsCommandLine(parameters), directory);
+    posix::UniqueFd file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    char head[4] = {};
+    ssize_t count = -1;
+    while (file && (count = ::read(file.get(), head, sizeof head)) < 0 && errno == EINTR) {
     }
-    if (info.isExecutable())
-        return start(path, SplitWindowsCommandLine(parameters), directory, SE_ERR_ACCESSDENIED);
+    if (count < 0)
+        return failure(SE_ERR_ACCESSDENIED);
+    const QByteArray magic(head, qsizetype(count));
+
+    const QList<QByteArray> arguments = argumentsOf(SplitWindowsCommandLine(parameters));
+    if (magic.startsWith("MZ"))
+        return startHelper("wine", QList<QByteArray>{path} + arguments, directory);
+    if (::access(path.constData(), X_OK) == 0)
+        return start(path, arguments, directory, SE_ERR_ACCESSDENIED);
     // A program without its run bit may not be run; it is no document either.
-    if (magic.startsWith("#!") || magic.startsWith("\177ELF"))
+    if (!parameters.isEmpty() || magic.startsWith("#!") || magic.startsWith("\177ELF"))
         return failure(SE_ERR_ACCESSDENIED);
     return openWithDesktop(path, directory);
 }
@@ -149,24 +182,29 @@ Outcome execute(const QString& verb, const QString& file, const QString& directo
     const bool open = verb == u"open";
     if (!open && verb != u"explore")
         return failure(SE_ERR_NOASSOC);
+    const QByteArray workingDirectory = nativePath(directory);
     if (open && isPlainTextEditor(file)) {
         // The note's path is the whole parameter text, spaces included; the editor decides
         // what to do with a file that does not exist.
         if (parameters.isEmpty())
             return failure(SE_ERR_NOASSOC);
-        return openWithDesktop(QFileInfo(parameters).absoluteFilePath(), directory);
+        return openWithDesktop(absolutePath(nativePath(parameters)), workingDirectory);
     }
     if (file.isEmpty())
         return failure(SE_ERR_FNF);
 
-    const QFileInfo info(file);
-    if (!info.exists())
-        return failure(missingPathError(info));
-    if (info.isDir())
-        return openWithDesktop(info.absoluteFilePath(), directory);
-    if (!open || !info.isFile())
+    const QByteArray path = absolutePath(nativePath(file));
+    struct stat info;
+    if (path.isEmpty() || ::stat(path.constData(), &info) != 0)
+        return failure(missingPathError(path));
+    // A folder given parameters was meant to be run as a program; it cannot be.
+    if (S_ISDIR(info.st_mode) && open && !parameters.isEmpty())
+        return failure(SE_ERR_ACCESSDENIED);
+    if (S_ISDIR(info.st_mode))
+        return openWithDesktop(path, workingDirectory);
+    if (!open || !S_ISREG(info.st_mode))
         return failure(SE_ERR_NOASSOC);
-    return openFile(info, directory, parameters);
+    return openFile(path, workingDirectory, parameters);
 }
 
 } // namespace

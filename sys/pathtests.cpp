@@ -60,6 +60,14 @@ enum class Found
     Directory
 };
 
+Found findLiterally(const QString& path)
+{
+    struct stat info;
+    if (::stat(nativePath(path).constData(), &info) != 0)
+        return Found::Nothing;
+    return S_ISDIR(info.st_mode) ? Found::Directory : Found::File;
+}
+
 // What a search for the path finds first. Wildcards in the last component are matched
 // against the folder's listing, and its first match decides.
 Found findFirst(const QString& path)
@@ -77,10 +85,7 @@ Found findFirst(const QString& path)
         }
         return Found::Nothing;
     }
-    struct stat info;
-    if (::stat(nativePath(path).constData(), &info) != 0)
-        return Found::Nothing;
-    return S_ISDIR(info.st_mode) ? Found::Directory : Found::File;
+    return findLiterally(path);
 }
 
 } // namespace
@@ -99,6 +104,11 @@ bool DriveExists(const QString& path)
 bool FileExists(const QString& path)
 {
     return findFirst(path) == Found::File;
+}
+
+bool IsFile(const QString& path)
+{
+    return findLiterally(path) == Found::File;
 }
 
 bool DirExists(const QString& path)

@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace krellix::posix {
@@ -30,6 +32,26 @@ inline QByteArray parentOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : path.left(slash == 0 ? 1 : slash);
+}
+
+// The last component of a path.
+inline QByteArray nameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The path without links, "." or ".."; empty when it does not lead anywhere.
+inline QByteArray realPath(const QByteArray& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(path.constData(), nullptr), &std::free);
+    return resolved ? QByteArray(resolved.get()) : QByteArray();
+}
+
+// `name` inside the folder `folder`.
+inline QByteArray joinPath(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 // A file descriptor that closes itself.

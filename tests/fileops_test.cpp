@@ -1,4 +1,5 @@
 #include "sys/mfileop.h"
+#include "sys/systemtext.h"
 #include "tests/fixture.h"
 #include "tests/scripteddialogs.h"
 
@@ -8,8 +9,12 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <string>
 
 namespace krellix {
 namespace {
@@ -82,6 +87,142 @@ TEST_F(Trash, ItemsGoToTheTrashWithTheirContent)
     EXPECT_EQ(readFile("elsewhere/kept.dm_84"), "kept");
 
     EXPECT_FALSE(DeletePath(absolute("demos/missing"), FOF_ALLOWUNDO, nullptr));
+}
+
+// The info file names the item's place by its bytes, so the desktop can put it back.
+TEST_F(Trash, TrashKeepsNamesByteForByteAndRecordsTheirPlace)
+{
+    const QByteArray folder = QFile::encodeName(createDir("demos"));
+    const QByteArray rawName = "match\xff\xfe 1.dm_84";
+    for (int copy = 1; copy <= 2; ++copy) {
+        const int fd = ::open(folder + "/" + rawName, O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "demo", copy), copy);
+        ::close(fd);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        ASSERT_TRUE(DeletePath(decodeSystemText(folder + "/" + rawName), FOF_ALLOWUNDO, nullptr));
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+        struct stat info;
+        EXPECT_NE(::lstat(folder + "/" + rawName, &info), 0) << "still in its folder";
+        // A second item of the same name gets a name of its own in the trash.
+        const QByteArray trashedName = copy == 1 ? rawName : rawName + ".2";
+        const QByteArray trash = QFile::encodeName(dataHome()) + "/Trash/";
+        ASSERT_EQ(::lstat(trash + "files/" + trashedName, &info), 0) << copy;
+        EXPECT_EQ(info.st_size, copy);
+
+        QFile infoFile;
+        const int infoFd = ::open(trash + "info/" + trashedName + ".trashinfo", O_RDONLY);
+        ASSERT_GE(infoFd, 0) << copy;
+        ASSERT_TRUE(infoFile.open(infoFd, QIODevice::ReadOnly, QFile::AutoCloseHandle));
+        const QList<QByteArray> lines = infoFile.readAll().split('\n');
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[0], "[Trash Info]");
+        ASSERT_TRUE(lines[1].startsWith("Path="));
+        EXPECT_TRUE(lines[1].contains("%FF%FE")) << lines[1].toStdString();
+        EXPECT_EQ(QByteArray::fromPercentEncoding(lines[1].mid(5)), folder + "/" + rawName);
+        ASSERT_TRUE(lines[2].startsWith("DeletionDate="));
+        const QDateTime deleted = QDateTime::fromString(lines[2].mid(13), "yyyy-MM-ddTHH:mm:ss");
+        EXPECT_TRUE(deleted >= before && deleted <= after) << lines[2].toStdString();
+        ::unlink(trash + "files/" + trashedName); // Qt cannot name it to clean up
+    }
+}
+
+// A file system of its own, mounted for the test, as a USB disk or a second partition is.
+class TrashOnAnotherDisk : public FileOps
+{
+protected:
+    void SetUp() override
+    {
+        FileOps::SetUp();
+        disk_ = QFile::encodeName(createDir("disk"));
+        if (::mount("tmpfs", disk_.constData(), "tmpfs", 0, "size=256k") != 0) {
+            const int error = errno;
+            disk_.clear();
+            GTEST_SKIP() << "mounting a file system is not allowed here: " << std::strerror(error);
+        }
+    }
+    void TearDown() override
+    {
+        if (!disk_.isEmpty())
+            ::umount2(disk_.constData(), MNT_DETACH);
+        FileOps::TearDown();
+    }
+
+    QString disk() const { return QFile::decodeName(disk_); }
+    static QString uid() { return QString::number(::getuid()); }
+
+private:
+    QByteArray disk_;
+};
+
+TEST_F(TrashOnAnotherDisk, ItemsGoToTheTrashOfTheirOwnDisk)
+{
+    enum SharedTrash
+    {
+        None,
+        Sticky,
+        NotSticky,
+        LinkToSticky,
+    };
+    const struct
+    {
+        SharedTrash shared;
+        QString trash;
+    } cases[] = {
+        {None, ".Trash-" + uid()},
+        {Sticky, ".Trash/" + uid()},
+        {NotSticky, ".Trash-" + uid()},
+        {LinkToSticky, ".Trash-" + uid()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trash.toStdString() + " " + std::to_string(c.shared));
+        QDir(disk() + "/.Trash").removeRecursively();
+        QDir(disk() + "/.Trash-" + uid()).removeRecursively();
+        QFile::remove(disk() + "/.Trash");
+        const QString shared = disk() + "/.Trash";
+        if (c.shared == Sticky || c.shared == NotSticky) {
+            ASSERT_EQ(::mkdir(QFile::encodeName(shared), c.shared == Sticky ? 01777 : 0777), 0);
+        }
+        if (c.shared == LinkToSticky) {
+            ASSERT_EQ(::mkdir(QFile::encodeName(disk() + "/elsewhere"), 01777), 0);
+            ASSERT_TRUE(QFile::link(disk() + "/elsewhere", shared));
+        }
+
+        const QString demo = createFile(disk() + "/demos/x.dm_84", "demo");
+        ASSERT_TRUE(DeletePath(demo, FOF_ALLOWUNDO | FOF_NOCONFIRMATION, nullptr));
+        EXPECT_FALSE(exists(demo));
+        const QString trash = disk() + "/" + c.trash;
+        EXPECT_EQ(readFile(trash + "/files/x.dm_84"), "demo");
+        // The place is recorded from the top of the disk, wherever it is mounted next time.
+        EXPECT_TRUE(readFile(trash + "/info/x.dm_84.trashinfo")
+                        .startsWith("[Trash Info]\nPath=demos/x.dm_84\nDeletionDate="));
+        EXPECT_FALSE(exists(dataHome() + "/Trash/files/x.dm_84"));
+        QDir(disk() + "/elsewhere").removeRecursively();
+    }
+}
+
+TEST_F(TrashOnAnotherDisk, AFullDiskKeepsTheItemAndSaysSo)
+{
+    const QString demo = createFile(disk() + "/demos/x.dm_84", "demo");
+    QFile filler(disk() + "/filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    while (filler.write(QByteArray(4096, 'f')) > 0 && filler.flush()) {
+    }
+    filler.close();
+
+    ScriptedDialogs dialogs;
+    dialogs.answerMessage();
+    EXPECT_FALSE(DeletePath(demo, FOF_ALLOWUNDO | FOF_NOCONFIRMATION, &dialogs));
+    EXPECT_EQ(readFile(demo), "demo");
+    EXPECT_TRUE(QDir(disk() + "/.Trash-" + uid() + "/info").isEmpty());
+    EXPECT_TRUE(QDir(disk() + "/.Trash-" + uid() + "/files").isEmpty());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const Message& message = dialogs.messages().front();
+    EXPECT_TRUE(message.text.startsWith("Cannot move “" + demo + "” to the trash: "))
+        << message.text.toStdString();
+    EXPECT_EQ(message.title, "Delete");
+    EXPECT_EQ(message.icon(), MB_ICONWARNING);
 }
 
 TEST_F(FileOps, PermanentDeletionRemovesAFolderButNotWhatItsLinksPointTo)

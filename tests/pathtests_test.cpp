@@ -121,6 +121,48 @@ TEST_F(PathTests, FileAndDirExist)
     }
 }
 
+TEST_F(PathTests, IsFileTakesTheNameLiterally)
+{
+    // "*" and "?" are ordinary characters of a Linux name: a demo "x?.dm_84" has a note only
+    // when "x?.dm_84.txt" itself exists, whatever else the folder holds.
+    createFile("files/x?.dm_84");
+    createFile("files/xy.dm_84.txt");
+    createFile("files/star*");
+    createDir("files/d?");
+    QFile::link(absolute("files/x?.dm_84"), absolute("files/link-to-x"));
+    QFile::link(absolute("files/missing"), absolute("files/dangling"));
+    const QByteArray rawName = "odd\xff.dm_84";
+    const int fd =
+        ::open(QFile::encodeName(absolute("files/")) + rawName, O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    const struct
+    {
+        QString path;
+        bool isFile, fileExists;
+    } cases[] = {
+        {"@/files/x?.dm_84", true, true},
+        {"@/files/x?.dm_84.txt", false, true},
+        {"@/files/*.txt", false, true},
+        {"@/files/star*", true, true},
+        {"@/files/star?", false, true},
+        {"@/files/d?", false, false},
+        {"@/files/link-to-x", true, true},
+        {"@/files/dangling", false, false},
+        {"@/files/xy.dm_84.txt/", false, false},
+        {"@/files/" + decodeSystemText(rawName), true, true},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        const QString path = resolve(c.path);
+        EXPECT_EQ(IsFile(path), c.isFile) << "IsFile " << c.path.toStdString();
+        EXPECT_EQ(FileExists(path), c.fileExists) << "FileExists " << c.path.toStdString();
+    }
+    // Qt cannot name that file, so the test removes it itself.
+    ::unlink((QFile::encodeName(absolute("files/")) + rawName).constData());
+}
+
 TEST_F(PathTests, ListDirectoryInNameOrderIgnoringCase)
 {
     createFile("list/b.txt", "bbb");

@@ -1,4 +1,5 @@
 #include "sys/mforms.h"
+#include "sys/systemtext.h"
 #include "tests/fixture.h"
 
 #include <QCoreApplication>
@@ -134,24 +135,33 @@ TEST_F(ShellExecuteVerbTest, FailuresGiveTheShellsErrorCodes)
     createFile("game/Win.exe", "MZ");
     createFile("game/run.sh", "#!/bin/sh\n"); // a program without its run bit
     createFile("game/readme.txt", "text");
+    createDir("folder/ET.exe");
+    createFile("text/ET.exe", "not a program");
     struct Case
     {
         long verb;
         QString file;
         QString directory;
+        QString parameters;
         long error;
     };
+    // A file given parameters is to be run as a program; one that cannot be run is never
+    // shown on the desktop instead, dropping its parameters.
+    const QString gameParameters = "+set fs_game etpro";
     const Case cases[] = {
-        {0, "game/missing.exe", "", SE_ERR_FNF},
-        {0, "nowhere/ET.exe", "", SE_ERR_PNF},
-        {2, "nowhere", "", SE_ERR_FNF},
-        {0, "game/Win.exe", "game", SE_ERR_NOASSOC}, // a Windows program and no wine
-        {0, "game/run.sh", "game", SE_ERR_ACCESSDENIED},
-        {0, "game/readme.txt", "nowhere", SE_ERR_PNF},
-        {2, "game/readme.txt", "", SE_ERR_NOASSOC}, // only folders are explored
-        {1, "game", "", SE_ERR_NOASSOC},
-        {3, "game/readme.txt", "", SE_ERR_NOASSOC},
-        {5, "game/readme.txt", "", SE_ERR_NOASSOC},
+        {0, "game/missing.exe", "", "", SE_ERR_FNF},
+        {0, "nowhere/ET.exe", "", "", SE_ERR_PNF},
+        {2, "nowhere", "", "", SE_ERR_FNF},
+        {0, "game/Win.exe", "game", "", SE_ERR_NOASSOC}, // a Windows program and no wine
+        {0, "game/run.sh", "game", "", SE_ERR_ACCESSDENIED},
+        {0, "game/readme.txt", "nowhere", "", SE_ERR_PNF},
+        {2, "game/readme.txt", "", "", SE_ERR_NOASSOC}, // only folders are explored
+        {1, "game", "", "", SE_ERR_NOASSOC},
+        {3, "game/readme.txt", "", "", SE_ERR_NOASSOC},
+        {5, "game/readme.txt", "", "", SE_ERR_NOASSOC},
+        {0, "folder/ET.exe", "folder", gameParameters, SE_ERR_ACCESSDENIED},
+        {0, "text/ET.exe", "text", gameParameters, SE_ERR_ACCESSDENIED},
+        {0, "folder/missing.exe", "folder", gameParameters, SE_ERR_FNF},
     };
     // Only the test's own helpers are on PATH: no wine.
     const QByteArray path = qgetenv("PATH");
@@ -159,11 +169,12 @@ TEST_F(ShellExecuteVerbTest, FailuresGiveTheShellsErrorCodes)
     for (const Case& c : cases) {
         long error = Untouched;
         const QString directory = c.directory.isEmpty() ? QString() : absolute(c.directory);
-        EXPECT_EQ(ShellExecuteVerb(c.verb, absolute(c.file), directory, "", 1, error), 0)
+        EXPECT_EQ(ShellExecuteVerb(c.verb, absolute(c.file), directory, c.parameters, 1, error), 0)
             << c.file.toStdString();
         EXPECT_EQ(error, c.error) << "verb " << c.verb << " " << c.file.toStdString();
     }
     qputenv("PATH", path);
+    EXPECT_FALSE(exists("opened")) << "something was handed to the desktop";
 }
 
 TEST_F(ShellExecuteVerbTest, FoldersDocumentsAndNotesOpenOnTheDesktop)
@@ -200,6 +211,33 @@ TEST_F(ShellExecuteVerbTest, FoldersDocumentsAndNotesOpenOnTheDesktop)
                   expected.join(u'\n').toStdString());
     }
     QDir::setCurrent(saved);
+}
+
+// Names that are not valid UTF-8 reach the started programs byte for byte.
+TEST_F(ShellExecuteVerbTest, NamesThatAreNotUtf8ReachProgramsUnchanged)
+{
+    installGame();
+    const QByteArray root = QFile::encodeName(this->root());
+    const QByteArray game = root + "/game \xff";
+    ASSERT_EQ(::rename(QFile::encodeName(gameDir()).constData(), game.constData()), 0);
+    const QByteArray folder = game + "/cup\xfe";
+    const QByteArray note = game + "/m\xe9.dm_84.txt";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const auto text = [](const QByteArray& bytes) { return decodeSystemText(bytes); };
+
+    long error = Untouched;
+    EXPECT_NE(ShellExecuteVerb(2, text(folder), "", "", 1, error), 0);
+    EXPECT_EQ(waitForFile("opened/0"), folder);
+    EXPECT_NE(ShellExecuteVerb(0, "notepad", "", text(note), 1, error), 0);
+    EXPECT_EQ(waitForFile("opened/1"), note);
+    EXPECT_NE(ShellExecuteVerb(0, text(game + "/ET.exe"), text(game), text("+exec \"\xfc.cfg\""), 1,
+                               error),
+              0);
+    EXPECT_EQ(waitForFile("game-starts/0.args"), "+exec\n\xfc.cfg\n--cwd\n" + game + "\n");
+    EXPECT_EQ(error, Untouched);
+    // Qt cannot name these to clean up.
+    ::rmdir(folder.constData());
+    ::rename(game.constData(), QFile::encodeName(gameDir()).constData());
 }
 
 } // namespace
