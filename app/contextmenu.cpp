@@ -1,8 +1,10 @@
 #include "app/frmmain.h"
+#include "app/messagetexts.h"
 
 #include "sys/mfileop.h"
 #include "sys/mforms.h"
 #include "toolkit/controls.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/treeview.h"
 
 #include <QMenu>
@@ -32,9 +34,9 @@ void FrmMain::tvwDemos_MouseDown(int Button, int /*Shift*/, float x, float y)
     LastMouseY = y;
 }
 
-void FrmMain::showContextMenu(TreeNode* node)
+void FrmMain::showContextMenu(const TreeNode& node)
 {
-    node->setSelected(true);
+    node.setSelected(true);
     const bool isDemo = IsDemoNode(node);
     mnuExplore->setVisible(!isDemo);
     mnuExecute->setVisible(isDemo);
@@ -94,11 +96,23 @@ void FrmMain::mnuNotes_Click()
 {
     if (!CurrentNode_ || !IsDemoNode(CurrentNode_))
         return;
+    // A note beside a demo that is gone would be an orphan: the tree catches up instead.
+    if (!IsFile(itemFullPath(CurrentNode_))) {
+        mnuReload_Click();
+        return;
+    }
     // An existing note is never written to; a new one starts empty. Its icon changes with
-    // the next rebuild that finds text in it.
-    const QString notePath = CurrentNode_->Tag();
-    if (!FileExists(notePath))
+    // the next rebuild that finds text in it. Writing nothing reports no success, so the
+    // note itself tells whether it was made.
+    const QString notePath = CurrentNode_.Tag();
+    if (!IsFile(notePath)) {
         WriteFileData(notePath, FileDataValue(QString()), false);
+        if (!IsFile(notePath)) {
+            dialogs_.messageBox(texts_.errNoteNotCreated + CRLF + notePath, MB_ICONINFORMATION,
+                                ProductTitle);
+            return;
+        }
+    }
     long errorCode = 0;
     ShellExecuteVerb(0, QStringLiteral("notepad"), QString(), notePath, SW_SHOWNORMAL, errorCode);
 }

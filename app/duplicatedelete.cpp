@@ -1,7 +1,7 @@
 #include "app/frmmain.h"
 #include "app/messagetexts.h"
 
-#include "app/names.h"
+#include "core/demonames.h"
 #include "sys/mfileop.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/treeview.h"
@@ -14,7 +14,7 @@ void FrmMain::mnuDuplicate_Click()
         return;
     QString name;
     QString folderPart;
-    SplitPath(CurrentNode_->FullPath(), name, folderPart);
+    SplitPath(CurrentNode_.FullPath(), name, folderPart);
     const QString copyName = texts_.itmCopy + QStringLiteral(" ") + name;
     // The prefix comes from the language file: one holding a path separator would put the
     // copy outside the item's folder, so such a name is refused as a typed one would be.

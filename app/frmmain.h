@@ -3,6 +3,7 @@
 #include "lang/languagekeys.h"
 #include "toolkit/controls.h"
 #include "toolkit/singleinstance.h"
+#include "toolkit/treeview.h"
 
 #include <QIcon>
 #include <QList>
@@ -18,8 +19,6 @@ class QTimer;
 namespace krellix {
 
 class Dialogs;
-class TreeView;
-class TreeNode;
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -44,7 +43,7 @@ public:
     bool DLSelectItem(QString sItemFullpath);
 
     // State the commands work on.
-    TreeNode* CurrentNode() const { return CurrentNode_; }
+    TreeNode CurrentNode() const { return CurrentNode_; }
     QString GamePath() const { return GamePath_; }
     QString DemoFolder() const { return DemoFolder_; }
     QString ConfigHeader() const { return ConfigHeader_; }
@@ -77,16 +76,14 @@ private:
 
     // Demo tree (demotree.cpp).
     void SetDemoRoot(const QString& root);
-    bool ScanDemoFolder(const QString& folder, const QString& pattern, TreeNode* parent);
-    // folder: the demo's folder on disk; notedDemos: the names of its demos whose note holds
-    // text, as its listing gave them.
-    bool UpdateDemoNodeIcon(TreeNode* node, const QString& folder, const QSet<QString>& notedDemos);
-    bool IsDemoNode(TreeNode* node) const;
-    QString itemFullPath(const TreeNode* node) const;
+    // Lists the demo folder; a long listing shows its progress and may be cancelled.
+    DemoLibrary scanDemoFolder() const;
+    bool IsDemoNode(const TreeNode& node) const;
+    QString itemFullPath(const TreeNode& node) const;
 
     // Current item (selection.cpp).
-    void tvwDemos_NodeClick(TreeNode* node);
-    void tvwDemos_SelectionMovedByKeyboard(TreeNode* node);
+    void tvwDemos_NodeClick(const TreeNode& node);
+    void tvwDemos_SelectionMovedByKeyboard(const TreeNode& node);
     // Decides before a rebuild whether an item is selected after it, and which.
     bool prepareReselection(bool bKeepSelection, QString& sItemToSelect) const;
 
@@ -94,7 +91,7 @@ private:
     void mnuRename_Click();
     void tvwDemos_AfterLabelEdit(bool& Cancel, const QString& NewString);
     void tmrAfterLabelEdit_Timer();
-    void RenameSelectedItem(QString sNewName);
+    void RenameSelectedItem(const TreeNode& item, QString sNewName);
 
     // Duplicate and delete (duplicatedelete.cpp).
     void mnuDuplicate_Click();
@@ -104,7 +101,7 @@ private:
     void tvwDemos_MouseDown(int Button, int Shift, float x, float y);
     void tvwDemos_DblClick();
     void tvwDemos_KeyDown(int KeyCode, int Shift);
-    void showContextMenu(TreeNode* node);
+    void showContextMenu(const TreeNode& node);
     void mnuExplore_Click();
     void mnuExecute_Click();
     void mnuReload_Click();
@@ -132,12 +129,12 @@ private:
     QString GamePath_;
     QString DemoRoot_;
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
-    int FolderKeyCounter = 0;
-    TreeNode* CurrentNode_ = nullptr;
+    TreeNode CurrentNode_;
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;
     QString PendingLabelText;
+    QString PendingLabelPath; // the edited item's, relative to the demo folder
     QString ConfigFilePath_;
     QString ExecAtTimeConfigPath_;
     QString TempConfigPath_;

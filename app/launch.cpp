@@ -15,7 +15,7 @@ namespace {
 
 void FrmMain::cmdStartDemo_Click()
 {
-    const QString relativePath = CurrentNode_ ? CurrentNode_->FullPath() : QString();
+    const QString relativePath = CurrentNode_ ? CurrentNode_.FullPath() : QString();
     if (relativePath.isEmpty()) {
         dialogs_.messageBox(texts_.actChooseDemo + CRLF + texts_.errDemoDirectory, MB_OK);
         return;
@@ -24,7 +24,7 @@ void FrmMain::cmdStartDemo_Click()
     // Demo names come from other players: one that could break out of the demo command is
     // refused like a demo that is not there.
     const QString demoPath = itemFullPath(CurrentNode_);
-    if (!FileExists(demoPath) || !isLaunchableDemoPath(relativePath)) {
+    if (!IsFile(demoPath) || !isLaunchableDemoPath(relativePath)) {
         dialogs_.messageBox(texts_.errFileUnreacheable + CRLF + demoPath, MB_ICONINFORMATION,
                             ProductTitle);
         return;
@@ -47,9 +47,13 @@ void FrmMain::cmdStartDemo_Click()
         settings.bindLine = BuildExecAtTimeBind();
     settings.demoPath = relativePath;
 
-    // A failed write is not reported: the game then finds no config, or an older one.
+    // Without its config the game would play nothing, or the demo of an earlier launch.
     TempConfigPath_ = GamePath_ + u'/' + ModFolderName + u'/' + TempConfigName;
-    WriteFileData(TempConfigPath_, buildTempConfig(ConfigHeader_, settings), true);
+    if (!WriteFileData(TempConfigPath_, buildTempConfig(ConfigHeader_, settings), true)) {
+        dialogs_.messageBox(texts_.errTempConfig + CRLF + TempConfigPath_, MB_ICONINFORMATION,
+                            ProductTitle);
+        return;
+    }
 
     long errorCode = 0;
     const qint64 game =

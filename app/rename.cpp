@@ -1,7 +1,7 @@
 #include "app/frmmain.h"
 #include "app/messagetexts.h"
 
-#include "app/names.h"
+#include "core/demonames.h"
 #include "sys/mfileop.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/treeview.h"
@@ -19,7 +19,7 @@ void FrmMain::mnuRename_Click()
     // The editor opens on the item the rename will act on, never on another one.
     if (!CurrentNode_)
         return;
-    CurrentNode_->setSelected(true);
+    CurrentNode_.setSelected(true);
     tvwDemos->StartLabelEdit();
 }
 
@@ -29,23 +29,26 @@ void FrmMain::tvwDemos_AfterLabelEdit(bool& Cancel, const QString& NewString)
     // name. The rename runs from the timer, once the tree has left its editing event.
     Cancel = true;
     PendingLabelText = NewString;
+    // A click elsewhere ends the edit and moves the current item before the timer ticks:
+    // the rename is for the item that was edited, found again by its path.
+    PendingLabelPath = tvwDemos->labelEditNode().FullPath();
     tmrAfterLabelEdit->start();
 }
 
 void FrmMain::tmrAfterLabelEdit_Timer()
 {
     tmrAfterLabelEdit->stop();
-    RenameSelectedItem(PendingLabelText);
+    const TreeNode edited = tvwDemos->nodeOf(tvwDemos->library().findExact(PendingLabelPath));
+    if (edited)
+        RenameSelectedItem(edited, PendingLabelText);
 }
 
-void FrmMain::RenameSelectedItem(QString sNewName)
+void FrmMain::RenameSelectedItem(const TreeNode& item, QString sNewName)
 {
-    if (!CurrentNode_)
-        return;
-    const bool isDemo = IsDemoNode(CurrentNode_);
+    const bool isDemo = item.isDemo();
     QString currentName;
     QString folderPart;
-    SplitPath(CurrentNode_->FullPath(), currentName, folderPart);
+    SplitPath(item.FullPath(), currentName, folderPart);
 
     if (sNewName.isEmpty())
         sNewName =
@@ -57,7 +60,7 @@ void FrmMain::RenameSelectedItem(QString sNewName)
         return;
     }
 
-    const QString oldFullPath = itemFullPath(CurrentNode_);
+    const QString oldFullPath = itemFullPath(item);
     if (isDemo && !HasDemoMarker(sNewName)) {
         dialogs_.messageBox(texts_.errInvalidFilename, MB_OK);
         return;
@@ -83,8 +86,8 @@ void FrmMain::RenameSelectedItem(QString sNewName)
 
     // The note follows its demo unless that would take the place of another note.
     if (isDemo) {
-        const QString oldNote = oldFullPath + QStringLiteral(".txt");
-        const QString newNote = newFullPath + QStringLiteral(".txt");
+        const QString oldNote = noteNameOf(oldFullPath);
+        const QString newNote = noteNameOf(newFullPath);
         if (FileExists(oldNote) && !FileExists(newNote))
             RenamePath(oldNote, newNote, 0, nullptr);
     }

@@ -36,7 +36,6 @@ FrmMain::LoadResult FrmMain::Form_Load()
 
     tvwDemos->setTreeStyle(tvwTreelinesPictureText);
     tvwDemos->setImageList(&ilsIcons);
-    tvwDemos->setSorted(false);
     tvwDemos->setIndentation(0.0f);
     SetDemoRoot(GamePath_ + QStringLiteral("/etpro"));
     tmrAfterLabelEdit->setInterval(100);

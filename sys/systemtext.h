@@ -1,14 +1,2 @@
 #pragma once
-
-#include <QByteArray>
-#include <QString>
-
-namespace krellix {
-
-// The system's 8-bit code page: UTF-8. Bytes that are not valid UTF-8 decode to the lone
-// surrogates U+DC80..U+DCFF and encode back to the same byte, so any bytes read from a file
-// and written again come out unchanged.
-QString decodeSystemText(const QByteArray& bytes);
-QByteArray encodeSystemText(const QString& text);
-
-} // namespace krellix
+#include "core/systemtext.h"

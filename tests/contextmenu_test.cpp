@@ -1,6 +1,8 @@
 #include "tests/windowfixture.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTest>
 
@@ -45,8 +47,6 @@ protected:
         menu()->hide();
     }
 
-    QString current() { return window().CurrentNode() ? window().CurrentNode()->FullPath() : ""; }
-    QString selected() { return tree()->selectedNode() ? tree()->selectedNode()->FullPath() : ""; }
 };
 
 TEST_F(ContextMenu, RightClickOpensTheMenuThatFitsTheItemBesideThePointer)
@@ -79,7 +79,7 @@ TEST_F(ContextMenu, RightClickOpensTheMenuThatFitsTheItemBesideThePointer)
         EXPECT_EQ(selected(), c.path);
         // The menu's corner lies 12 by 7 pixels (180 by 105 twips) off the pointer.
         const QPoint pointer = tree()->viewport()->mapTo(
-            tree(), tree()->visualItemRect(node(c.path)->item()).center());
+            tree(), centreOf(node(c.path)));
         EXPECT_EQ(menu()->pos(), window().mapToGlobal(tree()->pos() + pointer + QPoint(12, 7)));
         menu()->hide();
     }
@@ -91,8 +91,7 @@ TEST_F(ContextMenu, OnlyALeftDoubleClickOnADemoOrExecutePlaysIt)
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     doubleClickNode("clan/week1");
     const QPoint demoAt = [&] {
-        node("clan/n.dm_84")->EnsureVisible();
-        return tree()->visualItemRect(node("clan/n.dm_84")->item()).center();
+        return centreOf(node("clan/n.dm_84"));
     }();
     QTest::mouseClick(tree()->viewport(), Qt::RightButton, {}, demoAt);
     QTest::mouseDClick(tree()->viewport(), Qt::RightButton, {}, demoAt);
@@ -115,7 +114,7 @@ TEST_F(ContextMenu, F5AndReloadRebuildKeepingTheCurrentItem)
 {
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     pressKeyOnTree(Qt::Key_F5);
-    EXPECT_EQ(window().CurrentNode(), nullptr);
+    EXPECT_FALSE(window().CurrentNode());
     EXPECT_EQ(selected(), "");
 
     clickNode("clan/week1/m.dm_83");
@@ -131,16 +130,16 @@ TEST_F(ContextMenu, F5AndReloadRebuildKeepingTheCurrentItem)
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
         createFile(demoDir() + "/" + w.added);
-        TreeNode* before = node("clan/week1/m.dm_83");
+        const TreeNode before = node("clan/week1/m.dm_83");
         w.reload();
-        EXPECT_NE(node(w.added), nullptr) << "the tree was not read again";
+        EXPECT_TRUE(node(w.added)) << "the tree was not read again";
         EXPECT_NE(node("clan/week1/m.dm_83"), before);
         EXPECT_EQ(current(), "clan/week1/m.dm_83");
         EXPECT_EQ(selected(), "clan/week1/m.dm_83");
     }
 
     // Keys without a meaning here leave the tree as it is.
-    TreeNode* before = node("clan/week1/m.dm_83");
+    const TreeNode before = node("clan/week1/m.dm_83");
     for (Qt::Key key : {Qt::Key_F3, Qt::Key_F6, Qt::Key_Insert})
         pressKeyOnTree(key);
     EXPECT_EQ(node("clan/week1/m.dm_83"), before);
@@ -167,6 +166,68 @@ TEST_F(ContextMenu, NotesCreatesAMissingNoteEmptyAndOpensIt)
     EXPECT_EQ(readFile(newNote), "written in the editor");
     EXPECT_EQ(readFile(oldNote), "m note");
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(ContextMenu, NotesTellsTheNoteFromOtherFilesMatchingItsName)
+{
+    // "?" is a plain character of these names, never a pattern.
+    createFile("game/etpro/demos/x?.dm_84", "x");
+    createFile("game/etpro/demos/xy.dm_84.txt", "another demo's note");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    chooseFromMenu("x?.dm_84", "mnuNotes");
+    EXPECT_EQ(openedPaths(1), QStringList{demoDir() + "/x?.dm_84.txt"});
+    EXPECT_TRUE(exists(demoDir() + "/x?.dm_84.txt"));
+    EXPECT_EQ(readFile(demoDir() + "/xy.dm_84.txt"), "another demo's note");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(ContextMenu, NotesOnADemoGoneSinceTheTreeWasReadOnlyRebuildsTheTree)
+{
+    // Another demo matching the name as a pattern is no stand-in for it.
+    const QString cases[] = {"clan/n.dm_84", "x?.dm_84"};
+    createFile("game/etpro/demos/x?.dm_84", "x");
+    createFile("game/etpro/demos/xy.dm_84", "y");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    for (const QString& demo : cases) {
+        SCOPED_TRACE(demo.toStdString());
+        QFile::remove(demoDir() + "/" + demo);
+        chooseFromMenu(demo, "mnuNotes");
+        EXPECT_FALSE(exists(demoDir() + "/" + demo + ".txt")) << "an orphan note was made";
+        EXPECT_FALSE(node(demo)) << "the tree was not read again";
+        EXPECT_TRUE(node("xy.dm_84"));
+        // As after a reload: the current item is looked for again, and is not there.
+        EXPECT_EQ(current(), "");
+        EXPECT_EQ(selected(), "");
+    }
+    // Nothing went to the editor: the next note opened is the first it sees.
+    chooseFromMenu("xy.dm_84", "mnuNotes");
+    EXPECT_EQ(openedPaths(1), QStringList{demoDir() + "/xy.dm_84.txt"});
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(ContextMenu, NoteThatCannotBeCreatedIsReportedAndNotOpened)
+{
+    const QString tooLong = QString(246, 'l') + ".dm_84"; // its note passes the name limit
+    const QString cases[] = {"clan/n.dm_84", tooLong};
+    createDir(demoDir() + "/clan/n.dm_84.txt"); // a folder where the note would go
+    createFile(demoDir() + "/" + tooLong, "l");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    for (const QString& demo : cases) {
+        SCOPED_TRACE(demo.toStdString());
+        dialogs.answerMessage();
+        chooseFromMenu(demo, "mnuNotes");
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        const Message& message = dialogs.messages().last();
+        EXPECT_EQ(message.text,
+                  window().texts().errNoteNotCreated + "\r\n" + demoDir() + "/" + demo + ".txt");
+        EXPECT_EQ(message.title, "Krellix ");
+        EXPECT_EQ(message.flags, MB_ICONINFORMATION);
+    }
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(QFileInfo(demoDir() + "/clan/n.dm_84.txt").isDir());
+    // Nothing went to the editor: the next note opened is the first it sees.
+    chooseFromMenu("top.dm_84", "mnuNotes");
+    EXPECT_EQ(openedPaths(1), QStringList{demoDir() + "/top.dm_84.txt"});
 }
 
 TEST_F(ContextMenu, ExploreOpensTheFolderItself)

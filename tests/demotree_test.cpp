@@ -1,6 +1,6 @@
 #include "tests/windowfixture.h"
 
-#include "app/demorule.h"
+#include "core/demonames.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,7 @@ protected:
     {
         QStringList found;
         for (int i = 1; i <= tree()->Nodes().Count(); ++i)
-            found << tree()->Nodes()(i)->Key();
+            found << tree()->Nodes()(i).Key();
         return found;
     }
 };
@@ -84,15 +84,15 @@ TEST_F(DemoTree, FoldersFirstThenDemosWithKeysImagesAndNotes)
                                       "k6", "k7", "",   "", "",   "",   "",   ""};
     EXPECT_EQ(keys(), expectedKeys);
     for (int i = 1; i <= tree()->Nodes().Count(); ++i) {
-        const TreeNode* node = tree()->Nodes()(i);
-        const bool folder = !node->Key().isEmpty();
-        EXPECT_EQ(node->ExpandedImage(), folder ? 2 : 0) << node->FullPath().toStdString();
-        const QString tag = folder ? QString() : demoDir() + "/" + node->FullPath() + ".txt";
-        EXPECT_EQ(node->Tag(), tag) << node->FullPath().toStdString();
+        const TreeNode node = tree()->Nodes()(i);
+        const bool folder = !node.Key().isEmpty();
+        EXPECT_EQ(node.ExpandedImage(), folder ? 2 : 0) << node.FullPath().toStdString();
+        const QString tag = folder ? QString() : demoDir() + "/" + node.FullPath() + ".txt";
+        EXPECT_EQ(node.Tag(), tag) << node.FullPath().toStdString();
     }
     EXPECT_EQ(window().DemoFolder(), demoDir());
-    EXPECT_EQ(window().CurrentNode(), nullptr);
-    EXPECT_EQ(tree()->selectedNode(), nullptr);
+    EXPECT_FALSE(window().CurrentNode());
+    EXPECT_FALSE(tree()->selectedNode());
 }
 
 TEST_F(DemoTree, KeysCountInHexadecimalAndRestartAtEachRebuild)
@@ -117,7 +117,7 @@ TEST_F(DemoTree, DemoFolderIsFoundInAnyLetterCaseAtEachRefresh)
     refresh();
     EXPECT_EQ(window().DemoFolder(), modDir() + "/Demos");
     EXPECT_EQ(treeLines(), QStringList{"a.dm_84 [4]"});
-    EXPECT_EQ(tree()->Nodes()(1)->Tag(), modDir() + "/Demos/a.dm_84.txt");
+    EXPECT_EQ(tree()->Nodes()(1).Tag(), modDir() + "/Demos/a.dm_84.txt");
 
     // The name the game writes wins over another letter case.
     createFile("game/etpro/demos/b.dm_84");
@@ -181,13 +181,13 @@ TEST_F(DemoTree, ThousandLevelsDeep)
     createFile("game/etpro/demos/" + relative + "x.dm_84");
 
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
-    TreeNodes& nodes = tree()->Nodes();
+    const TreeNodes nodes = tree()->Nodes();
     ASSERT_EQ(nodes.Count(), depth + 1);
-    EXPECT_EQ(nodes(1)->Image(), 1);
-    EXPECT_EQ(nodes(depth)->Image(), 1);
-    EXPECT_EQ(nodes(depth)->Key(), QStringLiteral("k3E8"));
-    EXPECT_EQ(nodes(depth + 1)->FullPath(), relative + "x.dm_84");
-    EXPECT_EQ(nodes(depth + 1)->Image(), 4);
+    EXPECT_EQ(nodes(1).Image(), 1);
+    EXPECT_EQ(nodes(depth).Image(), 1);
+    EXPECT_EQ(nodes(depth).Key(), QStringLiteral("k3E8"));
+    EXPECT_EQ(nodes(depth + 1).FullPath(), relative + "x.dm_84");
+    EXPECT_EQ(nodes(depth + 1).Image(), 4);
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QTest>
+
+#include <unistd.h>
+
+#include <string>
 
 namespace krellix::test {
 namespace {
@@ -21,8 +26,6 @@ protected:
     }
 
     void trigger(const char* entry) { control<QAction>(entry)->trigger(); }
-    QString current() { return window().CurrentNode() ? window().CurrentNode()->FullPath() : ""; }
-    QString selected() { return tree()->selectedNode() ? tree()->selectedNode()->FullPath() : ""; }
     QString trashed(const QString& name) { return dataHome() + "/Trash/files/" + name; }
 
     // The delete question exactly as the user must see it.
@@ -123,8 +126,8 @@ TEST_F(DuplicateDelete, DeleteAsksThenSendsTheItemToTheTrash)
         expectDeleteQuestion(dialogs.messages().last(), c.kind, c.path);
         EXPECT_FALSE(exists(demoDir() + "/" + c.path));
         EXPECT_TRUE(exists(trashed(c.name))) << "not in the trash, so not restorable";
-        EXPECT_EQ(node(c.path), nullptr);
-        EXPECT_EQ(window().CurrentNode(), nullptr);
+        EXPECT_FALSE(node(c.path));
+        EXPECT_FALSE(window().CurrentNode());
         EXPECT_EQ(selected(), "");
     }
     EXPECT_EQ(readFile(trashed("week1") + "/m.dm_83"), "m");
@@ -147,7 +150,7 @@ TEST_F(DuplicateDelete, DeleteKeyAsksTheSameAndNoKeepsEverything)
 {
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     clickNode("clan/week1/m.dm_83");
-    TreeNode* before = node("clan/week1/m.dm_83");
+    const TreeNode before = node("clan/week1/m.dm_83");
     dialogs.answerMessage(IDNO);
     pressKeyOnTree(Qt::Key_Delete);
     ASSERT_EQ(dialogs.messages().size(), 1);
@@ -157,6 +160,71 @@ TEST_F(DuplicateDelete, DeleteKeyAsksTheSameAndNoKeepsEverything)
     EXPECT_EQ(node("clan/week1/m.dm_83"), before) << "the tree was rebuilt";
     EXPECT_EQ(window().CurrentNode(), before);
 }
+
+// When the stand-in shell cannot copy or delete, it says so itself, and nothing is left
+// half done.
+struct Failure
+{
+    const char* name;
+    const char* command; // the context menu entry
+    enum Condition
+    {
+        ItemGone,
+        ReadOnlyFolder,
+        LongName,
+    } condition;
+    const char* title; // of the shell's message
+};
+
+class DuplicateDeleteFailure : public DuplicateDelete, public ::testing::WithParamInterface<Failure>
+{
+};
+
+TEST_P(DuplicateDeleteFailure, TheShellSaysWhyAndNothingIsHalfDone)
+{
+    const Failure& failure = GetParam();
+    if (failure.condition == Failure::ReadOnlyFolder && ::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root from writing into a read-only folder";
+    // A name that fits, though neither "Copy of " nor ".trashinfo" fits beside it.
+    const QString demo =
+        failure.condition == Failure::LongName ? QString(240, u'n') + ".dm_84" : "top.dm_84";
+    const QString path = createFile(demoDir() + "/" + demo, "demo");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    clickNode(demo);
+
+    const QFile::Permissions writable = QFile::permissions(demoDir());
+    if (failure.condition == Failure::ItemGone) {
+        ASSERT_TRUE(QFile::remove(path));
+    }
+    if (failure.condition == Failure::ReadOnlyFolder)
+        QFile::setPermissions(demoDir(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool deleting = QString(failure.command) == "mnuDelete";
+    if (deleting)
+        dialogs.answerMessage(IDYES);
+    dialogs.answerMessage();
+    trigger(failure.command);
+    QFile::setPermissions(demoDir(), writable);
+
+    ASSERT_EQ(dialogs.messages().size(), deleting ? 2 : 1);
+    const Message& message = dialogs.messages().last();
+    EXPECT_EQ(message.title, failure.title);
+    EXPECT_EQ(message.icon(), MB_ICONWARNING);
+    EXPECT_TRUE(message.text.contains(path)) << message.text.toStdString();
+    EXPECT_EQ(exists(path), failure.condition != Failure::ItemGone);
+    EXPECT_FALSE(exists(demoDir() + "/" + window().texts().itmCopy + " " + demo));
+    EXPECT_FALSE(exists(dataHome() + "/Trash/files/" + demo));
+    EXPECT_FALSE(exists(dataHome() + "/Trash/info/" + demo + ".trashinfo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DuplicateDeleteFailure,
+    ::testing::Values(Failure{"DuplicateGone", "mnuDuplicate", Failure::ItemGone, "Copy"},
+                      Failure{"DeleteGone", "mnuDelete", Failure::ItemGone, "Delete"},
+                      Failure{"DuplicateReadOnly", "mnuDuplicate", Failure::ReadOnlyFolder, "Copy"},
+                      Failure{"DeleteReadOnly", "mnuDelete", Failure::ReadOnlyFolder, "Delete"},
+                      Failure{"DuplicateLongName", "mnuDuplicate", Failure::LongName, "Copy"},
+                      Failure{"DeleteLongName", "mnuDelete", Failure::LongName, "Delete"}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace krellix::test

@@ -95,18 +95,26 @@ class GameDirectory : public WindowWorld
 {
 };
 
-TEST_F(GameDirectory, CancelOrWrongFolderEndsTheStartWithoutShowingTheWindow)
+TEST_F(GameDirectory, CancelWrongOrUnstorableFolderEndsTheStartWithoutShowingTheWindow)
 {
     struct Case
     {
         const char* name;
         std::optional<QString> chosen;
+        bool refusedName; // path.dat could not give the name back
         bool warns;
     };
+    // path.dat keeps only the first line of what it holds.
+    const QString withLineFeed = root() + "/game\nfolder";
+    const QString withCarriageReturn = root() + "/game\rfolder";
     const Case cases[] = {
-        {"cancel", std::nullopt, false},
-        {"folder without ET.exe", modDir(), true},
+        {"cancel", std::nullopt, false, false},
+        {"folder without ET.exe", modDir(), false, true},
+        {"game folder with a line feed", withLineFeed, true, true},
+        {"game folder with a carriage return", withCarriageReturn, true, true},
     };
+    for (const QString& folder : {withLineFeed, withCarriageReturn})
+        createFile(folder + "/ET.exe");
     createFile("game/etpro/demos/a.dm_84");
     const QByteArray stale = (root() + "/nowhere").toUtf8();
     for (const Case& c : cases) {
@@ -114,6 +122,8 @@ TEST_F(GameDirectory, CancelOrWrongFolderEndsTheStartWithoutShowingTheWindow)
         writePathDat(stale);
         ScriptedDialogs local;
         local.answerFolder(c.chosen);
+        if (c.refusedName)
+            local.answerMessage();
         if (c.warns)
             local.answerMessage();
         FrmMain window(programDir(), local);
@@ -130,12 +140,17 @@ TEST_F(GameDirectory, CancelOrWrongFolderEndsTheStartWithoutShowingTheWindow)
         EXPECT_EQ(request.rootPath, "/");
         EXPECT_EQ(request.flags, BIF_STATUSTEXT);
 
-        ASSERT_EQ(local.messages().size(), c.warns ? 1 : 0);
+        ASSERT_EQ(local.messages().size(), int(c.refusedName) + int(c.warns));
+        if (c.refusedName) {
+            EXPECT_EQ(local.messages().first().text, texts.errFolderLineBreak);
+            EXPECT_EQ(local.messages().first().title, "Krellix ");
+            EXPECT_EQ(local.messages().first().flags, MB_ICONINFORMATION);
+        }
         if (c.warns) {
-            EXPECT_EQ(local.messages()[0].text,
+            EXPECT_EQ(local.messages().last().text,
                       texts.errInvalidSelection + "\r\n" + texts.errProgramEnd);
-            EXPECT_EQ(local.messages()[0].title, "Krellix : " + texts.itmError);
-            EXPECT_EQ(local.messages()[0].flags, MB_ICONWARNING);
+            EXPECT_EQ(local.messages().last().title, "Krellix : " + texts.itmError);
+            EXPECT_EQ(local.messages().last().flags, MB_ICONWARNING);
         }
     }
 }

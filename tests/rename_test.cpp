@@ -1,4 +1,4 @@
-#include "app/names.h"
+#include "core/demonames.h"
 #include "tests/windowfixture.h"
 
 #include <QAction>
@@ -78,7 +78,7 @@ protected:
     {
         clickNode(path);
         pressKeyOnTree(Qt::Key_F2);
-        return finishEdit(node(path)->Text(), typed);
+        return finishEdit(node(path).Text(), typed);
     }
 
     // Types over the text of the open label editor and presses Enter; returns once the
@@ -119,8 +119,6 @@ protected:
         return entries;
     }
 
-    QString current() { return window().CurrentNode() ? window().CurrentNode()->FullPath() : ""; }
-    QString selected() { return tree()->selectedNode() ? tree()->selectedNode()->FullPath() : ""; }
 };
 
 TEST_F(Rename, RefusalsShowOneMessageAndChangeNothing)
@@ -157,7 +155,7 @@ TEST_F(Rename, RefusalsShowOneMessageAndChangeNothing)
     const QStringList treeBefore = treeLines();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " -> " + c.typed.toStdString());
-        TreeNode* target = node(c.path);
+        const TreeNode target = node(c.path);
         const qsizetype shown = dialogs.messages().size();
         if (c.text)
             dialogs.answerMessage();
@@ -175,7 +173,7 @@ TEST_F(Rename, RefusalsShowOneMessageAndChangeNothing)
         EXPECT_EQ(disk(), diskBefore);
         EXPECT_EQ(treeLines(), treeBefore);
         EXPECT_EQ(node(c.path), target) << "the tree was rebuilt";
-        EXPECT_EQ(target->Text(), QString(c.path).section('/', -1)) << "the label changed";
+        EXPECT_EQ(target.Text(), QString(c.path).section('/', -1)) << "the label changed";
         EXPECT_EQ(current(), c.path);
     }
 }
@@ -235,7 +233,7 @@ TEST_F(Rename, FolderMovesWithEverythingInIt)
     EXPECT_EQ(readFile(demoDir() + "/clan/week 1.dm_84/m.dm_83.txt"), "m note");
     EXPECT_EQ(current(), "clan/week 1.dm_84");
     EXPECT_EQ(selected(), "clan/week 1.dm_84");
-    EXPECT_NE(node("clan/week 1.dm_84/m.dm_83"), nullptr);
+    EXPECT_TRUE(node("clan/week 1.dm_84/m.dm_83"));
 
     ASSERT_TRUE(renameByTyping("clan", "team"));
     EXPECT_EQ(readFile(demoDir() + "/team/week 1.dm_84/m.dm_83"), "m");

@@ -61,18 +61,20 @@ namespace {
 class ScriptedProgress : public Progress
 {
 public:
-    explicit ScriptedProgress(qint64 cancelAt) : cancelAt_(cancelAt) {}
+    ScriptedProgress(qint64 cancelAt, QString& label) : cancelAt_(cancelAt), label_(label) {}
     bool advance(qint64 done) override { return cancelAt_ < 0 || done < cancelAt_; }
+    void setLabelText(const QString& text) override { label_ = text; }
 
 private:
     qint64 cancelAt_;
+    QString& label_;
 };
 } // namespace
 
 std::unique_ptr<Progress> ScriptedDialogs::beginProgress(const QString&, qint64)
 {
     ++progressCount_;
-    return std::make_unique<ScriptedProgress>(cancelProgressAt_);
+    return std::make_unique<ScriptedProgress>(cancelProgressAt_, progressLabel_);
 }
 
 } // namespace krellix::test

@@ -25,6 +25,8 @@ public:
     void answerOpenFile(const QString& path) { answers_.push_back(OpenFileAnswer{path}); }
     // The progress display reports a cancel once `units` units were done.
     void cancelProgressAt(qint64 units) { cancelProgressAt_ = units; }
+    // The last text a progress display showed above its bar.
+    QString progressLabel() const { return progressLabel_; }
 
     // What was asked, in order.
     const QList<Message>& messages() const { return messages_; }
@@ -73,6 +75,7 @@ private:
     QList<FolderBrowseRequest> folderRequests_;
     QList<OpenFileRequest> openFileRequests_;
     qint64 cancelProgressAt_ = -1;
+    QString progressLabel_;
     int progressCount_ = 0;
 };
 

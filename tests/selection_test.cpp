@@ -18,8 +18,6 @@ protected:
         ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     }
 
-    QString current() { return window().CurrentNode() ? window().CurrentNode()->FullPath() : ""; }
-    QString selected() { return tree()->selectedNode() ? tree()->selectedNode()->FullPath() : ""; }
 };
 
 TEST_F(Selection, ReloadSelectsTheSameItemTwoFoldersDeep)
@@ -32,8 +30,8 @@ TEST_F(Selection, ReloadSelectsTheSameItemTwoFoldersDeep)
     control<QAction>("mnuReload")->trigger();
     EXPECT_EQ(current(), "clan/week1/match1.dm_84");
     EXPECT_EQ(selected(), "clan/week1/match1.dm_84");
-    EXPECT_TRUE(node("clan")->item()->isExpanded());
-    EXPECT_TRUE(node("clan/week1")->item()->isExpanded());
+    EXPECT_TRUE(node("clan").Expanded());
+    EXPECT_TRUE(node("clan/week1").Expanded());
     EXPECT_TRUE(tree()->hasFocus());
 
     // The caller's item is overwritten by the current item's path.

@@ -170,7 +170,7 @@ TEST_F(Startup, NormalStartShowsTheWindowReadyToUse)
     for (const char* name : {"txtBindKey", "txtTimeMS"})
         EXPECT_FALSE(control<QWidget>(name)->isVisible()) << name;
     EXPECT_EQ(tree()->Nodes().Count(), 0);
-    EXPECT_EQ(window().CurrentNode(), nullptr);
+    EXPECT_FALSE(window().CurrentNode());
     EXPECT_EQ(QApplication::focusWidget(), control<QWidget>("cmdStartDemo"));
     EXPECT_EQ(control<QTimer>("tmrAfterLabelEdit")->interval(), 100);
     EXPECT_FALSE(control<QTimer>("tmrAfterLabelEdit")->isActive());

@@ -40,35 +40,45 @@ TreeView* WindowWorld::tree()
     return control<TreeView>("tvwDemos");
 }
 
-TreeNode* WindowWorld::node(const QString& fullPath)
+TreeNode WindowWorld::node(const QString& fullPath)
 {
-    TreeNodes& nodes = tree()->Nodes();
+    const TreeNodes nodes = tree()->Nodes();
     for (int i = 1; i <= nodes.Count(); ++i)
-        if (nodes(i)->FullPath() == fullPath)
+        if (nodes(i).FullPath() == fullPath)
             return nodes(i);
-    return nullptr;
+    return TreeNode();
 }
 
-namespace {
-QPoint centreOf(TreeView* tree, TreeNode* node)
+QPoint WindowWorld::centreOf(const TreeNode& node)
 {
-    node->EnsureVisible();
-    return tree->visualItemRect(node->item()).center();
+    node.EnsureVisible();
+    return tree()->visualRect(node.index()).center();
 }
-} // namespace
+
+QString WindowWorld::selected()
+{
+    const TreeNode shown = tree()->selectedNode();
+    return shown ? shown.FullPath() : QString();
+}
+
+QString WindowWorld::current()
+{
+    const TreeNode node = window().CurrentNode();
+    return node ? node.FullPath() : QString();
+}
 
 void WindowWorld::clickNode(const QString& fullPath, Qt::MouseButton button)
 {
-    TreeNode* target = node(fullPath);
-    ASSERT_NE(target, nullptr) << fullPath.toStdString();
-    QTest::mouseClick(tree()->viewport(), button, {}, centreOf(tree(), target));
+    const TreeNode target = node(fullPath);
+    ASSERT_TRUE(target) << fullPath.toStdString();
+    QTest::mouseClick(tree()->viewport(), button, {}, centreOf(target));
 }
 
 void WindowWorld::doubleClickNode(const QString& fullPath)
 {
-    TreeNode* target = node(fullPath);
-    ASSERT_NE(target, nullptr) << fullPath.toStdString();
-    const QPoint at = centreOf(tree(), target);
+    const TreeNode target = node(fullPath);
+    ASSERT_TRUE(target) << fullPath.toStdString();
+    const QPoint at = centreOf(target);
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
 }
@@ -82,9 +92,9 @@ void WindowWorld::pressKeyOnTree(Qt::Key key)
 QStringList WindowWorld::treeLines()
 {
     QStringList lines;
-    TreeNodes& nodes = tree()->Nodes();
+    const TreeNodes nodes = tree()->Nodes();
     for (int i = 1; i <= nodes.Count(); ++i)
-        lines << QStringLiteral("%1 [%2]").arg(nodes(i)->FullPath()).arg(nodes(i)->Image());
+        lines << QStringLiteral("%1 [%2]").arg(nodes(i).FullPath()).arg(nodes(i).Image());
     return lines;
 }
 

@@ -25,8 +25,14 @@ protected:
     void closeWindow();
 
     TreeView* tree();
-    // The node whose FullPath is the given path, or nullptr.
-    TreeNode* node(const QString& fullPath);
+    // The node whose FullPath is the given path, or a null node.
+    TreeNode node(const QString& fullPath);
+    // Where a click on the node lands (the node is made visible first).
+    QPoint centreOf(const TreeNode& node);
+    // The path of the node the tree shows selected; empty when none is.
+    QString selected();
+    // The path of the window's current item; empty when there is none.
+    QString current();
     // Clicks a node with a mouse button, as the user does (the node is made visible first).
     void clickNode(const QString& fullPath, Qt::MouseButton button = Qt::LeftButton);
     void doubleClickNode(const QString& fullPath);

@@ -66,6 +66,8 @@ class Progress
 public:
     virtual ~Progress() = default;
     virtual bool advance(qint64 done) = 0;
+    // What the operation is doing, shown above the bar.
+    virtual void setLabelText(const QString& text) = 0;
 };
 
 // The one way a modal question reaches the user. The program uses the Qt implementation;

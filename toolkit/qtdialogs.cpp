@@ -64,6 +64,12 @@ public:
         return dialog_ && !dialog_->wasCanceled();
     }
 
+    void setLabelText(const QString& text) override
+    {
+        if (dialog_)
+            dialog_->setLabelText(text);
+    }
+
 private:
     static constexpr int Steps = 1000;
     QPointer<QProgressDialog> dialog_; // the owner window deletes it when it goes first

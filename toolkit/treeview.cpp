@@ -1,5 +1,6 @@
 #include "toolkit/treeview.h"
 
+#include "toolkit/demotreemodel.h"
 #include "toolkit/inputcodes.h"
 
 #include <QHeaderView>
@@ -8,44 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QVarLengthArray>
 
 #include <algorithm>
 
 namespace krellix {
-
-// The tree item of a node holds its node, so the node of a clicked item is found at once and
-// both are made in one step. Its picture is taken from the node whenever the view asks, so
-// building a node stores none.
-class NodeItem : public QTreeWidgetItem
-{
-public:
-    static constexpr int Type = QTreeWidgetItem::UserType + 1;
-
-    NodeItem(TreeView* tree, const QString& key, const QString& text)
-        : QTreeWidgetItem(Type), node_(tree, key)
-    {
-        node_.item_ = this;
-        setText(0, text);
-    }
-    TreeNode* node() { return &node_; }
-
-    QVariant data(int column, int role) const override
-    {
-        if (column == 0 && role == Qt::DecorationRole)
-            return node_.shownIcon();
-        return QTreeWidgetItem::data(column, role);
-    }
-    // Makes the view ask again for the picture; nothing to do while no view shows the item.
-    void pictureChanged()
-    {
-        if (treeWidget())
-            emitDataChanged();
-    }
-
-private:
-    TreeNode node_;
-};
 
 // Reports a committed label edit to the tree, which decides whether the text is taken.
 class TreeView::LabelDelegate : public QStyledItemDelegate
@@ -65,170 +32,101 @@ private:
 
 // --- TreeNode -------------------------------------------------------------------------------
 
+TreeNode::operator bool() const
+{
+    return tree_ && build_ == tree_->build_;
+}
+
+bool TreeNode::isDemo() const
+{
+    return tree_->library().at(entry_).kind == LibraryEntry::Kind::Demo;
+}
+
+QString TreeNode::Key() const
+{
+    const LibraryEntry& entry = tree_->library().at(entry_);
+    if (entry.kind != LibraryEntry::Kind::Folder)
+        return QString();
+    return QStringLiteral("k") + QString::number(entry.folderNumber, 16).toUpper();
+}
+
 QString TreeNode::Text() const
 {
-    return item_->text(0);
+    return tree_->library().at(entry_).name;
 }
 
-void TreeNode::setImage(int index)
+int TreeNode::Image() const
 {
-    image_ = index;
-    updateIcon();
+    return tree_->model_->imageOf(entry_);
 }
 
-void TreeNode::setExpandedImage(int index)
+int TreeNode::ExpandedImage() const
 {
-    expandedImage_ = index;
-    updateIcon();
+    return tree_->model_->expandedImageOf(entry_);
+}
+
+QString TreeNode::Tag() const
+{
+    return isDemo() ? tree_->library().notePath(entry_) : QString();
 }
 
 QString TreeNode::FullPath() const
 {
-    QVarLengthArray<QString, 16> texts; // from the node up to the top level
-    qsizetype length = 0;
-    for (const QTreeWidgetItem* item = item_; item; item = item->parent()) {
-        texts.append(item->text(0));
-        length += texts.back().size() + 1;
-    }
-    const QString separator = tree_->PathSeparator();
-    QString path;
-    path.reserve(length);
-    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
-        path += texts[i];
-        if (i > 0)
-            path += separator;
-    }
-    return path;
+    return tree_->library().relativePath(entry_);
 }
 
 bool TreeNode::Selected() const
 {
-    return item_->isSelected();
+    return tree_->selectionModel()->isSelected(index());
 }
 
-void TreeNode::setSelected(bool selected)
+void TreeNode::setSelected(bool selected) const
 {
-    tree_->nodes_.attachPending();
     if (selected)
-        tree_->setCurrentItem(item_);
+        tree_->setCurrentIndex(index());
     else
-        item_->setSelected(false);
+        tree_->selectionModel()->select(index(), QItemSelectionModel::Deselect);
 }
 
-void TreeNode::EnsureVisible()
+bool TreeNode::Expanded() const
 {
-    tree_->nodes_.attachPending();
-    for (QTreeWidgetItem* ancestor = item_->parent(); ancestor; ancestor = ancestor->parent())
-        ancestor->setExpanded(true);
-    tree_->scrollToItem(item_);
+    return tree_->isExpanded(index());
 }
 
-TreeNode* TreeNode::parent() const
+void TreeNode::EnsureVisible() const
 {
-    return tree_->nodes_.nodeFor(item_->parent());
+    for (QModelIndex ancestor = index().parent(); ancestor.isValid(); ancestor = ancestor.parent())
+        tree_->expand(ancestor);
+    tree_->scrollTo(index());
 }
 
-void TreeNode::updateIcon()
+TreeNode TreeNode::parent() const
 {
-    static_cast<NodeItem*>(item_)->pictureChanged();
+    return tree_->nodeOf(tree_->library().at(entry_).parent);
 }
 
-QIcon TreeNode::shownIcon() const
+QModelIndex TreeNode::index() const
 {
-    if (!(tree_->style_ & tvwPictureText))
-        return QIcon();
-    // An empty folder cannot open, even when the keyboard marked it expanded.
-    const bool open = expandedImage_ != 0 && item_->childCount() > 0 && item_->isExpanded();
-    return tree_->imageAt(open ? expandedImage_ : image_);
+    return tree_->model_->indexOf(entry_);
 }
 
 // --- TreeNodes ------------------------------------------------------------------------------
 
-void TreeNodes::Clear()
+int TreeNodes::Count() const
 {
-    tree_->clear(); // deletes every item in the tree
-    qDeleteAll(pendingTopLevel_);
-    pendingTopLevel_.clear();
-    tree_->labelEditPending_ = false;
-    byKey_.clear();
-    nodes_.clear();
+    return tree_->library().size();
 }
 
-TreeNode* TreeNodes::Add(const QString& relative, int relationship, const QString& key,
-                         const QString& text)
+TreeNode TreeNodes::operator()(int position) const
 {
-    TreeNode* relativeNode = nullptr;
-    if (!relative.isEmpty()) {
-        relativeNode = byKey_.value(relative);
-        if (!relativeNode)
-            return nullptr;
-    }
-    return Add(relativeNode, relationship, key, text);
-}
-
-TreeNode* TreeNodes::Add(TreeNode* relativeNode, int relationship, const QString& key,
-                         const QString& text)
-{
-    if (relationship != tvwNext && relationship != tvwChild)
-        return nullptr;
-    if (!key.isEmpty() && byKey_.contains(key))
-        return nullptr;
-
-    auto* item = new NodeItem(tree_, key, text);
-    TreeNode* node = item->node();
-    if (!relativeNode) {
-        if (tree_->Visible())
-            tree_->addTopLevelItem(item);
-        else
-            pendingTopLevel_.append(item);
-    } else if (relationship == tvwChild) {
-        relativeNode->item_->addChild(item);
-    } else {
-        insertAfter(relativeNode->item_, item);
-    }
-    if (!key.isEmpty())
-        byKey_.insert(key, node);
-    nodes_.push_back(node);
-    return node;
-}
-
-void TreeNodes::insertAfter(QTreeWidgetItem* sibling, QTreeWidgetItem* item)
-{
-    if (QTreeWidgetItem* parent = sibling->parent())
-        parent->insertChild(parent->indexOfChild(sibling) + 1, item);
-    else if (const qsizetype pending = pendingTopLevel_.indexOf(sibling); pending >= 0)
-        pendingTopLevel_.insert(pending + 1, item);
-    else
-        tree_->insertTopLevelItem(tree_->indexOfTopLevelItem(sibling) + 1, item);
-}
-
-void TreeNodes::attachPending()
-{
-    if (pendingTopLevel_.isEmpty())
-        return;
-    tree_->addTopLevelItems(pendingTopLevel_);
-    pendingTopLevel_.clear();
-}
-
-TreeNode* TreeNodes::operator()(int position) const
-{
-    if (position < 1 || position > Count())
-        return nullptr;
-    return nodes_[std::size_t(position - 1)];
-}
-
-TreeNode* TreeNodes::nodeFor(const QTreeWidgetItem* item) const
-{
-    if (!item || item->type() != NodeItem::Type)
-        return nullptr;
-    return const_cast<NodeItem*>(static_cast<const NodeItem*>(item))->node();
+    return tree_->nodeOf(position - 1);
 }
 
 // --- TreeView -------------------------------------------------------------------------------
 
-TreeView::TreeView(QWidget* parent) : QTreeWidget(parent), nodes_(this)
+TreeView::TreeView(QWidget* parent) : QTreeView(parent), model_(new DemoTreeModel(this))
 {
-    setColumnCount(1);
+    setModel(model_);
     setHeaderHidden(true);
     setSelectionMode(SingleSelection);
     // Label edits start only from StartLabelEdit, never from the user's clicks.
@@ -240,48 +138,50 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent), nodes_(this)
     setRootIsDecorated(false);
     setExpandsOnDoubleClick(true);
 
-    const auto showOpenOrClosed = [this](QTreeWidgetItem* item) {
-        if (TreeNode* node = nodes_.nodeFor(item))
-            node->updateIcon();
+    const auto showOpenOrClosed = [this](bool expanded) {
+        return [this, expanded](const QModelIndex& index) { model_->setExpanded(index, expanded); };
     };
-    connect(this, &QTreeWidget::itemExpanded, this, showOpenOrClosed);
-    connect(this, &QTreeWidget::itemCollapsed, this, showOpenOrClosed);
+    connect(this, &QTreeView::expanded, this, showOpenOrClosed(true));
+    connect(this, &QTreeView::collapsed, this, showOpenOrClosed(false));
 }
 
-TreeView::~TreeView()
+TreeView::~TreeView() = default;
+
+void TreeView::setLibrary(DemoLibrary library)
 {
-    nodes_.Clear();
+    labelEditPending_ = false;
+    ++build_;
+    model_->reset(std::move(library));
 }
 
-bool TreeView::Visible() const
+const DemoLibrary& TreeView::library() const
 {
-    // A tree inside a window that is not shown yet is not hidden itself.
-    return !(isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide));
+    return model_->library();
 }
 
-void TreeView::setVisible(bool visible)
+TreeNode TreeView::nodeOf(qint32 entry)
 {
-    if (visible)
-        nodes_.attachPending();
-    QTreeWidget::setVisible(visible);
+    if (entry < 0 || entry >= library().size())
+        return TreeNode();
+    return TreeNode(this, entry, build_);
+}
+
+TreeNode TreeView::nodeFor(const QModelIndex& index)
+{
+    return nodeOf(model_->entryOf(index));
 }
 
 void TreeView::setTreeStyle(TreeStyle style)
 {
     style_ = style;
+    model_->setImages(images_, style_ & tvwPictureText);
     viewport()->update();
 }
 
 void TreeView::setImageList(const QList<QIcon>* images)
 {
     images_ = images;
-    viewport()->update();
-}
-
-void TreeView::setSorted(bool sorted)
-{
-    header()->setSortIndicator(0, Qt::AscendingOrder);
-    setSortingEnabled(sorted);
+    model_->setImages(images_, style_ & tvwPictureText);
 }
 
 void TreeView::setIndentation(float twips)
@@ -289,7 +189,7 @@ void TreeView::setIndentation(float twips)
     // The line to a node starts under the middle of its parent's picture and needs half a
     // picture's width to reach the node.
     const int smallest = iconCenter() + iconSize().width() / 2;
-    QTreeWidget::setIndentation(std::max(twipsToPixels(twips), smallest));
+    QTreeView::setIndentation(std::max(twipsToPixels(twips), smallest));
 }
 
 int TreeView::iconCenter() const
@@ -301,19 +201,18 @@ int TreeView::iconCenter() const
 
 void TreeView::StartLabelEdit()
 {
-    nodes_.attachPending();
-    TreeNode* node = selectedNode();
+    const TreeNode node = selectedNode();
     if (!node || state() == EditingState)
         return;
-    QTreeWidgetItem* item = node->item();
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    labelEditIndex_ = indexFromItem(item);
+    const QModelIndex index = node.index();
+    model_->setEditable(index);
+    labelEditIndex_ = index;
     labelEditPending_ = true;
-    scrollToItem(item);
-    editItem(item);
+    scrollTo(index);
+    edit(index);
     if (state() != EditingState) { // no editor could be opened, e.g. while the tree is hidden
         labelEditPending_ = false;
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        model_->setEditable(QModelIndex());
         labelEditIndex_ = QPersistentModelIndex();
         return;
     }
@@ -326,6 +225,11 @@ void TreeView::StartLabelEdit()
     }
 }
 
+TreeNode TreeView::labelEditNode()
+{
+    return nodeFor(labelEditIndex_);
+}
+
 void TreeView::finishLabelEdit(const QModelIndex& index, const QString& newString)
 {
     if (!labelEditPending_ || index != labelEditIndex_)
@@ -335,7 +239,7 @@ void TreeView::finishLabelEdit(const QModelIndex& index, const QString& newStrin
     bool cancel = false;
     emit AfterLabelEdit(cancel, newString);
     if (!cancel && edited.isValid())
-        model()->setData(edited, newString);
+        model_->setData(edited, newString, Qt::EditRole);
 }
 
 void TreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
@@ -344,32 +248,29 @@ void TreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     if (hint == QAbstractItemDelegate::EditNextItem ||
         hint == QAbstractItemDelegate::EditPreviousItem)
         hint = QAbstractItemDelegate::NoHint;
-    QTreeWidget::closeEditor(editor, hint);
+    QTreeView::closeEditor(editor, hint);
     labelEditPending_ = false;
-    if (QTreeWidgetItem* item = itemFromIndex(labelEditIndex_))
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    model_->setEditable(QModelIndex());
     labelEditIndex_ = QPersistentModelIndex();
 }
 
-TreeNode* TreeView::selectedNode() const
+TreeNode TreeView::selectedNode()
 {
-    const QList<QTreeWidgetItem*> items = selectedItems();
-    return items.isEmpty() ? nullptr : nodes_.nodeFor(items.first());
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? TreeNode() : nodeFor(rows.first());
 }
 
 QIcon TreeView::imageAt(int index) const
 {
-    if (!images_ || index < 1 || index > images_->size())
-        return QIcon();
-    return images_->at(index - 1);
+    return model_->imageAt(index);
 }
 
-TreeNode* TreeView::nodeAt(const QPoint& pos) const
+TreeNode TreeView::nodeAt(const QPoint& pos)
 {
     const QModelIndex index = indexAt(pos);
     if (!index.isValid() || !visualRect(index).contains(pos))
-        return nullptr;
-    return nodes_.nodeFor(itemFromIndex(index));
+        return TreeNode();
+    return nodeFor(index);
 }
 
 void TreeView::press(QMouseEvent* event)
@@ -381,9 +282,9 @@ void TreeView::press(QMouseEvent* event)
     const QPoint onTree = viewport()->mapTo(this, pos);
     emit MouseDown(button, shiftBits(event->modifiers()), float(onTree.x()) * TwipsPerPixel,
                    float(onTree.y()) * TwipsPerPixel);
-    if (TreeNode* node = nodeAt(pos)) {
+    if (const TreeNode node = nodeAt(pos)) {
         // Any button selects, so the node the user sees selected is the one clicked last.
-        setCurrentItem(node->item());
+        setCurrentIndex(node.index());
         emit NodeClick(node);
     }
 }
@@ -407,7 +308,7 @@ void TreeView::mouseMoveEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QTreeWidget::mouseMoveEvent(event);
+    QTreeView::mouseMoveEvent(event);
 }
 
 void TreeView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -415,8 +316,8 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* event)
     if (!buttonCode(event->button()))
         return;
     // This event replaces the second press of a double click: it is a press first.
-    const TreeNode* node = nodeAt(event->position().toPoint());
-    const QPersistentModelIndex index = node ? indexFromItem(node->item()) : QModelIndex();
+    const TreeNode node = nodeAt(event->position().toPoint());
+    const QPersistentModelIndex index = node ? node.index() : QModelIndex();
     press(event);
     if (event->button() == Qt::LeftButton && index.isValid() && itemsExpandable() &&
         expandsOnDoubleClick() && model()->hasChildren(index))
@@ -437,11 +338,11 @@ void TreeView::keyPressEvent(QKeyEvent* event)
     if (const int code = windowsKeyCode(event))
         emit KeyDown(code, shiftBits(event->modifiers()));
 
-    const QTreeWidgetItem* before = currentItem(); // taken after KeyDown, which may rebuild
-    QTreeWidget::keyPressEvent(event);
-    QTreeWidgetItem* after = currentItem();
+    const QPersistentModelIndex before = currentIndex(); // taken after KeyDown, which may rebuild
+    QTreeView::keyPressEvent(event);
+    const QModelIndex after = currentIndex();
     if (after != before) {
-        if (TreeNode* node = nodes_.nodeFor(after))
+        if (const TreeNode node = nodeFor(after))
             emit SelectionMovedByKeyboard(node);
     }
 }

@@ -1,4 +1,4 @@
-#include "sys/systemtext.h"
+#include "core/systemtext.h"
 
 #include <algorithm>
 

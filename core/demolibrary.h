@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace krellix {
+
+// One folder or demo of the library, in the order the scan found it: a folder's whole
+// subtree before the folder's next sibling; in every folder, subfolders before demos.
+struct LibraryEntry
+{
+    enum class Kind : quint8
+    {
+        Folder,
+        Demo
+    };
+    // What is known of a demo's note: whether the folder's listing holds it, then, once
+    // asked, whether it holds text.
+    enum class Note : quint8
+    {
+        None,
+        Listed,
+        Empty,
+        Text
+    };
+
+    QString name;
+    qint32 parent = -1; // the folder's entry; -1 for entries of the demo folder itself
+    qint32 row = 0;     // position among the parent's entries
+    Kind kind = Kind::Folder;
+    // Folders: true when it holds a subfolder or a demo.
+    bool hasContent = false;
+    // Folders: true when it was not listed: unreadable, already listed by another way in
+    // (a link), or a file system of the kernel's own.
+    bool unlisted = false;
+    mutable Note note = Note::None; // demos only
+    qint32 folderNumber = 0;        // folders: 1 for the first folder found, and so on
+};
+
+// Told how far a scan has come; answers false to end it early.
+using ScanProgress = std::function<bool(int folders, int demos)>;
+
+// The demo folder as data: every subfolder and every demo under it.
+class DemoLibrary
+{
+public:
+    DemoLibrary() = default;
+
+    // Lists `demoFolder` and everything under it. Each directory is entered at most once,
+    // whichever links lead to it again; the kernel's own file systems and the trash folder
+    // at the top of a mount are never entered. `progress` is told every few folders.
+    static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {});
+
+    QString folder() const { return folder_; }
+    // True when the scan was ended early; the library then holds what was found until then.
+    bool cancelled() const { return cancelled_; }
+
+    const std::vector<LibraryEntry>& entries() const { return entries_; }
+    const LibraryEntry& at(qint32 entry) const { return entries_[std::size_t(entry)]; }
+    qint32 size() const { return qint32(entries_.size()); }
+    // The entries of a folder in their order; -1 gives those of the demo folder itself.
+    std::span<const qint32> children(qint32 parent) const;
+
+    // The entry's path relative to the demo folder, names joined by "/".
+    QString relativePath(qint32 entry) const;
+    // The first entry, in scan order, whose relative path is `path` ignoring letter case, or
+    // a demo whose path is `path` followed by ".dm_" and two characters; -1 when none is.
+    qint32 find(const QString& path) const;
+    // The entry whose relative path is exactly `path`; -1 when none is.
+    qint32 findExact(const QString& path) const;
+    // The note of a demo: its file name with ".txt", in the same folder.
+    QString notePath(qint32 entry) const;
+    // True when the demo's note exists and holds text; asks the disk once per scan.
+    bool hasNoteText(qint32 entry) const;
+    // Gives an entry another name in the data only (a label edited in place).
+    void rename(qint32 entry, const QString& name) { entries_[std::size_t(entry)].name = name; }
+
+private:
+    friend class LibraryScan;
+    enum class Match
+    {
+        SelectionRule,
+        Exact
+    };
+    qint32 findBelow(qint32 parent, const QStringList& names, qsizetype level, Match match) const;
+    void indexChildren();
+
+    QString folder_;
+    bool cancelled_ = false;
+    std::vector<LibraryEntry> entries_;
+    // The children of every folder, one run per folder, and where each run starts (the
+    // demo folder's own run comes last).
+    std::vector<qint32> childList_;
+    std::vector<qint32> childStart_;
+};
+
+// A note's file name for a demo named `demoName`.
+QString noteNameOf(const QString& demoName);
+
+// The demo folder of a mod folder: its entry named "demos" in any letter case (a library
+// copied from a file system that ignores case may call it "Demos", which the game finds as
+// well); "demos" when there is none.
+QString demoFolderOf(const QString& modFolder);
+
+} // namespace krellix
