@@ -40,7 +40,14 @@ void FrmMain::SaveGamePath(const QString& directory)
 
 QString FrmMain::ChooseGameDirectory(const QString& prompt)
 {
-    return BrowseForFolder(prompt, QString(), CSIDL_DRIVES, 0, dialogs_, QString());
+    const QString chosen = BrowseForFolder(prompt, QString(), CSIDL_DRIVES, 0, dialogs_, QString());
+    // path.dat gives back only the first line it holds: such a folder would be asked for
+    // again at every start. It counts as a choice without a path.
+    if (chosen.contains(u'\r') || chosen.contains(u'\n')) {
+        dialogs_.messageBox(texts_.errFolderLineBreak, MB_ICONINFORMATION, ProductTitle);
+        return QString();
+    }
+    return chosen;
 }
 
 bool FrmMain::gameDirectoryStage()
@@ -53,7 +60,8 @@ bool FrmMain::gameDirectoryStage()
     GamePath_ = ChooseGameDirectory(texts_.actChooseDirectory + CRLF + texts_.actIExample);
     if (GamePath_ == Cancelled)
         return false;
-    if (!holdsGame(GamePath_)) {
+    // A choice without a path is no folder, whatever the root holds.
+    if (GamePath_.isEmpty() || !holdsGame(GamePath_)) {
         dialogs_.messageBox(texts_.errInvalidSelection + CRLF + texts_.errProgramEnd,
                             MB_ICONWARNING, productTitle(texts_.itmError));
         return false;

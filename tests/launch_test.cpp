@@ -216,6 +216,51 @@ TEST_F(Launch, FolderAndNamesThatWouldEndTheDemoCommandAreRefused)
     expectOnlyTheNextLaunchStarts();
 }
 
+TEST_F(Launch, DemoGoneSinceTheTreeWasReadIsRefused)
+{
+    // "?" is a plain character of the demo's name: "xy.dm_84" must not stand in for it.
+    const QString cases[] = {"cup/match.dm_84", "x?.dm_84"};
+    createFile("game/etpro/demos/x?.dm_84", "demo");
+    createFile("game/etpro/demos/xy.dm_84", "demo");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    for (const QString& demo : cases) {
+        SCOPED_TRACE(demo.toStdString());
+        clickNode(demo);
+        QFile::remove(demoDir() + "/" + demo);
+        dialogs.answerMessage();
+        launch();
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        expectMessage(dialogs.messages().last(),
+                      window().texts().errFileUnreacheable + "\r\n" + demoDir() + "/" + demo,
+                      "Krellix ", MB_ICONINFORMATION);
+    }
+    EXPECT_TRUE(window().TempConfigPath().isEmpty());
+    EXPECT_FALSE(exists(tempConfig())) << "a refused launch wrote the config";
+    const GameStart game = play("xy.dm_84");
+    EXPECT_EQ(game.config, Header + "\r\n" + StartupOptions + "demo \"xy.dm_84\"\r\n");
+    EXPECT_EQ(gameStartCount(), 1);
+}
+
+TEST_F(Launch, ConfigThatCannotBeWrittenStartsNothing)
+{
+    // The game would otherwise find no config, or the one of an earlier launch, and play
+    // something else than the demo clicked.
+    createDir(tempConfig());
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    clickNode("cup/match.dm_84");
+    dialogs.answerMessage();
+    launch();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    expectMessage(dialogs.messages()[0], window().texts().errTempConfig + "\r\n" + tempConfig(),
+                  "Krellix ", MB_ICONINFORMATION);
+    EXPECT_TRUE(QFileInfo(tempConfig()).isDir()) << "the folder in the config's place was touched";
+
+    QDir(tempConfig()).removeRecursively();
+    const GameStart game = play("cup/match.dm_84");
+    EXPECT_EQ(game.config, StartupConfig);
+    EXPECT_EQ(gameStartCount(), 1) << "the refused launch started the game";
+}
+
 TEST_F(Launch, NamesWithBlanksSemicolonsAndNonAsciiPlayUnchanged)
 {
     createFile(QString::fromUtf8("game/etpro/demos/my cup/a;b \xc3\xa9.dm_84"), "demo");
