@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace krellix {
 
 namespace {
@@ -15,6 +18,15 @@ namespace {
 // the window to take between two repaints.
 constexpr qsizetype BatchSize = 20;
 constexpr qint64 BatchMs = 30;
+
+// Readers run a little below the window's thread, so that a busy machine delays the reading
+// rather than the window.
+constexpr int ReaderNiceness = 5;
+
+void lowerThisThreadsPriority()
+{
+    ::setpriority(PRIO_PROCESS, ::gettid(), ReaderNiceness);
+}
 
 } // namespace
 
@@ -65,6 +77,7 @@ void DetailsLoader::cancel()
 
 void DetailsLoader::work(Run& run)
 {
+    lowerThisThreadsPriority();
     while (generation_ == run.generation) {
         const qsizetype index = run.next++;
         if (index >= run.paths.size())
