@@ -108,9 +108,11 @@ TEST_F(Startup, LanguageFileThatGivesNoKeysCountsAsMissing)
             EXPECT_TRUE(local.messages().isEmpty());
         } else {
             EXPECT_EQ(result, FrmMain::LoadResult::EndedAtOnce);
-            ASSERT_EQ(local.messages().size(), 1);
-            EXPECT_EQ(local.messages()[0].text, "Language.lng not found.");
-            EXPECT_EQ(local.messages()[0].title, "Krellix : LNG");
+            EXPECT_EQ(local.messages().size(), 1);
+            for (const auto& message : local.messages()) {
+                EXPECT_EQ(message.text, "Language.lng not found.");
+                EXPECT_EQ(message.title, "Krellix : LNG");
+            }
         }
     }
 }

@@ -1,0 +1,187 @@
+#include "tests/fixture.h"
+#include "toolkit/singleinstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace krellix::test {
+namespace {
+
+constexpr uid_t SomeoneElse = 65534; // nobody
+
+// A per-test shared temporary folder and config folder besides the fixture's runtime folder.
+class SingleInstanceLock : public TempWorld
+{
+protected:
+    void SetUp() override
+    {
+        TempWorld::SetUp();
+        savedTmpDir_ = qgetenv("TMPDIR");
+        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("TMPDIR", createDir("shared").toUtf8());
+        qputenv("XDG_CONFIG_HOME", absolute("config").toUtf8());
+        createDir("elsewhere");
+    }
+
+    void TearDown() override
+    {
+        qputenv("TMPDIR", savedTmpDir_);
+        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+        TempWorld::TearDown();
+    }
+
+    QString sharedFolderEntry() const
+    {
+        return absolute(QStringLiteral("shared/krellix-%1").arg(::geteuid()));
+    }
+
+private:
+    QByteArray savedTmpDir_, savedConfigHome_;
+};
+
+// A folder in which no file can be made, for root too (through the immutable attribute).
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString& path) : path_(QFile::encodeName(path))
+    {
+        made_ = ::geteuid() == 0 ? setImmutable(true) : ::chmod(path_.constData(), 0500) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (made_ &&
+            (::geteuid() == 0 ? !setImmutable(false) : ::chmod(path_.constData(), 0700) != 0))
+            ADD_FAILURE() << "could not make " << path_.constData() << " writable again";
+    }
+    bool made() const { return made_; }
+
+private:
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QByteArray path_;
+    bool made_ = false;
+};
+
+TEST_F(SingleInstanceLock, PlantedLinksAreNotFollowed)
+{
+    struct Case
+    {
+        const char* what;
+        bool runtimeDir;
+        bool linkTheSharedFolder; // else the lock file itself
+    };
+    const Case cases[] = {
+        {"lock file in the runtime folder", true, false},
+        {"lock file in the shared temporary folder", false, false},
+        {"private folder in the shared temporary folder", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.runtimeDir)
+            qputenv("XDG_RUNTIME_DIR", runtimeDir().toUtf8());
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        const QString target = absolute("elsewhere/target");
+        const QString link =
+            c.linkTheSharedFolder ? sharedFolderEntry() : SingleInstance::lockPath();
+        ASSERT_FALSE(link.isEmpty());
+        ASSERT_TRUE(QFile::link(target, link));
+
+        SingleInstance first;
+        EXPECT_TRUE(first.acquire());
+        EXPECT_FALSE(QFileInfo::exists(target)) << "the link was followed";
+        SingleInstance second;
+        EXPECT_FALSE(second.acquire()) << "a second instance started";
+
+        QFile::remove(link);
+        QDir(sharedFolderEntry()).removeRecursively();
+    }
+}
+
+TEST_F(SingleInstanceLock, PrivateFolderInTheSharedTemporaryFolderIsClosedToOthers)
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    SingleInstance first;
+    ASSERT_TRUE(first.acquire());
+    EXPECT_TRUE(QFileInfo::exists(SingleInstance::lockPath()));
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(sharedFolderEntry()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    SingleInstance second;
+    EXPECT_FALSE(second.acquire());
+}
+
+// Another user's lock file, or their folder under our name, must neither keep Krellix from
+// starting nor let a second instance through.
+TEST_F(SingleInstanceLock, LockPlacesOfAnotherUserAreRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    {
+        SCOPED_TRACE("their lock file in the runtime folder, held by them");
+        const QByteArray lock = QFile::encodeName(SingleInstance::lockPath());
+        const int theirs = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        ASSERT_GE(theirs, 0);
+        ASSERT_EQ(::fchown(theirs, SomeoneElse, SomeoneElse), 0);
+        ASSERT_EQ(::fchmod(theirs, 0666), 0);
+        ASSERT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+
+        SingleInstance first;
+        EXPECT_TRUE(first.acquire()) << "another user's lock blocked the start";
+        SingleInstance second;
+        EXPECT_FALSE(second.acquire());
+        ::close(theirs);
+    }
+    {
+        SCOPED_TRACE("their folder of our name in the shared temporary folder");
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString folder = createDir(sharedFolderEntry());
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), SomeoneElse, SomeoneElse), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+
+        SingleInstance first;
+        EXPECT_TRUE(first.acquire());
+        EXPECT_TRUE(QDir(folder).isEmpty()) << "a lock was made in their folder";
+        SingleInstance second;
+        EXPECT_FALSE(second.acquire());
+    }
+}
+
+TEST_F(SingleInstanceLock, ReadOnlyRuntimeFolderStillRefusesSecondInstance)
+{
+    ReadOnlyFolder readOnly(runtimeDir());
+    if (!readOnly.made())
+        GTEST_SKIP() << "this file system cannot make the folder read-only";
+    ASSERT_FALSE(QFile(runtimeDir() + "/probe").open(QIODevice::WriteOnly));
+
+    SingleInstance first;
+    EXPECT_TRUE(first.acquire());
+    SingleInstance second;
+    EXPECT_FALSE(second.acquire()) << "two instances run";
+    EXPECT_TRUE(QFileInfo::exists(absolute("config/krellix/krellix.lock")));
+}
+
+} // namespace
+} // namespace krellix::test
