@@ -1,6 +1,8 @@
 #include "tests/windowfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -46,7 +48,6 @@ protected:
         action->trigger();
         menu()->hide();
     }
-
 };
 
 TEST_F(ContextMenu, RightClickOpensTheMenuThatFitsTheItemBesideThePointer)
@@ -78,8 +79,7 @@ TEST_F(ContextMenu, RightClickOpensTheMenuThatFitsTheItemBesideThePointer)
         EXPECT_EQ(current(), c.path);
         EXPECT_EQ(selected(), c.path);
         // The menu's corner lies 12 by 7 pixels (180 by 105 twips) off the pointer.
-        const QPoint pointer = tree()->viewport()->mapTo(
-            tree(), centreOf(node(c.path)));
+        const QPoint pointer = tree()->viewport()->mapTo(tree(), centreOf(node(c.path)));
         EXPECT_EQ(menu()->pos(), window().mapToGlobal(tree()->pos() + pointer + QPoint(12, 7)));
         menu()->hide();
     }
@@ -90,9 +90,7 @@ TEST_F(ContextMenu, OnlyALeftDoubleClickOnADemoOrExecutePlaysIt)
 {
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     doubleClickNode("clan/week1");
-    const QPoint demoAt = [&] {
-        return centreOf(node("clan/n.dm_84"));
-    }();
+    const QPoint demoAt = [&] { return centreOf(node("clan/n.dm_84")); }();
     QTest::mouseClick(tree()->viewport(), Qt::RightButton, {}, demoAt);
     QTest::mouseDClick(tree()->viewport(), Qt::RightButton, {}, demoAt);
     menu()->hide();
@@ -144,6 +142,43 @@ TEST_F(ContextMenu, F5AndReloadRebuildKeepingTheCurrentItem)
         pressKeyOnTree(key);
     EXPECT_EQ(node("clan/week1/m.dm_83"), before);
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(ContextMenu, TreeKeepsTheFocusThroughARebuildThatSelectsNothing)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const struct
+    {
+        const char* way;
+        std::function<void()> rebuild;
+        const char* added;
+    } ways[] = {
+        {"F5 on a vanished folder",
+         [&] {
+             clickNode("clan/week1");
+             QDir(demoDir() + "/clan/week1").removeRecursively();
+             pressKeyOnTree(Qt::Key_F5);
+         },
+         "after-reload.dm_84"},
+        {"Delete, Yes",
+         [&] {
+             clickNode("top.dm_84");
+             dialogs.answerMessage(IDYES);
+             pressKeyOnTree(Qt::Key_Delete);
+             EXPECT_FALSE(exists(demoDir() + "/top.dm_84"));
+         },
+         "after-delete.dm_84"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        w.rebuild();
+        EXPECT_EQ(current(), "");
+        ASSERT_EQ(QApplication::focusWidget(), tree());
+        // The next F5 goes where the focus is, as the user's key does.
+        createFile(demoDir() + "/" + w.added);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        EXPECT_TRUE(node(w.added)) << "the tree was not read again";
+    }
 }
 
 TEST_F(ContextMenu, NotesCreatesAMissingNoteEmptyAndOpensIt)

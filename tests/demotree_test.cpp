@@ -1,9 +1,11 @@
+#include "tests/linkladder.h"
 #include "tests/windowfixture.h"
 
 #include "core/demonames.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -170,6 +172,38 @@ TEST_F(DemoTree, LinkBackToAFolderBeingListedIsShownEmpty)
     const QStringList expected = {"a [1]",         "a/self [3]",  "a/up [3]",
                                   "a/b.dm_84 [4]", "outside [1]", "outside/e.dm_84 [4]"};
     EXPECT_EQ(treeLines(), expected);
+}
+
+TEST_F(DemoTree, EverySecondWayIntoAFolderShowsItEmpty)
+{
+    makeLinkLadder(demoDir(), absolute("ladder"), 3);
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const QStringList expected = {"a [1]",     "a/a [1]", "a/a/a [1]", "a/a/a/x.dm_84 [4]",
+                                  "a/a/b [3]", "a/b [3]", "b [3]"};
+    EXPECT_EQ(treeLines(), expected);
+}
+
+TEST_F(DemoTree, ScanOfAWholeDiskCanBeEndedAndShowsWhatWasFound)
+{
+    createFile("game/etpro/demos/a.dm_84");
+    ASSERT_TRUE(QFile::link("/", demoDir() + "/everything"));
+    const int endAt = 100;
+    dialogs.cancelProgressAt(endAt);
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+
+    EXPECT_TRUE(tree()->library().cancelled());
+    // The language's text with a number in place of each of its two markers.
+    const QString number = "NUMBER";
+    const QString pattern =
+        QRegularExpression::escape(window().texts().itmScanCount.arg(number, number))
+            .replace(number, "(\\d+)");
+    const QRegularExpressionMatch told =
+        QRegularExpression("^" + pattern + "$").match(dialogs.progressLabel());
+    ASSERT_TRUE(told.hasMatch()) << dialogs.progressLabel().toStdString();
+    EXPECT_GE(told.captured(1).toInt() + told.captured(2).toInt(), endAt);
+    EXPECT_EQ(node("everything").Image(), 1);
+    EXPECT_EQ(node("a.dm_84").Image(), 4);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(DemoTree, ThousandLevelsDeep)

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace krellix::test {
 namespace {
 
@@ -81,9 +83,10 @@ protected:
         return finishEdit(node(path).Text(), typed);
     }
 
-    // Types over the text of the open label editor and presses Enter; returns once the
-    // rename's timer has fired.
-    bool finishEdit(const QString& shownText, const QString& typed)
+    // Types over the text of the open label editor and ends the edit with `end` (Enter when
+    // none is given); returns once the rename's timer has fired.
+    bool finishEdit(const QString& shownText, const QString& typed,
+                    const std::function<void()>& end = {})
     {
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         if (!editor) {
@@ -97,7 +100,10 @@ protected:
             QTest::keyClick(editor, Qt::Key_Backspace);
         else
             QTest::keyClicks(editor, typed);
-        QTest::keyClick(editor, Qt::Key_Return);
+        if (end)
+            end();
+        else
+            QTest::keyClick(editor, Qt::Key_Return);
         const bool fired = QTest::qWaitFor([&] { return tick.count() > 0; });
         EXPECT_TRUE(fired) << "the rename never ran";
         EXPECT_EQ(tick.count(), 1);
@@ -118,7 +124,6 @@ protected:
         entries.sort();
         return entries;
     }
-
 };
 
 TEST_F(Rename, RefusalsShowOneMessageAndChangeNothing)
@@ -253,6 +258,37 @@ TEST_F(Rename, MenuEntryEditsTheLabelOfTheItemClicked)
     ASSERT_TRUE(finishEdit("week1", "week one"));
     EXPECT_EQ(readFile(demoDir() + "/clan/week one/m.dm_83"), "m");
     EXPECT_EQ(current(), "clan/week one");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(Rename, ClickThatEndsTheEditLeavesTheClickedItemAlone)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const struct
+    {
+        const char* edited;
+        const char* typed;
+        const char* clicked;
+        const char* renamed;
+    } cases[] = {
+        {"top.dm_84", "final.dm_84", "taken.dm_84", "final.dm_84"},
+        {"clan/match1.dm_84", "won.dm_84", "clan/week1", "clan/won.dm_84"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edited);
+        const QStringList clickedBefore = QDir(demoDir() + "/" + c.clicked).entryList();
+        clickNode(c.edited);
+        pressKeyOnTree(Qt::Key_F2);
+        ASSERT_TRUE(
+            finishEdit(QString(c.edited).section('/', -1), c.typed, [&] { clickNode(c.clicked); }));
+        EXPECT_FALSE(exists(demoDir() + "/" + c.edited));
+        EXPECT_TRUE(exists(demoDir() + "/" + c.renamed));
+        EXPECT_TRUE(exists(demoDir() + "/" + c.clicked));
+        EXPECT_EQ(QDir(demoDir() + "/" + c.clicked).entryList(), clickedBefore);
+        EXPECT_EQ(current(), c.renamed);
+    }
+    EXPECT_EQ(readFile(demoDir() + "/final.dm_84.txt"), "top note");
+    EXPECT_EQ(readFile(demoDir() + "/taken.dm_84"), "taken");
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 

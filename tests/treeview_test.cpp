@@ -1,11 +1,18 @@
 #include "toolkit/treeview.h"
 
+#include "core/demolibrary.h"
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,13 +42,13 @@ class TreeViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(dir.isValid());
         auto* layout = new QHBoxLayout(&window);
         layout->addWidget(tree);
         layout->addWidget(other);
         window.resize(400, 300);
         tree->setTreeStyle(tvwTreelinesPictureText);
         tree->setImageList(&images);
-        tree->setSorted(false);
         tree->setIndentation(0);
 
         QObject::connect(tree, &TreeView::MouseDown,
@@ -50,45 +57,58 @@ protected:
                              lastPress = QPointF(x, y);
                          });
         QObject::connect(tree, &TreeView::NodeClick,
-                         [this](TreeNode* node) { events << "NodeClick " + node->Text(); });
+                         [this](TreeNode node) { events << "NodeClick " + node.Text(); });
         QObject::connect(tree, &TreeView::DblClick, [this] { events << "DblClick"; });
         QObject::connect(tree, &TreeView::KeyDown, [this](int code, int shift) {
             events << QString("KeyDown %1 %2").arg(code).arg(shift);
         });
         QObject::connect(tree, &TreeView::SelectionMovedByKeyboard,
-                         [this](TreeNode* node) { events << "Moved " + node->Text(); });
-        QObject::connect(tree, &TreeView::AfterLabelEdit,
-                         [this](bool& cancel, const QString& text) {
-                             events << "AfterLabelEdit " + text;
-                             cancel = cancelEdits;
-                         });
+                         [this](TreeNode node) { events << "Moved " + node.Text(); });
+        QObject::connect(
+            tree, &TreeView::AfterLabelEdit, [this](bool& cancel, const QString& text) {
+                const TreeNode edited = tree->labelEditNode();
+                events << "AfterLabelEdit " + text + " of " + (edited ? edited.Text() : "none");
+                cancel = cancelEdits;
+            });
 
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    // Folders a (key k1) holding a1 (k2, holding x) and a2, then the demo b at the top level.
-    void addSample()
+    void createFile(const QString& path, const QByteArray& content = {})
     {
-        TreeNodes& nodes = tree->Nodes();
-        a = nodes.Add("", tvwNext, "k1", "a");
-        a1 = nodes.Add("k1", tvwChild, "k2", "a1");
-        x = nodes.Add("k2", tvwChild, "", "x");
-        a2 = nodes.Add("k1", tvwChild, "", "a2");
-        b = nodes.Add("", tvwNext, "", "b");
-        for (TreeNode* folder : {a, a1}) {
-            folder->setImage(1);
-            folder->setExpandedImage(2);
-        }
-        for (TreeNode* demo : {x, a2, b})
-            demo->setImage(4);
+        const QString full = dir.filePath(path);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(full).absolutePath()));
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
     }
 
-    QPoint centerOf(const TreeNode* node) const
+    // Shows the folder `demos` of the temporary directory as scanned now.
+    void showDemos() { tree->setLibrary(DemoLibrary::scan(dir.filePath("demos"))); }
+
+    // Folders a (holding a1, which holds x.dm_84, and a2.dm_84, which has a note) and an
+    // empty one, then the demo b.dm_84, all at the top level.
+    void showSample()
     {
-        return tree->visualItemRect(node->item()).center();
+        createFile("demos/a/a1/x.dm_84");
+        createFile("demos/a/a2.dm_84");
+        createFile("demos/a/a2.dm_84.txt", "note");
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("demos/empty")));
+        createFile("demos/b.dm_84");
+        showDemos();
+        a = node("a");
+        a1 = node("a/a1");
+        x = node("a/a1/x.dm_84");
+        a2 = node("a/a2.dm_84");
+        empty = node("empty");
+        b = node("b.dm_84");
+        ASSERT_TRUE(a && a1 && x && a2 && empty && b);
     }
+
+    TreeNode node(const QString& path) { return tree->nodeOf(tree->library().findExact(path)); }
+    QPoint centerOf(const TreeNode& node) const { return tree->visualRect(node.index()).center(); }
 
     // What a user's double click delivers: press, release, double click, release.
     void doubleClick(Qt::MouseButton button, QPoint pos)
@@ -98,9 +118,13 @@ protected:
         QTest::mouseRelease(tree->viewport(), button, Qt::NoModifier, pos);
     }
 
-    static qint64 iconKey(const TreeNode* node) { return node->item()->icon(0).cacheKey(); }
+    static qint64 iconKey(const TreeNode& node)
+    {
+        return node.index().data(Qt::DecorationRole).value<QIcon>().cacheKey();
+    }
     qint64 imageKey(int index) const { return images.at(index - 1).cacheKey(); }
 
+    QTemporaryDir dir;
     QList<QIcon> images{filledIcon(Qt::red), filledIcon(Qt::green), filledIcon(Qt::blue),
                         filledIcon(Qt::yellow), filledIcon(Qt::cyan)};
     QWidget window;
@@ -112,91 +136,78 @@ protected:
     QStringList events;
     QPointF lastPress;
     bool cancelEdits = false;
-    TreeNode *a = nullptr, *a1 = nullptr, *x = nullptr, *a2 = nullptr, *b = nullptr;
+    TreeNode a, a1, x, a2, empty, b;
 };
 
-QStringList childTexts(const QTreeWidgetItem* parent)
+TEST_F(TreeViewTest, NodesAreTheLibrarysEntriesInScanOrder)
 {
-    QStringList texts;
-    for (int i = 0; i < parent->childCount(); ++i)
-        texts << parent->child(i)->text(0);
-    return texts;
-}
-
-TEST_F(TreeViewTest, AddPlacesNodesAndKeepsTheOrderOfAdding)
-{
-    addSample();
-    TreeNodes& nodes = tree->Nodes();
-    TreeNode* a1b = nodes.Add("k2", tvwNext, "k3", "a1b"); // right after a1, beside it
-    TreeNode* c = nodes.Add("k1", tvwNext, "", "c");       // right after a, at the top level
-
-    EXPECT_EQ(childTexts(tree->invisibleRootItem()), QStringList({"a", "c", "b"}));
-    EXPECT_EQ(childTexts(a->item()), QStringList({"a1", "a1b", "a2"}));
-    EXPECT_EQ(childTexts(a1->item()), QStringList({"x"}));
-    EXPECT_EQ(a1b->parent(), a);
-    EXPECT_EQ(c->parent(), nullptr);
-
-    ASSERT_EQ(nodes.Count(), 7);
+    showSample();
+    const TreeNodes nodes = tree->Nodes();
+    ASSERT_EQ(nodes.Count(), 6);
     QStringList byPosition;
-    for (int position = 1; position <= nodes.Count(); ++position)
-        byPosition << nodes(position)->Text();
-    EXPECT_EQ(byPosition, QStringList({"a", "a1", "x", "a2", "b", "a1b", "c"}));
-    EXPECT_EQ(nodes(0), nullptr);
-    EXPECT_EQ(nodes(8), nullptr);
-    EXPECT_EQ(a1->Key(), "k2");
-    EXPECT_EQ(x->Key(), "");
-
-    EXPECT_EQ(x->FullPath(), "a/a1/x");
-    EXPECT_EQ(b->FullPath(), "b");
-
-    // A taken key, an unknown relative node or relationship add nothing.
-    EXPECT_EQ(nodes.Add("", tvwNext, "k1", "again"), nullptr);
-    EXPECT_EQ(nodes.Add("nope", tvwChild, "", "orphan"), nullptr);
-    EXPECT_EQ(nodes.Add("k1", 3, "", "odd"), nullptr);
-    EXPECT_EQ(nodes.Count(), 7);
+    for (int position = 1; position <= nodes.Count(); ++position) {
+        const TreeNode at = nodes(position);
+        byPosition << QStringLiteral("%1 %2 [%3/%4] %5")
+                          .arg(at.FullPath(), at.Key())
+                          .arg(at.Image())
+                          .arg(at.ExpandedImage())
+                          .arg(at.Tag().isEmpty() ? "-" : at.Tag().mid(dir.path().size()));
+    }
+    const QStringList expected = {
+        "a k1 [1/2] -",
+        "a/a1 k2 [1/2] -",
+        "a/a1/x.dm_84  [4/0] /demos/a/a1/x.dm_84.txt",
+        "a/a2.dm_84  [5/0] /demos/a/a2.dm_84.txt",
+        "empty k3 [3/2] -",
+        "b.dm_84  [4/0] /demos/b.dm_84.txt",
+    };
+    EXPECT_EQ(byPosition, expected);
+    EXPECT_FALSE(nodes(0));
+    EXPECT_FALSE(nodes(7));
+    EXPECT_EQ(x.parent(), a1);
+    EXPECT_FALSE(b.parent());
+    EXPECT_TRUE(a.index().isValid() && !a.index().parent().isValid());
 }
 
-TEST_F(TreeViewTest, ClearRemovesEveryNodeAndFreesTheKeys)
+TEST_F(TreeViewTest, RebuildIsOneResetAndLeavesEveryOldNodeStale)
 {
-    addSample();
-    a->EnsureVisible();
-    b->setSelected(true);
-    tree->Nodes().Clear();
+    showSample();
+    QSignalSpy aboutToReset(tree->model(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy reset(tree->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserting(tree->model(), &QAbstractItemModel::rowsAboutToBeInserted);
+    QSignalSpy removing(tree->model(), &QAbstractItemModel::rowsAboutToBeRemoved);
+    const TreeNode before = x;
+    createFile("demos/c.dm_84");
 
-    EXPECT_EQ(tree->Nodes().Count(), 0);
-    EXPECT_EQ(tree->topLevelItemCount(), 0);
-    EXPECT_EQ(tree->selectedNode(), nullptr);
-    addSample();
-    EXPECT_EQ(tree->Nodes().Count(), 5);
-    EXPECT_EQ(a1->FullPath(), "a/a1");
-}
+    showDemos();
 
-TEST_F(TreeViewTest, SortedOrdersTheShownNodesButNotThePositions)
-{
-    tree->setSorted(true);
-    tree->Nodes().Add("", tvwNext, "", "b");
-    tree->Nodes().Add("", tvwNext, "", "a");
-
-    EXPECT_EQ(childTexts(tree->invisibleRootItem()), QStringList({"a", "b"}));
-    EXPECT_EQ(tree->Nodes()(1)->Text(), "b");
+    EXPECT_EQ(aboutToReset.count(), 1);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(inserting.count(), 0);
+    EXPECT_EQ(removing.count(), 0);
+    EXPECT_FALSE(before) << "a node from before the rebuild still names an item";
+    EXPECT_FALSE(TreeNode());
+    const TreeNode again = node("a/a1/x.dm_84");
+    EXPECT_TRUE(again);
+    EXPECT_NE(again, before);
+    EXPECT_EQ(tree->Nodes().Count(), 7);
+    EXPECT_EQ(tree->Nodes()(7).FullPath(), "c.dm_84");
 }
 
 TEST_F(TreeViewTest, PictureFollowsOpeningAndClosing)
 {
-    addSample();
-    TreeNode* empty = tree->Nodes().Add("", tvwNext, "", "empty");
-    empty->setImage(3);
-    empty->setExpandedImage(2);
+    showSample();
     EXPECT_EQ(iconKey(a), imageKey(1));
     EXPECT_EQ(iconKey(b), imageKey(4));
+    EXPECT_EQ(iconKey(a2), imageKey(5));
 
     doubleClick(Qt::LeftButton, centerOf(a));
-    EXPECT_TRUE(a->item()->isExpanded());
+    EXPECT_TRUE(a.Expanded());
     EXPECT_EQ(iconKey(a), imageKey(2));
     EXPECT_EQ(iconKey(a1), imageKey(1));
 
     doubleClick(Qt::LeftButton, centerOf(a));
-    EXPECT_FALSE(a->item()->isExpanded());
+    EXPECT_FALSE(a.Expanded());
     EXPECT_EQ(iconKey(a), imageKey(1));
 
     // A folder without content does not open.
@@ -204,7 +215,7 @@ TEST_F(TreeViewTest, PictureFollowsOpeningAndClosing)
     EXPECT_EQ(iconKey(empty), imageKey(3));
 
     tree->setTreeStyle(tvwTreelinesText);
-    EXPECT_TRUE(a->item()->icon(0).isNull());
+    EXPECT_TRUE(a.index().data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 struct MouseCase
@@ -227,16 +238,16 @@ class TreeViewMouseTest : public TreeViewTest, public ::testing::WithParamInterf
 
 TEST_P(TreeViewMouseTest, PressGivesMouseDownThenNodeClickOnANode)
 {
-    addSample();
-    a1->EnsureVisible();
-    const QRect rect = tree->visualItemRect(a1->item());
+    showSample();
+    a1.EnsureVisible();
+    const QRect rect = tree->visualRect(a1.index());
     const QPoint pos =
         GetParam().onNode ? rect.center() : QPoint(rect.left() - 4, rect.center().y());
 
     QTest::mouseClick(tree->viewport(), GetParam().button, GetParam().modifiers, pos);
 
     EXPECT_EQ(events, GetParam().expected);
-    EXPECT_EQ(a1->Selected(), GetParam().onNode);
+    EXPECT_EQ(a1.Selected(), GetParam().onNode);
     const QPoint onTree = tree->viewport()->mapTo(tree, pos);
     EXPECT_EQ(lastPress, QPointF(onTree.x() * 15, onTree.y() * 15));
 }
@@ -257,9 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TreeViewTest, PressBelowTheNodesGivesMouseDownOnly)
 {
-    addSample();
+    showSample();
     const QPoint below(20, tree->viewport()->height() - 5);
-    ASSERT_FALSE(tree->itemAt(below));
+    ASSERT_FALSE(tree->indexAt(below).isValid());
 
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, below);
     EXPECT_EQ(events, QStringList({"MouseDown 1 0"}));
@@ -272,18 +283,18 @@ TEST_F(TreeViewTest, PressBelowTheNodesGivesMouseDownOnly)
 
 TEST_F(TreeViewTest, DoubleClickGivesItsPressesThenDblClick)
 {
-    addSample();
+    showSample();
     doubleClick(Qt::LeftButton, centerOf(b));
 
-    EXPECT_EQ(events, QStringList({"MouseDown 1 0", "NodeClick b", "MouseDown 1 0", "NodeClick b",
-                                   "DblClick"}));
+    EXPECT_EQ(events, QStringList({"MouseDown 1 0", "NodeClick b.dm_84", "MouseDown 1 0",
+                                   "NodeClick b.dm_84", "DblClick"}));
     EXPECT_FALSE(tree->isEditingLabel()); // the user does not edit labels
 }
 
 TEST_F(TreeViewTest, TreeIsLaidOutLikeAClassicTree)
 {
-    addSample();
-    x->EnsureVisible();
+    showSample();
+    x.EnsureVisible();
     EXPECT_EQ(tree->Left(), float(tree->x() * 15));
     EXPECT_EQ(tree->Top(), float(tree->y() * 15));
     EXPECT_FALSE(tree->rootIsDecorated());
@@ -297,7 +308,7 @@ TEST_F(TreeViewTest, TreeIsLaidOutLikeAClassicTree)
     // its last child, where it ends.
     const QImage shot = tree->viewport()->grab().toImage();
     const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
-    const int lineX = tree->visualItemRect(a->item()).left() + margin + 8;
+    const int lineX = tree->visualRect(a.index()).left() + margin + 8;
     const QColor background = shot.pixelColor(lineX, shot.height() - 2);
     const auto dotNear = [&](int x, int y) { // dots sit on every second pixel of a line
         for (const QPoint p :
@@ -313,88 +324,56 @@ TEST_F(TreeViewTest, TreeIsLaidOutLikeAClassicTree)
     EXPECT_FALSE(dotNear(lineX - 1, centerOf(a2).y() + 3));
 }
 
-TEST_F(TreeViewTest, NodesAddedWhileHiddenAreShownInTheirPlacesWhenShownAgain)
-{
-    addSample();
-    tree->setVisible(false);
-    EXPECT_FALSE(tree->Visible());
-    tree->Nodes().Clear();
-    addSample();
-    tree->Nodes().Clear(); // also frees nodes that never reached the tree
-    addSample();
-    tree->Nodes().Add("k1", tvwNext, "", "c"); // right after a
-    a2->setSelected(true);                     // selecting while hidden
-    tree->Nodes().Add("", tvwNext, "", "d");
-    tree->setVisible(true);
-
-    EXPECT_TRUE(tree->Visible());
-    EXPECT_EQ(childTexts(tree->invisibleRootItem()), QStringList({"a", "c", "b", "d"}));
-    EXPECT_EQ(childTexts(a->item()), QStringList({"a1", "a2"}));
-    EXPECT_TRUE(a2->Selected());
-    EXPECT_TRUE(tree->viewport()->rect().contains(centerOf(b)));
-    EXPECT_EQ(tree->itemAt(centerOf(b)), b->item());
-}
-
-TEST(TreeViewVisible, TreeInAWindowNotShownYetIsVisible)
-{
-    QWidget window;
-    auto* tree = new TreeView(&window);
-    EXPECT_TRUE(tree->Visible());
-    tree->Nodes().Add("", tvwNext, "", "a");
-    EXPECT_EQ(tree->topLevelItemCount(), 1);
-}
-
 TEST_F(TreeViewTest, EnsureVisibleOpensTheAncestorsAndScrollsToTheNode)
 {
-    for (int i = 0; i < 100; ++i)
-        tree->Nodes().Add("", tvwNext, "", QString("top%1").arg(i));
-    addSample();
-    ASSERT_FALSE(tree->viewport()->rect().intersects(tree->visualItemRect(a->item())));
+    for (int i = 0; i < 100; ++i) // folders listed before the sample's
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QString("demos/0top%1").arg(i))));
+    showSample();
+    ASSERT_FALSE(tree->viewport()->rect().intersects(tree->visualRect(a.index())));
 
-    x->EnsureVisible();
+    x.EnsureVisible();
 
-    EXPECT_TRUE(a->item()->isExpanded());
-    EXPECT_TRUE(a1->item()->isExpanded());
+    EXPECT_TRUE(a.Expanded());
+    EXPECT_TRUE(a1.Expanded());
     EXPECT_EQ(iconKey(a1), imageKey(2));
-    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualItemRect(x->item())));
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(x.index())));
 }
 
 TEST_F(TreeViewTest, SelectedMakesTheNodeSelectedAndCurrent)
 {
-    addSample();
-    a2->setSelected(true);
-    EXPECT_TRUE(a2->Selected());
-    EXPECT_EQ(tree->currentItem(), a2->item());
+    showSample();
+    a2.setSelected(true);
+    EXPECT_TRUE(a2.Selected());
+    EXPECT_EQ(tree->currentIndex(), a2.index());
     EXPECT_EQ(tree->selectedNode(), a2);
-    b->setSelected(true);
-    EXPECT_FALSE(a2->Selected());
-    b->setSelected(false);
-    EXPECT_EQ(tree->selectedNode(), nullptr);
+    b.setSelected(true);
+    EXPECT_FALSE(a2.Selected());
+    b.setSelected(false);
+    EXPECT_FALSE(tree->selectedNode());
     EXPECT_TRUE(events.isEmpty()); // code moving the selection is no keyboard move
 }
 
 TEST_F(TreeViewTest, KeyboardMovesTheSelectionAndReportsIt)
 {
-    addSample();
-    tree->Nodes().Add("", tvwNext, "", "cup");
-    a->setSelected(true);
+    showSample();
+    a.setSelected(true);
     tree->SetFocus();
 
-    QTest::keyClick(tree, Qt::Key_Down); // a is closed: to b
+    QTest::keyClick(tree, Qt::Key_Down); // a is closed: to the folder beside it
     QTest::keyClick(tree, Qt::Key_End);
     QTest::keyClick(tree, Qt::Key_Home);
     QTest::keyClick(tree, Qt::Key_Up); // already at the top: nothing moves
     QTest::keyClick(tree, Qt::Key_B);
 
-    EXPECT_EQ(events,
-              QStringList({"KeyDown 40 0", "Moved b", "KeyDown 35 0", "Moved cup", "KeyDown 36 0",
-                           "Moved a", "KeyDown 38 0", "KeyDown 66 0", "Moved b"}));
-    EXPECT_TRUE(b->Selected());
+    EXPECT_EQ(events, QStringList({"KeyDown 40 0", "Moved empty", "KeyDown 35 0", "Moved b.dm_84",
+                                   "KeyDown 36 0", "Moved a", "KeyDown 38 0", "KeyDown 66 0",
+                                   "Moved b.dm_84"}));
+    EXPECT_TRUE(b.Selected());
 }
 
 TEST_F(TreeViewTest, KeysComeWithTheirCodesAndShiftState)
 {
-    addSample();
+    showSample();
     tree->SetFocus();
     const struct
     {
@@ -422,6 +401,7 @@ enum class EditEnd
 {
     Enter,
     FocusLeaves,
+    ClickOnAnotherNode,
     Escape
 };
 
@@ -446,8 +426,8 @@ class TreeViewLabelEditTest : public TreeViewTest,
 
 TEST_P(TreeViewLabelEditTest, EditEndsWithOneAfterLabelEditUnlessEscaped)
 {
-    addSample();
-    b->setSelected(true);
+    showSample();
+    b.setSelected(true);
     cancelEdits = GetParam().cancel;
     QObject::connect(tree, &TreeView::KeyDown, [this](int code, int) {
         if (code == 113)
@@ -471,6 +451,9 @@ TEST_P(TreeViewLabelEditTest, EditEndsWithOneAfterLabelEditUnlessEscaped)
     case EditEnd::FocusLeaves:
         other->setFocus();
         break;
+    case EditEnd::ClickOnAnotherNode:
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, centerOf(a));
+        break;
     case EditEnd::Escape:
         QTest::keyClick(editor, Qt::Key_Escape);
         break;
@@ -479,24 +462,46 @@ TEST_P(TreeViewLabelEditTest, EditEndsWithOneAfterLabelEditUnlessEscaped)
     QCoreApplication::processEvents(); // anything still queued by the editor
 
     EXPECT_EQ(events, GetParam().expected); // keys typed into the editor are no keys of the tree
-    EXPECT_EQ(b->Text(), GetParam().text);
-    EXPECT_FALSE(b->item()->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(b.Text(), GetParam().text);
+    EXPECT_EQ(a.Text(), "a");
+    EXPECT_FALSE(b.index().flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(tree->labelEditNode());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, TreeViewLabelEditTest,
     ::testing::Values(
-        LabelEditCase{"Enter", EditEnd::Enter, false, {"AfterLabelEdit renamed"}, "renamed"},
-        LabelEditCase{"EnterCancelled", EditEnd::Enter, true, {"AfterLabelEdit renamed"}, "b"},
-        LabelEditCase{
-            "FocusLeaves", EditEnd::FocusLeaves, false, {"AfterLabelEdit renamed"}, "renamed"},
-        LabelEditCase{"Escape", EditEnd::Escape, false, {}, "b"}),
+        LabelEditCase{"Enter",
+                      EditEnd::Enter,
+                      false,
+                      {"AfterLabelEdit renamed.dm_84 of b.dm_84"},
+                      "renamed.dm_84"},
+        LabelEditCase{"EnterCancelled",
+                      EditEnd::Enter,
+                      true,
+                      {"AfterLabelEdit renamed.dm_84 of b.dm_84"},
+                      "b.dm_84"},
+        LabelEditCase{"FocusLeaves",
+                      EditEnd::FocusLeaves,
+                      false,
+                      {"AfterLabelEdit renamed.dm_84 of b.dm_84"},
+                      "renamed.dm_84"},
+        // The click takes the focus from the editor, which ends the edit before the press
+        // arrives; the edit is reported for the node edited, not the one clicked.
+        LabelEditCase{"ClickOnAnotherNode",
+                      EditEnd::ClickOnAnotherNode,
+                      false,
+                      {"AfterLabelEdit renamed.dm_84 of b.dm_84", "MouseDown 1 0", "NodeClick a"},
+                      "renamed.dm_84"},
+        LabelEditCase{"Escape", EditEnd::Escape, false, {}, "b.dm_84"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TreeViewTest, LabelEditSelectsTheNameWithoutItsExtension)
 {
-    TreeNode* demo = tree->Nodes().Add("", tvwNext, "", "match.final.dm_84");
-    demo->setSelected(true);
+    createFile("demos/match.final.dm_84");
+    showDemos();
+    const TreeNode demo = node("match.final.dm_84");
+    demo.setSelected(true);
     QString handedOver;
     QObject::connect(tree, &TreeView::AfterLabelEdit,
                      [&](bool&, const QString& text) { handedOver = text; });
@@ -513,7 +518,7 @@ TEST_F(TreeViewTest, LabelEditSelectsTheNameWithoutItsExtension)
 
 TEST_F(TreeViewTest, LabelEditNeedsASelectedNode)
 {
-    addSample();
+    showSample();
     tree->StartLabelEdit();
     EXPECT_FALSE(tree->isEditingLabel());
     EXPECT_FALSE(tree->viewport()->findChild<QLineEdit*>());

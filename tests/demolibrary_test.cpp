@@ -1,0 +1,425 @@
+#include "core/demolibrary.h"
+#include "core/pseudofilesystems.h"
+#include "tests/fixture.h"
+#include "tests/linkladder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <ostream>
+
+namespace krellix::test {
+namespace {
+
+// A library as one line per entry, in the scan's order: the path, then for a folder its
+// number and what it holds, for a demo whether its folder lists a note. Checks on the way
+// that the children of every folder give back the same order, each knowing its parent and row.
+QStringList linesOf(const DemoLibrary& library)
+{
+    std::vector<qint32> walked;
+    const std::function<void(qint32)> walk = [&](qint32 parent) {
+        int row = 0;
+        for (const qint32 child : library.children(parent)) {
+            EXPECT_EQ(library.at(child).parent, parent) << child;
+            EXPECT_EQ(library.at(child).row, row++) << child;
+            walked.push_back(child);
+            walk(child);
+        }
+    };
+    walk(-1);
+    std::vector<qint32> scanOrder(std::size_t(library.size()));
+    std::iota(scanOrder.begin(), scanOrder.end(), 0);
+    EXPECT_EQ(walked, scanOrder) << "the scan order is not the tree's";
+
+    QStringList lines;
+    for (qint32 entry = 0; entry < library.size(); ++entry) {
+        const LibraryEntry& item = library.at(entry);
+        QString line = library.relativePath(entry);
+        if (item.kind == LibraryEntry::Kind::Folder) {
+            line += QStringLiteral(" #%1").arg(item.folderNumber);
+            if (!item.hasContent)
+                line += QStringLiteral(" empty");
+            if (item.unlisted)
+                line += QStringLiteral(" unlisted");
+        } else if (item.note == LibraryEntry::Note::Listed) {
+            line += QStringLiteral(" note");
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+int countOf(const DemoLibrary& library, LibraryEntry::Kind kind)
+{
+    return int(std::count_if(library.entries().begin(), library.entries().end(),
+                             [kind](const LibraryEntry& entry) { return entry.kind == kind; }));
+}
+
+// The temporary world's demo folder, filled by each test; a link is made with `link`.
+class Library : public TempWorld
+{
+public:
+    using TempWorld::absolute;
+    using TempWorld::createDir;
+    using TempWorld::createFile;
+    using TempWorld::demoDir;
+
+    void SetUp() override
+    {
+        TempWorld::SetUp();
+        createDir(demoDir());
+    }
+    void link(const QString& target, const QString& name)
+    {
+        ASSERT_TRUE(QFile::link(target, demoDir() + u'/' + name)) << name.toStdString();
+    }
+    DemoLibrary scan() const { return DemoLibrary::scan(demoDir()); }
+};
+
+TEST_F(Library, SubfoldersFirstThenDemosEachInNameOrderIgnoringCase)
+{
+    createFile("game/etpro/demos/Zeta/z.dm_84");
+    createDir("game/etpro/demos/alpha/inner");
+    createFile("game/etpro/demos/alpha/b.dm_84");
+    createFile("game/etpro/demos/alpha/A.dm_83");
+    createFile("game/etpro/demos/beta/notes.txt", "only notes and other files");
+    createFile("game/etpro/demos/beta/readme");
+    createFile("game/etpro/demos/.hidden/h.dm_84");
+    for (const char* name : {"d.dm_84", "c.dm_84", "b.dm_84", "B.dm_84", "a.dm_84", "x.DM_84"})
+        createFile(QStringLiteral("game/etpro/demos/") + name);
+    createFile("game/etpro/demos/a.dm_84.txt");
+    createFile("game/etpro/demos/c.dm_84.txt", "text");
+
+    const DemoLibrary library = scan();
+    EXPECT_EQ(library.folder(), demoDir());
+    EXPECT_FALSE(library.cancelled());
+    // Folders are numbered as they are found: a folder's subtree before its next sibling.
+    const QStringList expected = {
+        ".hidden #1",    ".hidden/h.dm_84", "alpha #2",      "alpha/inner #3 empty",
+        "alpha/A.dm_83", "alpha/b.dm_84",   "beta #4 empty", "Zeta #5",
+        "Zeta/z.dm_84",  "a.dm_84 note",    "B.dm_84",       "b.dm_84",
+        "c.dm_84 note",  "d.dm_84",
+    };
+    EXPECT_EQ(linesOf(library), expected);
+}
+
+TEST_F(Library, NoteTextIsAskedOfTheDiskOncePerScan)
+{
+    createFile("game/etpro/demos/none.dm_84");
+    createFile("game/etpro/demos/empty.dm_84");
+    createFile("game/etpro/demos/empty.dm_84.txt");
+    createFile("game/etpro/demos/clan/text.dm_84");
+    createFile("game/etpro/demos/clan/text.dm_84.txt", "x");
+
+    const DemoLibrary library = scan();
+    const struct
+    {
+        const char* demo;
+        bool text;
+    } cases[] = {{"none.dm_84", false}, {"empty.dm_84", false}, {"clan/text.dm_84", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(library.hasNoteText(library.findExact(c.demo)), c.text) << c.demo;
+
+    // A note written since then shows with the next scan.
+    createFile("game/etpro/demos/empty.dm_84.txt", "written later");
+    EXPECT_FALSE(library.hasNoteText(library.findExact("empty.dm_84")));
+    const DemoLibrary again = scan();
+    EXPECT_TRUE(again.hasNoteText(again.findExact("empty.dm_84")));
+}
+
+struct OddCase
+{
+    const char* name;
+    std::function<void(Library&)> make;
+    QStringList expected;
+};
+
+void PrintTo(const OddCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OddFolders : public Library, public ::testing::WithParamInterface<OddCase>
+{
+};
+
+TEST_P(OddFolders, AreShownAsTheUserExpects)
+{
+    GetParam().make(*this);
+    EXPECT_EQ(linesOf(scan()), GetParam().expected);
+}
+
+const QString OwnTrash = QStringLiteral(".Trash-%1").arg(::getuid());
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, OddFolders,
+    ::testing::Values(
+        OddCase{"MissingDemoFolder",
+                [](Library& world) { QDir(world.demoDir()).removeRecursively(); },
+                {}},
+        OddCase{"DemoFolderIsAFile",
+                [](Library& world) {
+                    QDir(world.demoDir()).removeRecursively();
+                    world.createFile(world.demoDir());
+                },
+                {}},
+        // Each way back to a folder being listed would never end: shown empty instead.
+        OddCase{"LinksToAnAncestor",
+                [](Library& world) {
+                    world.createFile("game/etpro/demos/a/b.dm_84");
+                    world.link(world.demoDir(), "a/up");
+                    world.link(world.demoDir() + "/a", "a/self");
+                },
+                {"a #1", "a/self #2 empty unlisted", "a/up #3 empty unlisted", "a/b.dm_84"}},
+        OddCase{"LinksOutside",
+                [](Library& world) {
+                    world.createFile("elsewhere/e.dm_84");
+                    world.link(world.absolute("elsewhere"), "outside");
+                    world.link(world.absolute("elsewhere/e.dm_84"), "linked.dm_84");
+                    world.link(world.absolute("nowhere"), "dangling.dm_84");
+                },
+                {"outside #1", "outside/e.dm_84", "dangling.dm_84", "linked.dm_84"}},
+        OddCase{"LinkToTheKernelsFiles",
+                [](Library& world) { world.link("/proc", "proc"); },
+                {"proc #1 empty unlisted"}},
+        // Only the trash at the top of a mount is the desktop's; anywhere else it is a folder.
+        OddCase{"TrashNotAtTheTopOfAMount",
+                [](Library& world) {
+                    world.createFile("game/etpro/demos/" + OwnTrash + "/t.dm_84");
+                    world.createFile("game/etpro/demos/.Trash/u.dm_84");
+                },
+                {".Trash #1", ".Trash/u.dm_84", OwnTrash + " #2", OwnTrash + "/t.dm_84"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Library, UnreadableFolderIsShownEmpty)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every folder";
+    createFile("game/etpro/demos/locked/a.dm_84");
+    createFile("game/etpro/demos/b.dm_84");
+    QFile::setPermissions(demoDir() + "/locked", {});
+    const DemoLibrary library = scan();
+    QFile::setPermissions(demoDir() + "/locked",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(linesOf(library), (QStringList{"locked #1 empty unlisted", "b.dm_84"}));
+}
+
+TEST_F(Library, EachFolderIsEnteredOnceHoweverManyLinksLeadToIt)
+{
+    // 2^18 ways lead to the last folder; every second way into a folder shows it empty.
+    const int levels = 18;
+    makeLinkLadder(demoDir(), absolute("ladder"), levels);
+    const DemoLibrary library = scan();
+
+    ASSERT_EQ(library.size(), 2 * levels + 1);
+    EXPECT_GE(library.findExact(QStringLiteral("a/").repeated(levels) + "x.dm_84"), 0);
+    EXPECT_EQ(countOf(library, LibraryEntry::Kind::Demo), 1);
+    for (qint32 entry = 0; entry < library.size(); ++entry) {
+        const LibraryEntry& item = library.at(entry);
+        if (item.kind == LibraryEntry::Kind::Demo)
+            continue;
+        const bool secondWay = item.name == "b";
+        EXPECT_EQ(item.unlisted, secondWay) << library.relativePath(entry).toStdString();
+        EXPECT_EQ(item.hasContent, !secondWay) << library.relativePath(entry).toStdString();
+    }
+}
+
+TEST_F(Library, TrashAtTheTopOfAMountIsNotListed)
+{
+    // A tmpfs of a private mount namespace, seen through the root of the process holding it.
+    const QString mountPoint = createDir("mount");
+    QProcess holder;
+    holder.start("unshare",
+                 {"--mount", "--map-root-user", "--propagation", "private", "sh", "-c",
+                  R"(mount -t tmpfs krellix "$1" && mkdir "$1/$2" "$1/.Trash" "$1/kept" &&
+                     : > "$1/$2/t.dm_84" && : > "$1/.Trash/u.dm_84" && : > "$1/kept/k.dm_84" &&
+                     echo ready && read line)",
+                  "sh", mountPoint, OwnTrash});
+    if (!holder.waitForReadyRead(10000) || !holder.readAllStandardOutput().startsWith("ready"))
+        GTEST_SKIP() << "no tmpfs can be mounted here: "
+                     << holder.readAllStandardError().toStdString();
+
+    const QString seen = QStringLiteral("/proc/%1/root%2").arg(holder.processId()).arg(mountPoint);
+    EXPECT_EQ(linesOf(DemoLibrary::scan(seen)), (QStringList{"kept #1", "kept/k.dm_84"}));
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(10000));
+}
+
+TEST_F(Library, CancelledScanKeepsWhatItFound)
+{
+    const int folders = 40;
+    for (int i = 0; i < folders; ++i)
+        createFile(QStringLiteral("game/etpro/demos/f%1/d.dm_84").arg(i, 2, 10, QChar('0')));
+    createFile("game/etpro/demos/top.dm_84");
+
+    int foldersTold = -1;
+    int demosTold = -1;
+    const DemoLibrary library = DemoLibrary::scan(demoDir(), [&](int foldersSoFar, int demos) {
+        foldersTold = foldersSoFar;
+        demosTold = demos;
+        return false;
+    });
+
+    EXPECT_TRUE(library.cancelled());
+    ASSERT_GT(foldersTold, 0) << "the scan never told its progress";
+    ASSERT_LT(foldersTold, folders);
+    // The folders found until then, whole, and the demos of every folder already listed.
+    QStringList expected;
+    for (int i = 0; i < foldersTold; ++i) {
+        const QString folder = QStringLiteral("f%1").arg(i, 2, 10, QChar('0'));
+        expected << QStringLiteral("%1 #%2").arg(folder).arg(i + 1) << folder + "/d.dm_84";
+    }
+    expected << "top.dm_84";
+    EXPECT_EQ(linesOf(library), expected);
+    EXPECT_EQ(countOf(library, LibraryEntry::Kind::Demo), demosTold);
+
+    const DemoLibrary whole = DemoLibrary::scan(demoDir(), [](int, int) { return true; });
+    EXPECT_FALSE(whole.cancelled());
+    EXPECT_EQ(countOf(whole, LibraryEntry::Kind::Folder), folders);
+}
+
+struct FindCase
+{
+    const char* name;
+    const char* target;
+    const char* found; // empty: none is
+};
+
+void PrintTo(const FindCase& c, std::ostream* out)
+{
+    *out << c.name << " \"" << c.target << '"';
+}
+
+// Two demos of one name but the last characters, a folder beside a demo of its name, and two
+// folders whose names differ only in case.
+class Lookup : public Library
+{
+protected:
+    void SetUp() override
+    {
+        Library::SetUp();
+        for (const char* path : {"clan/week1/match1.dm_84", "clan/m.dm_83", "clan/m.dm_84",
+                                 "m/inner.dm_84", "m.dm_84", "Team/a.dm_84", "team/b.dm_84"})
+            createFile(QStringLiteral("game/etpro/demos/") + path);
+        library = scan();
+    }
+
+    QString pathOf(qint32 entry) const
+    {
+        return entry < 0 ? QString() : library.relativePath(entry);
+    }
+
+    DemoLibrary library;
+};
+
+class Find : public Lookup, public ::testing::WithParamInterface<FindCase>
+{
+};
+
+TEST_P(Find, FindsTheFirstEntryInScanOrderByTheSelectionRule)
+{
+    EXPECT_EQ(pathOf(library.find(GetParam().target)), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Find,
+    ::testing::Values(FindCase{"Exact", "clan/week1/match1.dm_84", "clan/week1/match1.dm_84"},
+                      FindCase{"AnyCase", "CLAN/Week1/MATCH1.DM_84", "clan/week1/match1.dm_84"},
+                      FindCase{"WithoutTheTwoLastCharacters", "clan/week1/Match1",
+                               "clan/week1/match1.dm_84"},
+                      FindCase{"FirstOfTwoDemos", "clan/m", "clan/m.dm_83"},
+                      FindCase{"FolderBeforeDemo", "m", "m"},
+                      FindCase{"AFolderInside", "clan/week1", "clan/week1"},
+                      FindCase{"SecondFolderInAnotherCase", "team/b", "team/b.dm_84"},
+                      FindCase{"FirstFolderInAnotherCase", "TEAM/a.dm_84", "Team/a.dm_84"},
+                      FindCase{"Missing", "gone.dm_84", ""},
+                      FindCase{"OneCharacterShort", "clan/m.dm_8", ""},
+                      FindCase{"ThroughADemo", "m.dm_84/inner.dm_84", ""},
+                      FindCase{"TrailingSeparator", "clan/", ""}, FindCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Lookup, FindExactTakesThePathLetterForLetter)
+{
+    const struct
+    {
+        const char* target;
+        const char* found;
+    } cases[] = {
+        {"clan/m.dm_84", "clan/m.dm_84"},
+        {"team/b.dm_84", "team/b.dm_84"},
+        {"Team/a.dm_84", "Team/a.dm_84"},
+        {"CLAN/m.dm_84", ""},
+        {"clan/m", ""},
+        {"Team/b.dm_84", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pathOf(library.findExact(c.target)), c.found) << c.target;
+}
+
+TEST_F(Lookup, NoteLiesBesideItsDemoWhetherItExistsOrNot)
+{
+    EXPECT_EQ(library.notePath(library.findExact("m.dm_84")), demoDir() + "/m.dm_84.txt");
+    EXPECT_EQ(library.notePath(library.findExact("clan/week1/match1.dm_84")),
+              demoDir() + "/clan/week1/match1.dm_84.txt");
+}
+
+struct DemoFolderCase
+{
+    const char* name;
+    QStringList folders;
+    QStringList files;
+    const char* found;
+};
+
+void PrintTo(const DemoFolderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DemoFolder : public Library, public ::testing::WithParamInterface<DemoFolderCase>
+{
+};
+
+TEST_P(DemoFolder, IsTheModsFolderNamedDemosInAnyCase)
+{
+    const QString mod = createDir("mod");
+    for (const QString& folder : GetParam().folders)
+        createDir("mod/" + folder);
+    for (const QString& file : GetParam().files)
+        createFile("mod/" + file);
+    EXPECT_EQ(demoFolderOf(mod), mod + u'/' + GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DemoFolder,
+    ::testing::Values(DemoFolderCase{"AsTheGameWritesIt", {"demos"}, {}, "demos"},
+                      DemoFolderCase{"CapitalOnly", {"Demos"}, {}, "Demos"},
+                      DemoFolderCase{"None", {}, {}, "demos"},
+                      DemoFolderCase{"GamesSpellingWins", {"Demos", "demos", "DEMOS"}, {}, "demos"},
+                      DemoFolderCase{"FirstOfOtherSpellings", {"Demos", "DEMOS"}, {}, "DEMOS"},
+                      DemoFolderCase{"FileIsNoFolder", {"Demos"}, {"demos"}, "Demos"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PseudoFileSystems, TakesTheKernelsFileSystemsOfAMountTable)
+{
+    const PseudoFileSystems table = PseudoFileSystems::fromMountInfo(
+        "22 28 0:21 / /proc rw,nosuid,nodev,noexec,relatime shared:12 - proc proc rw\n"
+        "28 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw,errors=remount-ro\n");
+    EXPECT_TRUE(table.contains(makedev(0, 21)));
+    EXPECT_FALSE(table.contains(makedev(254, 1)));
+
+    struct stat proc;
+    ASSERT_EQ(::stat("/proc", &proc), 0);
+    EXPECT_TRUE(PseudoFileSystems::mounted().contains(proc.st_dev));
+}
+
+} // namespace
+} // namespace krellix::test
