@@ -187,7 +187,7 @@ TEST_P(DuplicateDeleteFailure, TheShellSaysWhyAndNothingIsHalfDone)
         GTEST_SKIP() << "permissions do not stop root from writing into a read-only folder";
     // A name that fits, though neither "Copy of " nor ".trashinfo" fits beside it.
     const QString demo =
-        failure.condition == Failure::LongName ? QString(240, u'n') + ".dm_84" : "top.dm_84";
+        failure.condition == Failure::LongName ? QString(244, u'n') + ".dm_84" : "top.dm_84";
     const QString path = createFile(demoDir() + "/" + demo, "demo");
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     clickNode(demo);

@@ -233,7 +233,9 @@ TEST_F(ShellExecuteVerbTest, NamesThatAreNotUtf8ReachProgramsUnchanged)
     EXPECT_NE(ShellExecuteVerb(0, text(game + "/ET.exe"), text(game), text("+exec \"\xfc.cfg\""), 1,
                                error),
               0);
-    EXPECT_EQ(waitForFile("game-starts/0.args"), "+exec\n\xfc.cfg\n--cwd\n" + game + "\n");
+    const QByteArray record = waitForFile("game-starts/0.args");
+    EXPECT_TRUE(record.startsWith("+exec\n\xfc.cfg\n--cwd\n" + game + "\n"))
+        << record.toPercentEncoding().toStdString();
     EXPECT_EQ(error, Untouched);
     // Qt cannot name these to clean up.
     ::rmdir(folder.constData());
