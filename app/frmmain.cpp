@@ -1,11 +1,15 @@
 #include "app/frmmain.h"
 
-#include "toolkit/dialogs.h"
+#include "core/detailsloader.h"
+#include "core/dialogs.h"
+#include "core/version.h"
+#include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -32,11 +36,21 @@ QFont windowFont(bool bold)
     return font;
 }
 
+QRect pixelRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                 twipsToPixels(height));
+}
+
 void place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                        twipsToPixels(height));
+    widget->setGeometry(pixelRect(left, top, width, height));
 }
+
+// The window's layout at its start size, which is also its smallest.
+const QSize StartSize(twipsToPixels(6465), twipsToPixels(4770));
+const QRect TreeStart = pixelRect(2640, 120, 3735, 4155);
+const QRect ButtonStart = pixelRect(2640, 4400, 3735, 255);
 
 void colour(QWidget* widget, const QColor& background, const QColor& text,
             const QColor& disabledText = Grey)
@@ -77,15 +91,16 @@ struct CheckSpec
 FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      programDir_(programDir), dialogs_(dialogs)
+      locations_(fileLocations(programDir, QLocale::system().uiLanguages())), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("FrmMain"));
-    setWindowTitle(QStringLiteral("Krellix v0.5"));
+    setWindowTitle(ProgramTitle + QStringLiteral(" v") + KrellixVersion);
     QIcon icon;
     for (int size : {16, 32, 48, 128})
         icon.addFile(QStringLiteral(":/icons/krellix-%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
-    setFixedSize(twipsToPixels(6465), twipsToPixels(4770));
+    setMinimumSize(StartSize);
+    resize(StartSize);
     // Only the window's own background is black: the tree, the button and the menu keep the
     // desktop's colours.
     setAutoFillBackground(true);
@@ -103,9 +118,16 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
     createControls();
     createMenu();
     applyTabOrder();
+    setUpDemoDetails();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain()
+{
+    // The controls go with QWidget's destructor, after the members: the tree must not show
+    // the image list or the texts once they are gone.
+    tvwDemos->setImageList(nullptr);
+    tvwDemos->demoModel()->setToolTipText({});
+}
 
 void FrmMain::createControls()
 {
@@ -173,7 +195,7 @@ void FrmMain::createControls()
          White, false},
         {&FrmMain::lblVersionTitle, "lblVersionTitle", 300, 4440, 735, 375, "Version:", true, Black,
          White, true},
-        {&FrmMain::lblVersionValue, "lblVersionValue", 1020, 4440, 735, 375, "0.5", true, Black,
+        {&FrmMain::lblVersionValue, "lblVersionValue", 1020, 4440, 735, 375, "", true, Black,
          White, false},
     };
     for (const LabelSpec& spec : labels) {
@@ -188,6 +210,7 @@ void FrmMain::createControls()
             label->setFont(windowFont(true));
         this->*spec.member = label;
     }
+    lblVersionValue->setText(KrellixVersion);
     lblConfigFile->setEnabled(false);
     lblExecAtTime->setEnabled(false);
 
@@ -220,7 +243,7 @@ void FrmMain::createControls()
     // The tree and the launch button lie above picMain.
     tvwDemos = new TreeView(this);
     tvwDemos->setObjectName(QStringLiteral("tvwDemos"));
-    place(tvwDemos, 2640, 120, 3735, 4155);
+    tvwDemos->setGeometry(TreeStart);
     tvwDemos->setFont(windowFont(false));
     tvwDemos->setAccessibleName(QStringLiteral("Demos"));
     connect(tvwDemos, &TreeView::NodeClick, this, &FrmMain::tvwDemos_NodeClick);
@@ -233,7 +256,7 @@ void FrmMain::createControls()
 
     cmdStartDemo = new QPushButton(QStringLiteral("Lancer la demo"), this);
     cmdStartDemo->setObjectName(QStringLiteral("cmdStartDemo"));
-    place(cmdStartDemo, 2640, 4400, 3735, 255);
+    cmdStartDemo->setGeometry(ButtonStart);
     cmdStartDemo->setFont(windowFont(true));
     cmdStartDemo->setAutoDefault(false);
     cmdStartDemo->setDefault(false);
@@ -290,8 +313,22 @@ void FrmMain::closeEvent(QCloseEvent* event)
         unloaded_ = true;
         int cancel = 0;
         Form_Unload(cancel);
+        // What is still being read is no longer needed; what was read stays in the cache.
+        detailsLoader_->cancel();
+        if (isVisible())
+            saveWindowState();
     }
     event->accept();
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QSize grown = size() - StartSize;
+    tvwDemos->setGeometry(TreeStart.adjusted(0, 0, grown.width(), grown.height()));
+    cmdStartDemo->setGeometry(
+        ButtonStart.translated(0, grown.height()).adjusted(0, 0, grown.width(), 0));
+    tvwDemos->showDetailColumns(grown.width() > 0);
 }
 
 } // namespace krellix

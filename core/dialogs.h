@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/messagetexts.h"
+
 #include <QString>
 
 #include <memory>
@@ -22,8 +24,6 @@ enum MessageBoxAnswer : int
     IDYES = 6,
     IDNO = 7
 };
-
-inline const QString ProgramTitle = QStringLiteral("Krellix");
 
 // A message box as the user sees it: the title is already the program's title when the
 // caller gave none, so tests assert on exactly what is shown.

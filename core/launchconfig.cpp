@@ -1,5 +1,5 @@
-#include "app/launchconfig.h"
-#include "app/messagetexts.h"
+#include "core/launchconfig.h"
+#include "core/messagetexts.h"
 
 namespace krellix {
 
@@ -59,11 +59,11 @@ bool isLaunchableDemoPath(const QString& relativePath)
     return !holdsLineBreakOrQuote(relativePath);
 }
 
-QString execAtTimeReference(const QString& gamePath, const QString& chosenPath)
+QString execAtTimeReference(const QString& homePath, const QString& chosenPath)
 {
     QString path = chosenPath;
     path.chop(1); // the NUL the dialog leaves behind the name
-    const qsizetype prefix = gamePath.size() + QStringLiteral("/%1/").arg(ModFolderName).size();
+    const qsizetype prefix = homePath.size() + QStringLiteral("/%1/").arg(ModFolderName).size();
     return trimBlanks(path.mid(prefix));
 }
 

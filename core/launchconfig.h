@@ -4,11 +4,15 @@
 
 namespace krellix {
 
-// Fixed names of a launch: the mod the game loads, the config it executes from the mod folder,
-// and the game program in the game directory.
+// Fixed names of a launch: the mod the game loads, the game's own base folder beside it, the
+// config it executes from the mod folder, the two game programs that may be in the game
+// directory, and the folder of the player's home where the native game keeps its files.
 inline const QString ModFolderName = QStringLiteral("etpro");
+inline const QString BaseFolderName = QStringLiteral("etmain");
 inline const QString TempConfigName = QStringLiteral("_krx_temp.cfg");
-inline const QString GameProgramName = QStringLiteral("ET.exe");
+inline const QString WindowsProgramName = QStringLiteral("ET.exe");
+inline const QString NativeProgramName = QStringLiteral("et.x86");
+inline const QString NativeHomeFolderName = QStringLiteral(".etwolf");
 
 // What a launch hands the game, read from the options at the moment of the launch.
 // Option values are those of the check boxes: 0 clear, 1 ticked.
@@ -35,9 +39,9 @@ QString buildGameParameters(int fullscreen);
 bool isLaunchableDemoPath(const QString& relativePath);
 
 // The config reference of an exec_at_time choice: the chosen path (dialog form, ending with
-// its NUL) without that NUL and without as many leading characters as "<gamePath>/etpro/"
+// its NUL) without that NUL and without as many leading characters as "<homePath>/etpro/"
 // has, blanks trimmed. The prefix is removed by position only.
-QString execAtTimeReference(const QString& gamePath, const QString& chosenPath);
+QString execAtTimeReference(const QString& homePath, const QString& chosenPath);
 
 // The bound command runs through the game's console when the key is pressed: a quote, a ";"
 // or a line break in the reference would end it and run what follows.

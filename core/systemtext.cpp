@@ -130,4 +130,10 @@ QByteArray encodeSystemText(const QString& text)
     return bytes;
 }
 
+QString TrimAtNul(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+
 } // namespace krellix

@@ -11,4 +11,8 @@ namespace krellix {
 QString decodeSystemText(const QByteArray& bytes);
 QByteArray encodeSystemText(const QString& text);
 
+// The text up to its first NUL character, where the system's strings end; the whole text when
+// it holds none.
+QString TrimAtNul(const QString& text);
+
 } // namespace krellix

@@ -1,8 +1,8 @@
-#include "sys/mfileop.h"
+#include "sys/fileops.h"
 #include "sys/posixfs.h"
-#include "sys/systemtext.h"
+#include "core/systemtext.h"
 #include "sys/trash.h"
-#include "toolkit/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QFileInfo>
 

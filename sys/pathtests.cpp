@@ -1,6 +1,6 @@
-#include "sys/mfileop.h"
+#include "sys/pathtests.h"
 #include "sys/posixfs.h"
-#include "sys/systemtext.h"
+#include "core/systemtext.h"
 
 #include <sys/stat.h>
 

@@ -2,7 +2,7 @@
 
 // Small helpers over the POSIX file calls used by the sys layer; private to it.
 
-#include "sys/systemtext.h"
+#include "core/systemtext.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,7 @@
-#include "sys/mfileop.h"
+#include "sys/pathtests.h"
+#include "sys/wholefile.h"
 #include "sys/posixfs.h"
-#include "sys/systemtext.h"
+#include "core/systemtext.h"
 
 #include <QRandomGenerator>
 

@@ -5,15 +5,17 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace krellix {
 
 FolderBrowser::FolderBrowser(const FolderBrowseRequest& request, QWidget* parent)
-    : QDialog(parent), model_(new QFileSystemModel(this)), tree_(new QTreeView(this)),
-      status_(new QLabel(this))
+    : QDialog(parent), icons_(style()->standardIcon(QStyle::SP_DirIcon)),
+      model_(new QFileSystemModel(this)), tree_(new QTreeView(this)), status_(new QLabel(this))
 {
+    model_->setIconProvider(&icons_);
     setWindowTitle(QStringLiteral("Browse for Folder"));
     resize(420, 480);
 
@@ -63,6 +65,11 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request, QWidget* parent
     } else {
         keepInView(home);
     }
+}
+
+FolderBrowser::~FolderBrowser()
+{
+    delete model_;
 }
 
 QString FolderBrowser::chosenPath() const

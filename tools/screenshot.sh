@@ -32,8 +32,8 @@ echo "Great defence on the second stage" > "$demos/best-of-2026.dm_84.txt"
 xvfb-run -a -s "-screen 0 640x480x24" bash -c '
     "$1/program/krellix" &
     pid=$!
-    for _ in $(seq 50); do xdotool search --name "Krellix v0.5" >/dev/null 2>&1 && break; sleep 0.1; done
-    window=$(xdotool search --name "Krellix v0.5" | head -n1)
+    for _ in $(seq 50); do xdotool search --name "Krellix v" >/dev/null 2>&1 && break; sleep 0.1; done
+    window=$(xdotool search --name "Krellix v" | head -n1)
     # Open the first folder and select a demo so the picture shows the tree at work.
     xdotool mousemove --window "$window" 230 35 click --repeat 2 --delay 120 1
     sleep 0.3

@@ -5,6 +5,8 @@
 
 namespace krellix {
 
+// Starting programs, and opening folders and documents on the desktop, as the shell does.
+
 enum ShellVerbCode : long
 {
     VERB_FIND = 1,

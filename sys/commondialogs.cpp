@@ -1,7 +1,6 @@
-#include "toolkit/dialogs.h"
-#include "sys/mcommon.h"
-#include "sys/mdialog.h"
-#include "sys/mfileop.h"
+#include "core/dialogs.h"
+#include "core/systemtext.h"
+#include "sys/commondialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "sys/mforms.h"
+#include "sys/processes.h"
 
 #include "sys/detachedstart.h"
 #include "sys/posixfs.h"
