@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/filelocations.h"
+#include "core/gameinstall.h"
 #include "lang/languagekeys.h"
 #include "toolkit/controls.h"
 #include "toolkit/singleinstance.h"
@@ -25,7 +27,8 @@ class FrmMain : public QWidget
 {
     Q_OBJECT
 public:
-    // programDir holds language.lng and path.dat; every question goes through dialogs.
+    // programDir is the folder of the program's executable, which tells where language.lng
+    // and path.dat are; every question goes through dialogs.
     FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent = nullptr);
     ~FrmMain() override;
 
@@ -45,6 +48,7 @@ public:
     // State the commands work on.
     TreeNode CurrentNode() const { return CurrentNode_; }
     QString GamePath() const { return GamePath_; }
+    const GameInstall& Game() const { return game_; }
     QString DemoFolder() const { return DemoFolder_; }
     QString ConfigHeader() const { return ConfigHeader_; }
     QString ConfigFilePath() const { return ConfigFilePath_; }
@@ -113,13 +117,16 @@ private:
     void chkExecAtTime_Click();
     void SetExecAtTimeControls(bool enabled, QString caption);
     QString BuildExecAtTimeBind() const;
+    // The chosen config as the game's console names it: relative to the folder of mods it
+    // lies in.
+    QString execAtTimeConfigReference() const;
 
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
     void DeleteTempConfig();
     void Form_Unload(int& Cancel);
 
-    const QString programDir_;
+    const FileLocations locations_;
     Dialogs& dialogs_;
     SingleInstance instance_;
     HeldTexts texts_;
@@ -127,6 +134,7 @@ private:
 
     QString ConfigHeader_;
     QString GamePath_;
+    GameInstall game_; // the game GamePath_ holds
     QString DemoRoot_;
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;

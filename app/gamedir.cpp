@@ -1,8 +1,14 @@
 #include "app/frmmain.h"
-#include "app/messagetexts.h"
+#include "core/messagetexts.h"
 
-#include "sys/mfileop.h"
-#include "toolkit/dialogs.h"
+#include "core/dialogs.h"
+#include "core/launchconfig.h"
+#include "sys/commondialogs.h"
+#include "sys/pathtests.h"
+#include "sys/wholefile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace krellix {
 
@@ -16,9 +22,10 @@ QString inDirectory(const QString& directory, const QString& name)
     return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
 }
 
-bool holdsGame(const QString& directory)
+GameInstall gameIn(const QString& directory)
 {
-    return FileExists(inDirectory(directory, QStringLiteral("ET.exe")));
+    return GameInstall(directory, FileExists(inDirectory(directory, NativeProgramName)),
+                       FileExists(inDirectory(directory, WindowsProgramName)), QDir::homePath());
 }
 
 } // namespace
@@ -26,16 +33,17 @@ bool holdsGame(const QString& directory)
 QString FrmMain::LoadGamePath()
 {
     FileDataValue lines = QStringList();
-    if (!ReadFileData(inDirectory(programDir_, QStringLiteral("path.dat")), lines))
+    if (!ReadFileData(locations_.gamePathFile, lines))
         return {};
     return std::get<QStringList>(lines).value(0);
 }
 
 void FrmMain::SaveGamePath(const QString& directory)
 {
-    // A failed save is not reported: the next start asks again.
-    WriteFileData(inDirectory(programDir_, QStringLiteral("path.dat")), FileDataValue(directory),
-                  true);
+    // Installed, the file lies in a config folder that the first save makes. A failed save is
+    // not reported: the next start asks again.
+    QDir().mkpath(QFileInfo(locations_.gamePathFile).absolutePath());
+    WriteFileData(locations_.gamePathFile, FileDataValue(directory), true);
 }
 
 QString FrmMain::ChooseGameDirectory(const QString& prompt)
@@ -53,16 +61,21 @@ QString FrmMain::ChooseGameDirectory(const QString& prompt)
 bool FrmMain::gameDirectoryStage()
 {
     GamePath_ = LoadGamePath();
-    if (holdsGame(GamePath_))
+    game_ = gameIn(GamePath_);
+    if (game_.kind() != GameInstall::Kind::None)
         return true;
 
     // The folder browser is offered once per start; a wrong choice ends the start.
-    GamePath_ = ChooseGameDirectory(texts_.actChooseDirectory + CRLF + texts_.actIExample);
+    GamePath_ =
+        ChooseGameDirectory(texts_.actChooseGameFolder.arg(NativeProgramName, WindowsProgramName) +
+                            CRLF + texts_.actGameFolderExample);
     if (GamePath_ == Cancelled)
         return false;
     // A choice without a path is no folder, whatever the root holds.
-    if (GamePath_.isEmpty() || !holdsGame(GamePath_)) {
-        dialogs_.messageBox(texts_.errInvalidSelection + CRLF + texts_.errProgramEnd,
+    game_ = GamePath_.isEmpty() ? GameInstall() : gameIn(GamePath_);
+    if (game_.kind() == GameInstall::Kind::None) {
+        dialogs_.messageBox(texts_.errNoGameProgram.arg(NativeProgramName, WindowsProgramName) +
+                                CRLF + texts_.errProgramEnd,
                             MB_ICONWARNING, productTitle(texts_.itmError));
         return false;
     }

@@ -1,11 +1,13 @@
 #include "app/frmmain.h"
-#include "app/messagetexts.h"
+#include "core/messagetexts.h"
 
-#include "app/launchconfig.h"
-#include "sys/mcommon.h"
-#include "sys/mfileop.h"
-#include "sys/mforms.h"
-#include "toolkit/dialogs.h"
+#include "core/dialogs.h"
+#include "core/launchconfig.h"
+#include "core/systemtext.h"
+#include "sys/fileops.h"
+#include "sys/pathtests.h"
+#include "sys/processes.h"
+#include "sys/wholefile.h"
 #include "toolkit/treeview.h"
 
 namespace krellix {
@@ -48,7 +50,7 @@ void FrmMain::cmdStartDemo_Click()
     settings.demoPath = relativePath;
 
     // Without its config the game would play nothing, or the demo of an earlier launch.
-    TempConfigPath_ = GamePath_ + u'/' + ModFolderName + u'/' + TempConfigName;
+    TempConfigPath_ = game_.modFolder() + u'/' + TempConfigName;
     if (!WriteFileData(TempConfigPath_, buildTempConfig(ConfigHeader_, settings), true)) {
         dialogs_.messageBox(texts_.errTempConfig + CRLF + TempConfigPath_, MB_ICONINFORMATION,
                             ProductTitle);
@@ -57,10 +59,14 @@ void FrmMain::cmdStartDemo_Click()
 
     long errorCode = 0;
     const qint64 game =
-        ShellExecuteVerb(0, GamePath_ + u'/' + GameProgramName, GamePath_,
-                         buildGameParameters(chkFullscreen->Value()), SW_SHOWNORMAL, errorCode);
+        ShellExecuteVerb(0, game_.program(), GamePath_, buildGameParameters(chkFullscreen->Value()),
+                         SW_SHOWNORMAL, errorCode);
     if (game == 0) {
-        dialogs_.messageBox(texts_.errExecGame, MB_ICONINFORMATION,
+        // The Windows game's text names its program and Wine; the native one's is named here.
+        const QString text = game_.kind() == GameInstall::Kind::Native
+                                 ? texts_.errExecNativeGame.arg(game_.programName())
+                                 : texts_.errExecGame;
+        dialogs_.messageBox(text, MB_ICONINFORMATION,
                             productTitle(texts_.itmError + u' ' + QString::number(errorCode)));
     }
 }

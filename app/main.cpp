@@ -18,6 +18,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Krellix"));
+    // The installed desktop entry's id: Wayland links the window to its menu entry by it.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.krellix.Krellix"));
     krellix::QtDialogs dialogs;
     krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs);
     dialogs.setOwner(&window);

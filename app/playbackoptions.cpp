@@ -1,10 +1,10 @@
 #include "app/frmmain.h"
-#include "app/messagetexts.h"
+#include "core/messagetexts.h"
 
-#include "app/launchconfig.h"
-#include "sys/mcommon.h"
-#include "sys/mdialog.h"
-#include "toolkit/dialogs.h"
+#include "core/dialogs.h"
+#include "core/launchconfig.h"
+#include "core/systemtext.h"
+#include "sys/commondialogs.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -67,17 +67,16 @@ void FrmMain::chkExecAtTime_Click()
     if (chkExecAtTime->Value() == 1) {
         ExecAtTimeConfigPath_ =
             OpenFileDialog(texts_.actChooseConfigETpro, configFilter(texts_.itmConfig),
-                           ConfigDialogFlags, GamePath_, dialogs_);
+                           ConfigDialogFlags, game_.homePath(), dialogs_);
         if (ExecAtTimeConfigPath_.isEmpty()) {
             chkExecAtTime->setValue(0); // runs the "cleared" branch below
             return;
         }
         // The game only finds the config below one of its own folders; the bound command
         // must also stay one command when the key runs it.
-        const bool inGameFolder = ExecAtTimeConfigPath_.contains(QStringLiteral("etpro")) ||
-                                  ExecAtTimeConfigPath_.contains(QStringLiteral("etmain"));
-        if (inGameFolder &&
-            isSafeExecAtTimeReference(execAtTimeReference(GamePath_, ExecAtTimeConfigPath_))) {
+        const bool inGameFolder = ExecAtTimeConfigPath_.contains(ModFolderName) ||
+                                  ExecAtTimeConfigPath_.contains(BaseFolderName);
+        if (inGameFolder && isSafeExecAtTimeReference(execAtTimeConfigReference())) {
             SetExecAtTimeControls(true, shownFileName(ExecAtTimeConfigPath_));
             return;
         }
@@ -101,10 +100,15 @@ void FrmMain::SetExecAtTimeControls(bool enabled, QString caption)
         control->setVisible(enabled);
 }
 
+QString FrmMain::execAtTimeConfigReference() const
+{
+    return execAtTimeReference(game_.configRootOf(TrimAtNul(ExecAtTimeConfigPath_)),
+                               ExecAtTimeConfigPath_);
+}
+
 QString FrmMain::BuildExecAtTimeBind() const
 {
-    return execAtTimeBindLine(txtBindKey->text(), txtTimeMS->text(),
-                              execAtTimeReference(GamePath_, ExecAtTimeConfigPath_));
+    return execAtTimeBindLine(txtBindKey->text(), txtTimeMS->text(), execAtTimeConfigReference());
 }
 
 } // namespace krellix

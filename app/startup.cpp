@@ -1,9 +1,9 @@
 #include "app/frmmain.h"
-#include "app/messagetexts.h"
+#include "core/messagetexts.h"
 
+#include "core/dialogs.h"
 #include "lang/inireader.h"
-#include "sys/mfileop.h"
-#include "toolkit/dialogs.h"
+#include "sys/pathtests.h"
 #include "toolkit/treeview.h"
 
 #include <QAction>
@@ -37,7 +37,8 @@ FrmMain::LoadResult FrmMain::Form_Load()
     tvwDemos->setTreeStyle(tvwTreelinesPictureText);
     tvwDemos->setImageList(&ilsIcons);
     tvwDemos->setIndentation(0.0f);
-    SetDemoRoot(GamePath_ + QStringLiteral("/etpro"));
+    game_.makeModFolder();
+    SetDemoRoot(game_.modFolder());
     tmrAfterLabelEdit->setInterval(100);
     SetNumericOnly(txtTimeMS);
     return LoadResult::Running;
@@ -45,7 +46,7 @@ FrmMain::LoadResult FrmMain::Form_Load()
 
 bool FrmMain::languageStage()
 {
-    const QString path = programDir_ + QStringLiteral("/language.lng");
+    const QString path = locations_.languageFile;
     // A file that gives none of the keys would leave every caption blank: it counts as missing.
     if (FileExists(path) && givesAnyLanguageKey(path)) {
         Language();
@@ -68,7 +69,7 @@ bool FrmMain::singleInstanceStage()
 
 void FrmMain::Language()
 {
-    const QString path = programDir_ + QStringLiteral("/language.lng");
+    const QString path = locations_.languageFile;
     for (const LanguageKey& key : languageKeys()) {
         const QString value =
             FindIniString(QString::fromLatin1(key.section), QString::fromLatin1(key.key), path)

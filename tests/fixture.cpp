@@ -16,15 +16,20 @@ namespace {
 // clang-format off
 // Each start takes the next free number N (mkdir is atomic, so starts that overlap never
 // share one) and leaves game-starts/N.args: its arguments one per line, then "--cwd" and its
-// working directory; and game-starts/N.cfg: the temporary config it would execute.
+// working directory; game-starts/N.program: its own name; and game-starts/N.cfg: the
+// temporary config it would execute. The Windows game (ET.exe) reads it from its own folder,
+// the native one (et.x86) from the player's home path.
 const char* const RecordingGame = R"sh(#!/bin/sh
 log="$(dirname "$0")/../game-starts"
 mkdir -p "$log"
 n=0
 while ! mkdir "$log/$n.lock" 2>/dev/null; do n=$((n + 1)); done
-if [ -f etpro/_krx_temp.cfg ]; then cp etpro/_krx_temp.cfg "$log/$n.cfg"; fi
+mod=etpro
+if [ "$(basename "$0")" = et.x86 ]; then mod="$HOME/.etwolf/etpro"; fi
+if [ -f "$mod/_krx_temp.cfg" ]; then cp "$mod/_krx_temp.cfg" "$log/$n.cfg"; fi
 for a in "$@"; do printf '%s\n' "$a"; done > "$log/.$n"
 printf -- '--cwd\n%s\n' "$(pwd)" >> "$log/.$n"
+basename "$0" > "$log/$n.program"
 mv "$log/.$n" "$log/$n.args"
 )sh";
 
@@ -65,6 +70,7 @@ void TempWorld::SetUp()
     createDir("data");
     createDir("runtime");
     createDir("bin");
+    createDir("home");
     QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     makeExecutable(createFile("bin/xdg-open", RecordingOpener));
 
@@ -72,9 +78,13 @@ void TempWorld::SetUp()
     savedPath_ = qgetenv("PATH");
     savedDataHome_ = qgetenv("XDG_DATA_HOME");
     savedRuntimeDir_ = qgetenv("XDG_RUNTIME_DIR");
+    savedHome_ = qgetenv("HOME");
+    savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("PATH", absolute("bin").toUtf8() + ":" + savedPath_);
     qputenv("XDG_DATA_HOME", dataHome().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtimeDir().toUtf8());
+    qputenv("HOME", homeDir().toUtf8());
+    qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
 }
 
 void TempWorld::TearDown()
@@ -84,6 +94,8 @@ void TempWorld::TearDown()
     qputenv("PATH", savedPath_);
     qputenv("XDG_DATA_HOME", savedDataHome_);
     qputenv("XDG_RUNTIME_DIR", savedRuntimeDir_);
+    qputenv("HOME", savedHome_);
+    qputenv("XDG_CONFIG_HOME", savedConfigHome_);
     // Let the test remove what it made read-only.
     QDir(root()).removeRecursively();
 }
@@ -141,6 +153,11 @@ void TempWorld::installGame()
     createDir("game/etpro/demos");
 }
 
+void TempWorld::installNativeGame()
+{
+    makeExecutable(createFile("game/et.x86", RecordingGame));
+}
+
 int TempWorld::gameStartCount() const
 {
     return int(QDir(absolute("game-starts")).entryList({"*.args"}, QDir::Files).count());
@@ -157,6 +174,7 @@ bool TempWorld::waitForGameStart(GameStart& start, int count)
         lines.removeLast();
     const qsizetype cwd = lines.lastIndexOf(QStringLiteral("--cwd"));
     start.workingDirectory = cwd >= 0 && cwd + 1 < lines.size() ? lines[cwd + 1] : QString();
+    start.program = QString::fromUtf8(readFile(record + ".program")).trimmed();
     start.arguments = lines.mid(0, cwd);
     start.config = readFile(record + ".cfg");
     return true;

@@ -11,7 +11,8 @@ namespace krellix::test {
 
 // A fresh temporary world per test: a program directory, a game directory whose ET.exe
 // records how it was started, a fake xdg-open on PATH that records what it was asked to open,
-// and the test's own trash (XDG_DATA_HOME) and lock (XDG_RUNTIME_DIR).
+// and the test's own trash (XDG_DATA_HOME), lock (XDG_RUNTIME_DIR), home folder (HOME)
+// and config folder (XDG_CONFIG_HOME).
 class TempWorld : public ::testing::Test
 {
 protected:
@@ -25,6 +26,10 @@ protected:
     QString demoDir() const { return modDir() + "/demos"; }
     QString dataHome() const { return dir_.path() + "/data"; }
     QString runtimeDir() const { return dir_.path() + "/runtime"; }
+    QString homeDir() const { return dir_.path() + "/home"; }
+    QString configHome() const { return dir_.path() + "/config"; }
+    // The native game's mod folder, in the player's home path.
+    QString homeModDir() const { return homeDir() + "/.etwolf/etpro"; }
 
     // Paths are relative to the temporary root unless absolute.
     QString createFile(const QString& path, const QByteArray& content = {});
@@ -36,14 +41,17 @@ protected:
     // The English language file in the program directory, and path.dat naming the game.
     void installLanguage();
     void writePathDat(const QByteArray& content);
-    void installGame(); // ET.exe that records its start, and the mod's demo folder
+    void installGame();       // ET.exe that records its start, and the mod's demo folder
+    void installNativeGame(); // et.x86 that records its start; its files are in homeModDir()
 
-    // What the recording ET.exe saw at its last start: its arguments one per line, its
-    // working directory and the temporary config it found. Waits up to 5 s for the record.
+    // What the recording game saw at its last start: its arguments one per line, its
+    // working directory, its own name and the temporary config it found. Waits up to 5 s for
+    // the record.
     struct GameStart
     {
         QStringList arguments;
         QString workingDirectory;
+        QString program;
         QByteArray config;
     };
     bool waitForGameStart(GameStart& start, int count = 1);
@@ -55,7 +63,7 @@ protected:
 private:
     QTemporaryDir dir_;
     QString savedCurrentDir_;
-    QByteArray savedPath_, savedDataHome_, savedRuntimeDir_;
+    QByteArray savedPath_, savedDataHome_, savedRuntimeDir_, savedHome_, savedConfigHome_;
 };
 
 } // namespace krellix::test

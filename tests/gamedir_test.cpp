@@ -1,13 +1,14 @@
 #include "tests/windowfixture.h"
 
-#include "sys/mfileop.h"
-#include "sys/systemtext.h"
+#include "core/systemtext.h"
+#include "sys/commondialogs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
+#include <utility>
 
 namespace krellix::test {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(GameDirectory, CancelWrongOrUnstorableFolderEndsTheStartWithoutShowingThe
     const QString withCarriageReturn = root() + "/game\rfolder";
     const Case cases[] = {
         {"cancel", std::nullopt, false, false},
-        {"folder without ET.exe", modDir(), false, true},
+        {"folder without a game program", modDir(), false, true},
         {"game folder with a line feed", withLineFeed, true, true},
         {"game folder with a carriage return", withCarriageReturn, true, true},
     };
@@ -135,7 +136,10 @@ TEST_F(GameDirectory, CancelWrongOrUnstorableFolderEndsTheStartWithoutShowingThe
         ASSERT_EQ(local.folderRequests().size(), 1);
         const FolderBrowseRequest& request = local.folderRequests()[0];
         const HeldTexts& texts = window.texts();
-        EXPECT_EQ(request.title, texts.actChooseDirectory + "\r\n" + texts.actIExample);
+        EXPECT_EQ(request.title,
+                  "Choose the Enemy Territory game folder, the one that holds et.x86 (the Linux "
+                  "game) or ET.exe (the Windows game, run through Wine).\r\nFor example: "
+                  "/usr/local/games/enemy-territory");
         EXPECT_EQ(request.initialFolder, QString());
         EXPECT_EQ(request.rootPath, "/");
         EXPECT_EQ(request.flags, BIF_STATUSTEXT);
@@ -148,11 +152,92 @@ TEST_F(GameDirectory, CancelWrongOrUnstorableFolderEndsTheStartWithoutShowingThe
         }
         if (c.warns) {
             EXPECT_EQ(local.messages().last().text,
-                      texts.errInvalidSelection + "\r\n" + texts.errProgramEnd);
+                      "The chosen folder holds neither et.x86 nor ET.exe, so it is not the game "
+                      "folder.\r\n" +
+                          texts.errProgramEnd);
             EXPECT_EQ(local.messages().last().title, "Krellix : " + texts.itmError);
             EXPECT_EQ(local.messages().last().flags, MB_ICONWARNING);
         }
     }
+}
+
+// --- Which game a folder holds -----------------------------------------------------------
+
+TEST_F(GameDirectory, FolderHoldsTheWindowsGameTheNativeGameOrNoGame)
+{
+    enum Item
+    {
+        Program,           // a program with its run bit
+        ProgramWithoutRun, // a program without it: found, and reported when it does not start
+        Folder,
+    };
+    struct Case
+    {
+        const char* name;
+        std::optional<Item> windows, native; // ET.exe and et.x86 in the folder
+        GameInstall::Kind kind;
+    };
+    const Case cases[] = {
+        {"Windows game", Program, std::nullopt, GameInstall::Kind::Windows},
+        {"native game", std::nullopt, Program, GameInstall::Kind::Native},
+        {"both: the native one is used", Program, Program, GameInstall::Kind::Native},
+        {"neither", std::nullopt, std::nullopt, GameInstall::Kind::None},
+        {"a folder named et.x86", std::nullopt, Folder, GameInstall::Kind::None},
+        {"a folder named et.x86 beside ET.exe", Program, Folder, GameInstall::Kind::Windows},
+        {"et.x86 without its run bit", std::nullopt, ProgramWithoutRun, GameInstall::Kind::Native},
+    };
+    const QString nativeMod = homeModDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = createDir(QStringLiteral("kinds/%1").arg(c.name));
+        for (auto [item, name] : {std::pair{c.windows, "ET.exe"}, std::pair{c.native, "et.x86"}}) {
+            const QString path = folder + "/" + name;
+            if (item == Folder)
+                createDir(path);
+            else if (item)
+                QFile::setPermissions(createFile(path), item == Program
+                                                            ? QFile::ReadOwner | QFile::ExeOwner
+                                                            : QFile::ReadOwner);
+        }
+        writePathDat(folder.toUtf8());
+        QDir(homeDir() + "/.etwolf").removeRecursively();
+        const bool accepted = c.kind != GameInstall::Kind::None;
+        ScriptedDialogs local;
+        if (!accepted)
+            local.answerFolder(std::nullopt);
+
+        FrmMain window(programDir(), local);
+        EXPECT_EQ(window.Form_Load(),
+                  accepted ? FrmMain::LoadResult::Running : FrmMain::LoadResult::Closed);
+        EXPECT_EQ(local.folderRequests().size(), accepted ? 0 : 1);
+        if (!accepted)
+            continue;
+        const GameInstall& game = window.Game();
+        EXPECT_EQ(game.kind(), c.kind);
+        const bool native = c.kind == GameInstall::Kind::Native;
+        EXPECT_EQ(game.program(), folder + (native ? "/et.x86" : "/ET.exe"));
+        EXPECT_EQ(game.modFolder(), native ? nativeMod : folder + "/etpro");
+        // Only the native game's home path is made; the Windows game's folder is left as is.
+        EXPECT_EQ(QFileInfo(nativeMod + "/demos").isDir(), native);
+        EXPECT_FALSE(exists(folder + "/etpro"));
+    }
+}
+
+class NativeGameDirectory : public NativeWindowWorld
+{
+};
+
+TEST_F(NativeGameDirectory, DemosAreReadFromTheHomePathWhoseDemoFolderIsKept)
+{
+    // The player's game ran before and wrote its demo folder with another case; the install
+    // folder's own demos are not the player's.
+    createFile(homeModDir() + "/Demos/cup/a.dm_84", "demo");
+    createFile("game/etpro/demos/installed.dm_84", "demo");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_EQ(treeLines(), QStringList({"cup [1]", "cup/a.dm_84 [4]"}));
+    EXPECT_EQ(window().DemoFolder(), homeModDir() + "/Demos");
+    EXPECT_FALSE(exists(homeModDir() + "/demos"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 } // namespace

@@ -32,10 +32,10 @@ protected:
     void SetUp() override
     {
         WindowWorld::SetUp();
-        createFile("game/etpro/demos/cup/match.dm_84", "demo");
+        createFile(gameModDir() + "/demos/cup/match.dm_84", "demo");
     }
 
-    QString tempConfig() const { return modDir() + "/_krx_temp.cfg"; }
+    QString tempConfig() const { return gameModDir() + "/_krx_temp.cfg"; }
     void click(const char* name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
     void launch() { click("cmdStartDemo"); }
 
@@ -56,6 +56,36 @@ protected:
         const GameStart game = play("cup/match.dm_84");
         EXPECT_EQ(game.config, StartupConfig);
         EXPECT_EQ(gameStartCount(), 1);
+    }
+    // The program made unable to run, then removed: each launch says so with the shell's code.
+    void expectFailedStartsReported(const QString& program, const QString& text)
+    {
+        const struct
+        {
+            const char* name;
+            std::function<void(const QString&)> spoil;
+            int code;
+        } cases[] = {
+            {"no run bit",
+             [](const QString& game) {
+                 QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner);
+             },
+             5},
+            {"missing", [](const QString& game) { QFile::remove(game); }, 2},
+        };
+        clickNode("cup/match.dm_84");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.spoil(program);
+            dialogs.answerMessage();
+            launch();
+            ASSERT_FALSE(dialogs.messages().isEmpty());
+            expectMessage(dialogs.messages().last(), text,
+                          "Krellix : " + window().texts().itmError + " " + QString::number(c.code),
+                          MB_ICONINFORMATION);
+            // The config is written before the game is started.
+            EXPECT_EQ(readFile(tempConfig()), StartupConfig);
+        }
     }
     void expectMessage(const Message& message, const QString& text, const QString& title, int flags)
     {
@@ -273,33 +303,8 @@ TEST_F(Launch, NamesWithBlanksSemicolonsAndNonAsciiPlayUnchanged)
 
 TEST_F(Launch, GameThatDoesNotStartIsReportedWithTheShellsCode)
 {
-    const struct
-    {
-        const char* name;
-        std::function<void(const QString&)> spoil;
-        int code;
-    } cases[] = {
-        {"no run bit",
-         [](const QString& game) {
-             QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner);
-         },
-         5},
-        {"missing", [](const QString& game) { QFile::remove(game); }, 2},
-    };
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
-    clickNode("cup/match.dm_84");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.spoil(gameDir() + "/ET.exe");
-        dialogs.answerMessage();
-        launch();
-        ASSERT_FALSE(dialogs.messages().isEmpty());
-        expectMessage(dialogs.messages().last(), window().texts().errExecGame,
-                      "Krellix : " + window().texts().itmError + " " + QString::number(c.code),
-                      MB_ICONINFORMATION);
-        // The config is written before the game is started.
-        EXPECT_EQ(readFile(tempConfig()), StartupConfig);
-    }
+    expectFailedStartsReported(gameDir() + "/ET.exe", window().texts().errExecGame);
 }
 
 // --- The exec_at_time bind line ---------------------------------------------------------
@@ -311,10 +316,13 @@ struct BindCase
     const char* key;
     const char* timeCode;
     const char* bindLine;
+    bool nativeGame = false;
 };
 
 class ExecAtTimeBind : public Launch, public ::testing::WithParamInterface<BindCase>
 {
+public:
+    ExecAtTimeBind() { nativeGame = GetParam().nativeGame; }
 };
 
 TEST_P(ExecAtTimeBind, GoesJustBeforeTheDemoLine)
@@ -348,7 +356,16 @@ INSTANTIATE_TEST_SUITE_P(
                                "0000000000",
                                "bind x \"exec_at_time 0000000000 tpro-cams/cam.cfg\""},
                       BindCase{"EmptyTimeCodeAndKeyWithBlank", "game/etpro/cam.cfg", "kp ins", "",
-                               "bind kp ins \"exec_at_time  cam.cfg\""}),
+                               "bind kp ins \"exec_at_time  cam.cfg\""},
+                      // The native game reads its mods' files from the home path and from its
+                      // install folder; a config is made relative to the one it lies in.
+                      BindCase{"NativeHomeModFolder", "home/.etwolf/etpro/cfg/cam.cfg", "x",
+                               "0000000000", "bind x \"exec_at_time 0000000000 cfg/cam.cfg\"",
+                               true},
+                      BindCase{"NativeHomeEtmain", "home/.etwolf/etmain/cam.cfg", "x", "0000000000",
+                               "bind x \"exec_at_time 0000000000 /cam.cfg\"", true},
+                      BindCase{"NativeInstallEtmain", "game/etmain/cfg/cam.cfg", "x", "0000000000",
+                               "bind x \"exec_at_time 0000000000 /cfg/cam.cfg\"", true}),
     [](const ::testing::TestParamInfo<BindCase>& info) { return info.param.name; });
 
 // --- Two launches, and the config at the end --------------------------------------------
@@ -381,6 +398,38 @@ TEST_F(Launch, ClosingWithoutALaunchLeavesAnOlderConfigAlone)
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     closeWindow();
     EXPECT_EQ(readFile(tempConfig()), "left by a crashed run");
+}
+
+// --- The native game --------------------------------------------------------------------
+
+class NativeLaunch : public Launch
+{
+public:
+    NativeLaunch() { nativeGame = true; }
+};
+
+TEST_F(NativeLaunch, StartsEtX86InItsFolderWithTheConfigInTheHomePath)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const GameStart game = play("cup/match.dm_84");
+    EXPECT_EQ(game.program, "et.x86");
+    EXPECT_EQ(game.config, StartupConfig) << "the game found no config in its home path";
+    EXPECT_EQ(game.arguments, gameArguments(1));
+    EXPECT_EQ(game.workingDirectory, QFileInfo(gameDir()).canonicalFilePath());
+    EXPECT_EQ(window().TempConfigPath(), homeDir() + "/.etwolf/etpro/_krx_temp.cfg");
+    EXPECT_FALSE(exists("game/etpro")) << "the install folder was written to";
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    closeWindow();
+    EXPECT_FALSE(exists(tempConfig()));
+}
+
+TEST_F(NativeLaunch, GameThatDoesNotStartIsReportedNamingEtX86)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    expectFailedStartsReported(gameDir() + "/et.x86",
+                               "The game could not be started. Check the game installation: "
+                               "et.x86 must be in the game folder and able to run.");
 }
 
 } // namespace

@@ -12,6 +12,8 @@ const QChar Nul(0);
 class PlaybackOptions : public WindowWorld
 {
 protected:
+    explicit PlaybackOptions(bool native = false) { nativeGame = native; }
+
     void SetUp() override
     {
         WindowWorld::SetUp();
@@ -157,6 +159,45 @@ TEST_F(PlaybackOptions, ExecAtTimeConfigOutsideGameFoldersIsRefused)
         EXPECT_EQ(message.flags, MB_ICONINFORMATION);
         expectExecAtTimeClear();
     }
+}
+
+class NativePlaybackOptions : public PlaybackOptions
+{
+protected:
+    NativePlaybackOptions() : PlaybackOptions(true) {}
+};
+
+TEST_F(NativePlaybackOptions, ExecAtTimeLooksInTheHomePathAndTakesItsModFolders)
+{
+    const struct
+    {
+        const char* path;
+        bool accepted;
+    } cases[] = {
+        {"home/.etwolf/etpro/cam.cfg", true},
+        {"home/.etwolf/etmain/cam.cfg", true},
+        {"game/etmain/cam.cfg", true},
+        {"home/.etwolf/cam.cfg", false},
+    };
+    qsizetype shown = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        dialogs.answerOpenFile(createFile(c.path));
+        if (!c.accepted)
+            dialogs.answerMessage();
+        click("chkExecAtTime");
+        EXPECT_EQ(box("chkExecAtTime")->isChecked(), c.accepted);
+        expectExecAtTimeControls(c.accepted);
+        shown += c.accepted ? 0 : 1;
+        ASSERT_EQ(dialogs.messages().size(), shown);
+        if (c.accepted) {
+            click("chkExecAtTime"); // clear, to choose the next one
+        } else {
+            EXPECT_EQ(dialogs.messages().last().text, window().texts().errFileLocation);
+        }
+    }
+    for (const OpenFileRequest& request : dialogs.openFileRequests())
+        expectConfigRequest(request, window().texts().actChooseConfigETpro, homeDir() + "/.etwolf");
 }
 
 } // namespace

@@ -8,7 +8,10 @@ void WindowWorld::SetUp()
 {
     TempWorld::SetUp();
     installLanguage();
-    installGame();
+    if (nativeGame)
+        installNativeGame();
+    else
+        installGame();
     writePathDat(gameDir().toUtf8());
 }
 

@@ -49,8 +49,21 @@ protected:
 
     ScriptedDialogs dialogs;
 
+    // The game in the folder that path.dat names: the Windows game, or with nativeGame set
+    // before SetUp, the native game, whose files are in the player's home path.
+    bool nativeGame = false;
+    // The mod folder of that game: its demos and the temporary config.
+    QString gameModDir() const { return nativeGame ? homeModDir() : modDir(); }
+
 private:
     std::unique_ptr<FrmMain> window_;
+};
+
+// The same with the native game: the game folder holds et.x86 only.
+class NativeWindowWorld : public WindowWorld
+{
+public:
+    NativeWindowWorld() { nativeGame = true; }
 };
 
 } // namespace krellix::test
