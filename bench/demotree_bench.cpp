@@ -1,139 +1,65 @@
-// The demo tree on a large library: 20,000 demos with 5,000 notes in 1,110 folders three
-// levels deep. The refresh is measured beside a bare listing of the same folders, the floor
-// no scan can go below.
+// The demo tree on large libraries: 20,000 demos in 1,110 folders, 200,000 demos in 11,100
+// folders, and 20,000 demos in one folder. Every size runs in a process of its own, so that
+// the peak memory it reports is its own. Times are processor time of the window's thread,
+// which does all the work measured here (the details of demos are read by other threads and
+// measured by their own benchmark); the ratios printed at the end use the medians of all
+// repetitions.
 
-#include "app/frmmain.h"
-#include "toolkit/dialogs.h"
+#include "bench/barelisting.h"
+#include "bench/benchwindow.h"
+#include "bench/librarylayout.h"
+#include "bench/medianreporter.h"
+
+#include "core/demolibrary.h"
 #include "toolkit/treeview.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
+#include <QEventLoop>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-#include <time.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace krellix {
+extern char** environ;
+
+namespace krellix::bench {
 namespace {
 
-constexpr int FoldersPerLevel = 10;
-constexpr int DemosPerFolder = 20;
-constexpr int NotesPerFolder = 5;
-
-// A start that asks anything is a broken set-up: every question is refused and remembered.
-class NoQuestions : public Dialogs
+// The library of this process and the window that the refresh, selection and rename share.
+struct Session
 {
-public:
-    bool asked = false;
-    QString inputBox(const QString&, const QString&, const QString&) override
-    {
-        asked = true;
-        return {};
-    }
-    std::optional<QString> browseForFolder(const FolderBrowseRequest&) override
-    {
-        asked = true;
-        return std::nullopt;
-    }
-    QString openFile(const OpenFileRequest&) override
-    {
-        asked = true;
-        return {};
-    }
-    std::unique_ptr<Progress> beginProgress(const QString&, qint64) override { return nullptr; }
-
-protected:
-    int showMessage(const Message&) override
-    {
-        asked = true;
-        return IDNO;
-    }
+    const LibraryShape* shape = nullptr;
+    LaidOutLibrary library;
+    RefusingDialogs dialogs;
+    std::unique_ptr<FrmMain> window;
+    double peakAfterRefresh = 0;
 };
 
-void writeFile(const QString& path, const QByteArray& content)
+Session& session()
 {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
-}
-
-// The program directory, the game and its demo library, made once for the whole run.
-class Library
-{
-public:
-    Library()
-    {
-        const QString root = dir_.path();
-        programDir_ = root + "/program";
-        const QString game = root + "/game";
-        demoDir_ = game + "/etpro/demos";
-        QDir().mkpath(programDir_);
-        QDir().mkpath(root + "/runtime");
-        QFile::setPermissions(root + "/runtime",
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
-
-        QFile::copy(QStringLiteral(KRELLIX_SOURCE_DIR "/resources/lang/english.lng"),
-                    programDir_ + "/language.lng");
-        writeFile(programDir_ + "/path.dat", game.toUtf8());
-        QDir().mkpath(demoDir_);
-        writeFile(game + "/ET.exe", "#!/bin/sh\n");
-
-        for (int a = 0; a < FoldersPerLevel; ++a) {
-            for (int b = 0; b < FoldersPerLevel; ++b) {
-                for (int c = 0; c < FoldersPerLevel; ++c) {
-                    const QString folder =
-                        QStringLiteral("clan%1/week%2/day%3").arg(a).arg(b).arg(c);
-                    QDir().mkpath(demoDir_ + "/" + folder);
-                    for (int d = 0; d < DemosPerFolder; ++d) {
-                        const QString demo = QStringLiteral("%1/match%2.dm_84")
-                                                 .arg(folder)
-                                                 .arg(d, 2, 10, QChar('0'));
-                        writeFile(demoDir_ + "/" + demo, QByteArray());
-                        // Every other note holds text.
-                        if (d < NotesPerFolder)
-                            writeFile(demoDir_ + "/" + demo + ".txt", d % 2 ? "note" : "");
-                        lastDemo_ = demo;
-                    }
-                }
-            }
-        }
-    }
-
-    QString programDir() const { return programDir_; }
-    QString demoDir() const { return demoDir_; }
-    QString lastDemo() const { return lastDemo_; }
-
-private:
-    QTemporaryDir dir_;
-    QString programDir_, demoDir_, lastDemo_;
-};
-
-Library& library()
-{
-    static Library instance;
+    static Session instance;
     return instance;
 }
 
-// A window started on the library as the user starts it, shown offscreen.
-std::unique_ptr<FrmMain> startWindow(NoQuestions& dialogs)
+std::string named(const char* benchmark)
 {
-    auto window = std::make_unique<FrmMain>(library().programDir(), dialogs);
-    if (window->Form_Load() != FrmMain::LoadResult::Running || dialogs.asked)
-        return nullptr;
-    window->show();
-    QCoreApplication::processEvents();
-    return window;
+    return std::string(benchmark) + "/" + session().shape->name;
+}
+
+QString lastDemo()
+{
+    return QString::fromStdString(session().library.lastDemo);
 }
 
 double peakResidentMegabytes()
@@ -147,129 +73,300 @@ double peakResidentMegabytes()
     return 0;
 }
 
-// Mean processor seconds per iteration, for the ratio: other work on a shared machine does
-// not count against either side.
-double listingSeconds = 0;
-double refreshSeconds = 0;
-
-double processorSeconds()
+FrmMain* sharedWindow(benchmark::State& state)
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-template <typename Body> double timedLoop(benchmark::State& state, Body body)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const double begin = processorSeconds();
-        body();
-        total += processorSeconds() - begin;
-    }
-    return state.iterations() ? total / double(state.iterations()) : 0;
-}
-
-// Every folder read once, names only: no status call per entry.
-void listRecursively(const std::string& folder, std::vector<std::string>& names)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        names.emplace_back(entry->d_name);
-        if (entry->d_type == DT_DIR)
-            listRecursively(folder + "/" + entry->d_name, names);
-    }
-    ::closedir(dir);
+    Session& s = session();
+    if (!s.window)
+        s.window = startWindow(QString::fromStdString(s.library.programDir), s.dialogs);
+    if (!s.window)
+        state.SkipWithError("the window did not start on the library");
+    return s.window.get();
 }
 
 void BM_BareListing(benchmark::State& state)
 {
-    const std::string root = library().demoDir().toStdString();
-    std::vector<std::string> names;
-    listingSeconds = timedLoop(state, [&] {
-        names.clear();
-        listRecursively(root, names);
-        benchmark::DoNotOptimize(names.data());
-    });
-    state.counters["entries"] = double(names.size());
-}
-BENCHMARK(BM_BareListing)->Unit(benchmark::kMillisecond);
-
-void BM_DemoListRefresh(benchmark::State& state)
-{
-    NoQuestions dialogs;
-    std::unique_ptr<FrmMain> window = startWindow(dialogs);
-    if (!window) {
-        state.SkipWithError("the window did not start on the library");
-        return;
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        entries = countEntriesBelow(AT_FDCWD, session().library.demoDir.c_str());
+        benchmark::DoNotOptimize(entries);
     }
-    TreeView* tree = window->findChild<TreeView*>(QStringLiteral("tvwDemos"));
-    refreshSeconds = timedLoop(state, [&] {
-        bool keepSelection = false;
+    state.counters["entries"] = double(entries);
+}
+
+void BM_Scan(benchmark::State& state)
+{
+    const QString folder = QString::fromStdString(session().library.demoDir);
+    qint32 entries = 0;
+    for (auto _ : state)
+        entries = DemoLibrary::scan(folder).size();
+    state.counters["entries"] = entries;
+}
+
+// F5 on the last demo: the scan, the model's reset, the demo selected again, the tree painted.
+void BM_Refresh(benchmark::State& state)
+{
+    FrmMain* window = sharedWindow(state);
+    if (!window || !window->DLSelectItem(lastDemo()))
+        return state.SkipWithError("the last demo was not found");
+    TreeView* tree = demoTree(*window);
+    for (auto _ : state) {
+        bool keepSelection = true;
         QString itemToSelect;
         window->DemoListRefresh(keepSelection, itemToSelect);
-    });
-    state.counters["nodes"] = tree->Nodes().Count();
-    state.counters["peak_rss_MB"] = peakResidentMegabytes();
-    if (listingSeconds > 0)
-        state.counters["vs_listing"] = refreshSeconds / listingSeconds;
-}
-BENCHMARK(BM_DemoListRefresh)->Unit(benchmark::kMillisecond);
-
-void BM_SelectLastDemo(benchmark::State& state)
-{
-    NoQuestions dialogs;
-    std::unique_ptr<FrmMain> window = startWindow(dialogs);
-    if (!window) {
-        state.SkipWithError("the window did not start on the library");
-        return;
+        paintOnce(tree);
     }
-    const QString last = library().lastDemo();
+    if (window->CurrentNode().FullPath() != lastDemo())
+        return state.SkipWithError("the refresh lost the selection");
+    session().peakAfterRefresh = peakResidentMegabytes();
+    state.counters["nodes"] = tree->Nodes().Count();
+    state.counters["peak_MB"] = session().peakAfterRefresh;
+}
+
+// Selecting the last demo by its path while its folders are closed and another node is
+// current, as after a start that reselects it.
+void BM_SelectLast(benchmark::State& state)
+{
+    FrmMain* window = sharedWindow(state);
+    if (!window)
+        return;
+    TreeView* tree = demoTree(*window);
+    const QModelIndex first = tree->model()->index(0, 0);
     bool found = true;
-    for (auto _ : state)
-        found = window->DLSelectItem(last) && found;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (const TreeNode current = window->CurrentNode()) {
+            for (TreeNode up = current.parent(); up; up = up.parent())
+                tree->collapse(up.index());
+        }
+        tree->setCurrentIndex(first);
+        state.ResumeTiming();
+        found = window->DLSelectItem(lastDemo()) && found;
+        paintOnce(tree);
+    }
     if (!found)
         state.SkipWithError("the last demo was not found");
 }
-BENCHMARK(BM_SelectLastDemo)->Unit(benchmark::kMillisecond);
 
+constexpr int RenameTimeoutMs = 10000;
+constexpr int TypingAttempts = 3;
+
+// F2, the new name and Enter on the current demo; returns once the window has handled the
+// edit. False when it never did.
+bool typeNewName(FrmMain& window, const QString& name)
+{
+    TreeView* tree = demoTree(window);
+    pressKey(tree, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    if (!editor)
+        return false;
+    editor->setText(name);
+    pressKey(editor, Qt::Key_Return);
+    // The editor hands its text over once back in the event loop, and the window renames
+    // from its timer after that.
+    QEventLoop untilHandled;
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("tmrAfterLabelEdit"));
+    QObject::connect(timer, &QTimer::timeout, &untilHandled, &QEventLoop::quit);
+    QTimer::singleShot(RenameTimeoutMs, &untilHandled, [&untilHandled] { untilHandled.exit(1); });
+    return untilHandled.exec() == 0;
+}
+
+// The current demo renamed as the user does; returns once the window has renamed it, rebuilt
+// the tree and selected it again. Details of demos arriving while the editor is open rewrite
+// its text, and the edit then renames nothing: the user types the name again, and so does
+// this, counting how often. Empty when the rename went well.
+const char* renameCurrentDemo(FrmMain& window, const QString& name, int& retyped)
+{
+    const QString path = window.CurrentNode().FullPath();
+    const QString renamed = path.left(path.lastIndexOf(u'/') + 1) + name;
+    for (int attempt = 0; attempt < TypingAttempts; ++attempt) {
+        if (!typeNewName(window, name))
+            return "the window did not take the edit";
+        paintOnce(demoTree(window));
+        const QString current = window.CurrentNode().FullPath();
+        if (current == renamed)
+            return nullptr;
+        if (current != path)
+            return "the renamed demo is not the current one";
+        ++retyped;
+    }
+    return "the edit was taken back every time";
+}
+
+// Renaming the last demo and, in the next iteration, back: each iteration is one rename
+// through the window with its rebuild and reselection. The window's short wait before the
+// rename costs no processor time.
+void BM_RenameOne(benchmark::State& state)
+{
+    FrmMain* window = sharedWindow(state);
+    if (!window || !window->DLSelectItem(lastDemo()))
+        return state.SkipWithError("the last demo was not found");
+    const QString name = lastDemo().section(u'/', -1);
+    const QString names[] = {QString(name).replace(".dm_", "x.dm_"), name};
+    int renames = 0;
+    int retyped = 0;
+    for (auto _ : state) {
+        if (const char* failure = renameCurrentDemo(*window, names[renames % 2], retyped)) {
+            state.SkipWithError(failure);
+            return;
+        }
+        ++renames;
+    }
+    state.counters["retyped"] = retyped;
+    // The library is left as the benchmarks after this one expect it.
+    if (renames % 2) {
+        if (const char* failure = renameCurrentDemo(*window, name, retyped))
+            state.SkipWithError(failure);
+    }
+}
+
+// The window built and started, its first paint included, as when the program starts.
 void BM_ConstructAndLoad(benchmark::State& state)
 {
+    // One window at a time, as the program runs once per user.
+    session().window.reset();
+    const QString programDir = QString::fromStdString(session().library.programDir);
     for (auto _ : state) {
-        NoQuestions dialogs;
-        std::unique_ptr<FrmMain> window = startWindow(dialogs);
-        if (!window) {
+        RefusingDialogs dialogs;
+        std::unique_ptr<FrmMain> window = startWindow(programDir, dialogs);
+        state.PauseTiming();
+        const bool started = window != nullptr;
+        if (window)
+            window->close();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (!started) {
             state.SkipWithError("the window did not start on the library");
             break;
         }
-        state.PauseTiming();
-        window->close();
-        window.reset();
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ConstructAndLoad)->Unit(benchmark::kMillisecond);
+
+void registerBenchmarks()
+{
+    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+        {"BM_BareListing", BM_BareListing}, {"BM_Scan", BM_Scan},
+        {"BM_Refresh", BM_Refresh},         {"BM_SelectLast", BM_SelectLast},
+        {"BM_RenameOne", BM_RenameOne},     {"BM_ConstructAndLoad", BM_ConstructAndLoad},
+    };
+    for (const auto& [name, function] : benchmarks) {
+        benchmark::RegisterBenchmark(named(name).c_str(), function)->Unit(benchmark::kMillisecond);
+    }
+}
+
+void printVerdict(const char* what, double value, const char* unit, const char* relation,
+                  double target)
+{
+    const bool met = relation[0] == '<' && relation[1] == '=' ? value <= target : value < target;
+    std::printf("  %-52s %8.2f%s  (target %s %g%s: %s)\n", what, value, unit, relation, target,
+                unit, met ? "met" : "MISSED");
+}
+
+void printSummary(const MedianReporter& reporter)
+{
+    const LibraryShape& shape = *session().shape;
+    std::printf("\nLibrary %s, processor time, medians of all repetitions:\n", shape.name);
+    const auto median = [&](const char* benchmark) {
+        return reporter.medianMilliseconds(named(benchmark));
+    };
+    const auto listing = median("BM_BareListing");
+    const auto ratio = [&](const char* benchmark, double target) {
+        const auto time = median(benchmark);
+        if (listing && time && *listing > 0)
+            printVerdict((named(benchmark) + " / " + named("BM_BareListing")).c_str(),
+                         *time / *listing, "x", "<=", target);
+    };
+    ratio("BM_Refresh", 1.3);
+    ratio("BM_RenameOne", 1.5);
+    if (const auto select = median("BM_SelectLast"); select && shape.selectMillisecondsBelow > 0)
+        printVerdict(named("BM_SelectLast").c_str(), *select, " ms", "<",
+                     shape.selectMillisecondsBelow);
+    if (const double peak = session().peakAfterRefresh; peak > 0) {
+        if (shape.peakMegabytesBelow > 0)
+            printVerdict("peak resident memory after a refresh", peak, " MB", "<",
+                         shape.peakMegabytesBelow);
+        else
+            std::printf("  %-52s %8.2f MB\n", "peak resident memory after a refresh", peak);
+    }
+}
+
+// The whole run: each size by the same executable in a process of its own.
+int runEachSizeApart(const std::vector<std::string>& arguments)
+{
+    int failed = 0;
+    for (const LibraryShape& shape : libraryShapes()) {
+        std::vector<std::string> child = {"/proc/self/exe", std::string("--library=") + shape.name};
+        child.insert(child.end(), arguments.begin() + 1, arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : child)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::fflush(stdout);
+        pid_t pid = 0;
+        int status = 0;
+        if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            ++failed;
+    }
+    return failed ? 1 : 0;
+}
+
+// One size in this process. Flags after the size go to the benchmark library; five
+// repetitions unless they say otherwise.
+int runOneSize(const LibraryShape& shape, std::vector<std::string> arguments)
+{
+    QTemporaryDir root;
+    for (const char* folder : {"runtime", "config", "cache", "data"}) {
+        const QString path = root.path() + "/" + folder;
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("XDG_RUNTIME_DIR", (root.path() + "/runtime").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root.path() + "/config").toUtf8());
+    qputenv("XDG_CACHE_HOME", (root.path() + "/cache").toUtf8());
+    qputenv("XDG_DATA_HOME", (root.path() + "/data").toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    session().shape = &shape;
+    session().library = layOutLibrary(shape, root.path().toStdString(),
+                                      KRELLIX_SOURCE_DIR "/resources/lang/english.lng");
+
+    arguments.insert(arguments.begin() + 1,
+                     {"--benchmark_repetitions=5", "--benchmark_display_aggregates_only=true"});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    int argc = int(argv.size());
+    benchmark::Initialize(&argc, argv.data());
+    if (benchmark::ReportUnrecognizedArguments(argc, argv.data()))
+        return 1;
+    QApplication app(argc, argv.data());
+    registerBenchmarks();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    session().window.reset();
+    printSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace
-} // namespace krellix
+} // namespace krellix::bench
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // Laid out before anything is timed, and its runtime folder set before Qt looks for one.
-    krellix::library();
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (krellix::listingSeconds > 0 && krellix::refreshSeconds > 0)
-        std::printf("refresh/listing ratio (processor time): %.2f\n",
-                    krellix::refreshSeconds / krellix::listingSeconds);
-    benchmark::Shutdown();
-    return 0;
+    using namespace krellix::bench;
+    std::vector<std::string> arguments(argv, argv + argc);
+    const std::string option = "--library=";
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+        if (it->rfind(option, 0) != 0)
+            continue;
+        const LibraryShape* shape = shapeNamed(it->substr(option.size()));
+        if (!shape) {
+            std::fprintf(stderr, "unknown library size: %s\n", it->c_str());
+            return 2;
+        }
+        arguments.erase(it);
+        return runOneSize(*shape, arguments);
+    }
+    return runEachSizeApart(arguments);
 }

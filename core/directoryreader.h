@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-
 #include <dirent.h>
+#include <sys/types.h>
 
 namespace krellix {
 
@@ -18,31 +17,36 @@ public:
     DirectoryReader(const DirectoryReader&) = delete;
     DirectoryReader& operator=(const DirectoryReader&) = delete;
 
-    explicit operator bool() const { return dir_ != nullptr; }
+    explicit operator bool() const { return fd_ >= 0; }
     // The folder's descriptor, for opening or asking about its entries.
-    int fd() const;
+    int fd() const { return fd_; }
 
     // Calls visit(name, type) for every entry but "." and ".."; type is the listing's d_type
     // (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN ...). The name lives only during the call. False
     // when the folder could not be read to its end.
     template <typename Visit> bool forEach(Visit&& visit)
     {
-        if (!dir_)
+        if (fd_ < 0)
             return false;
-        while (const dirent* entry = next()) {
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            visit(name, entry->d_type);
+        alignas(dirent64) char records[RecordBufferSize];
+        for (;;) {
+            const ssize_t filled = ::getdents64(fd_, records, sizeof records);
+            if (filled <= 0)
+                return filled == 0;
+            for (ssize_t at = 0; at < filled;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(records + at);
+                at += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                    continue;
+                visit(name, entry->d_type);
+            }
         }
-        return !failed_;
     }
 
 private:
-    const dirent* next();
-
-    DIR* dir_ = nullptr;
-    bool failed_ = false;
+    static constexpr int RecordBufferSize = 32 * 1024;
+    int fd_ = -1;
 };
 
 } // namespace krellix

@@ -1,0 +1,63 @@
+#include "bench/benchwindow.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPixmap>
+
+namespace krellix::bench {
+
+QString RefusingDialogs::inputBox(const QString&, const QString&, const QString&)
+{
+    asked = true;
+    return {};
+}
+
+std::optional<QString> RefusingDialogs::browseForFolder(const FolderBrowseRequest&)
+{
+    asked = true;
+    return std::nullopt;
+}
+
+QString RefusingDialogs::openFile(const OpenFileRequest&)
+{
+    asked = true;
+    return {};
+}
+
+int RefusingDialogs::showMessage(const Message&)
+{
+    asked = true;
+    return IDNO;
+}
+
+std::unique_ptr<FrmMain> startWindow(const QString& programDir, RefusingDialogs& dialogs)
+{
+    auto window = std::make_unique<FrmMain>(programDir, dialogs);
+    dialogs.setOwner(window.get());
+    if (window->Form_Load() != FrmMain::LoadResult::Running || dialogs.asked)
+        return nullptr;
+    window->show();
+    paintOnce(window.get());
+    return window;
+}
+
+TreeView* demoTree(FrmMain& window)
+{
+    return window.findChild<TreeView*>(QStringLiteral("tvwDemos"));
+}
+
+void paintOnce(QWidget* widget)
+{
+    QPixmap pixmap(widget->size());
+    widget->render(&pixmap);
+}
+
+void pressKey(QWidget* widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+} // namespace krellix::bench
