@@ -1,9 +1,10 @@
 #include "app/frmmain.h"
-#include "app/messagetexts.h"
+#include "core/messagetexts.h"
 
 #include "core/demonames.h"
-#include "sys/mfileop.h"
-#include "toolkit/dialogs.h"
+#include "core/dialogs.h"
+#include "sys/fileops.h"
+#include "sys/pathtests.h"
 #include "toolkit/treeview.h"
 
 #include <QTimer>
@@ -45,55 +46,59 @@ void FrmMain::tmrAfterLabelEdit_Timer()
 
 void FrmMain::RenameSelectedItem(const TreeNode& item, QString sNewName)
 {
-    const bool isDemo = item.isDemo();
     QString currentName;
     QString folderPart;
     SplitPath(item.FullPath(), currentName, folderPart);
-
     if (sNewName.isEmpty())
         sNewName =
             dialogs_.inputBox(texts_.errValidFileName, texts_.itmRename, currentName).trimmed();
     if (sNewName.isEmpty() || sNewName == currentName)
         return;
-    if (!IsValidFileName(sNewName)) {
-        dialogs_.messageBox(texts_.errCharacters, MB_ICONINFORMATION, ProductTitle);
-        return;
-    }
 
-    const QString oldFullPath = itemFullPath(item);
-    if (isDemo && !HasDemoMarker(sNewName)) {
-        dialogs_.messageBox(texts_.errInvalidFilename, MB_OK);
-        return;
-    }
-
-    // A folder named "." or ".." would name the item's own folder or its parent: the
-    // existence test finds that folder and refuses (a demo's name failed the marker test).
     QString newRelativePath = folderPart + sNewName;
-    const QString newFullPath = DemoFolder_ + QStringLiteral("/") + newRelativePath;
-    if (isDemo && FileExists(newFullPath)) {
-        dialogs_.messageBox(texts_.errExistingDemo, MB_ICONINFORMATION, ProductTitle);
+    const QString oldFullPath = itemFullPath(item);
+    const QString newFullPath = DemoFolder_ + u'/' + newRelativePath;
+    if (!acceptsNewName(item, sNewName, newFullPath))
         return;
-    }
-    if (!isDemo && DirExists(newFullPath)) {
-        dialogs_.messageBox(texts_.errExistingDirectory, MB_ICONINFORMATION, ProductTitle);
-        return;
-    }
-
     if (!RenamePath(oldFullPath, newFullPath, 0, &dialogs_)) {
         dialogs_.messageBox(texts_.errRenaming, MB_ICONINFORMATION, ProductTitle);
         return;
     }
 
     // The note follows its demo unless that would take the place of another note.
-    if (isDemo) {
+    if (item.isDemo()) {
         const QString oldNote = noteNameOf(oldFullPath);
         const QString newNote = noteNameOf(newFullPath);
-        if (FileExists(oldNote) && !FileExists(newNote))
+        if (IsFile(oldNote) && !IsFile(newNote))
             RenamePath(oldNote, newNote, 0, nullptr);
     }
-
     bool keepSelection = false;
     DemoListRefresh(keepSelection, newRelativePath);
+}
+
+bool FrmMain::acceptsNewName(const TreeNode& item, const QString& newName,
+                             const QString& newFullPath)
+{
+    const bool isDemo = item.isDemo();
+    if (!IsValidFileName(newName)) {
+        dialogs_.messageBox(texts_.errCharacters, MB_ICONINFORMATION, ProductTitle);
+        return false;
+    }
+    if (isDemo && !HasDemoMarker(newName)) {
+        dialogs_.messageBox(texts_.errInvalidFilename, MB_OK);
+        return false;
+    }
+    // A folder named "." or ".." would name the item's own folder or its parent: the
+    // existence test finds that folder and refuses (a demo's name failed the marker test).
+    if (isDemo && IsFile(newFullPath)) {
+        dialogs_.messageBox(texts_.errExistingDemo, MB_ICONINFORMATION, ProductTitle);
+        return false;
+    }
+    if (!isDemo && DirExists(newFullPath)) {
+        dialogs_.messageBox(texts_.errExistingDirectory, MB_ICONINFORMATION, ProductTitle);
+        return false;
+    }
+    return true;
 }
 
 } // namespace krellix

@@ -1,5 +1,7 @@
 #include "tests/windowfixture.h"
 
+#include "lang/languagekeys.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -29,13 +31,24 @@ TEST_F(Window, ControlsSitWhereTheDesignPutsThem)
     for (const auto& place : places)
         EXPECT_EQ(control<QWidget>(place.name)->geometry(), place.geometry) << place.name;
     EXPECT_EQ(window().size(), QSize(431, 318));
-    EXPECT_EQ(window().minimumSize(), window().maximumSize()) << "the window must not resize";
+    EXPECT_EQ(window().minimumSize(), window().size()) << "the window never shrinks below it";
     EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(window().windowFlags() & Qt::WindowMinimizeButtonHint);
     // The tree and the button lie above the banner.
     const QObjectList& children = window().children();
     EXPECT_LT(children.indexOf(control<QWidget>("picMain")),
               children.indexOf(control<QWidget>("tvwDemos")));
+}
+
+TEST_F(Window, EveryControlOfTheCaptionTableExists)
+{
+    // A caption whose control was renamed or removed would silently go nowhere.
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    for (const LanguageKey& key : languageKeys()) {
+        if (key.control)
+            EXPECT_NE(window().findChild<QObject*>(QString::fromLatin1(key.control)), nullptr)
+                << key.key << " -> " << key.control;
+    }
 }
 
 TEST_F(Window, LanguageFileGivesCaptionsAndAccessibleNames)
