@@ -13,6 +13,8 @@ struct DemoPlayer
     int clientNumber = -1;
     QString name; // colour codes kept, as the game stores them
     int team = 0; // the game's team number
+
+    bool operator==(const DemoPlayer&) const = default;
 };
 
 // What a demo recording tells about itself. A file that cannot be read as a recording gives

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/huffman.h"
+
+#include <QByteArray>
+#include <QtEndian>
+
+#include <cstring>
+#include <span>
+
+namespace krellix {
+
+// Reads one message of a demo recording: values packed bit by bit, whole bytes through the
+// engine's fixed prefix code. A read that runs past the message's end, or a value no message
+// can hold, marks the message broken; every later read then gives 0.
+class DemoMessage
+{
+public:
+    // Bytes past the message that must stay readable (their content is never used).
+    static constexpr int ReadAhead = 8;
+
+    DemoMessage(const uchar* data, int size)
+        : code_(MessageCode::instance()), data_(data), endBit_(qint64(size) * 8)
+    {
+    }
+
+    bool broken() const { return broken_; }
+
+    bool bit()
+    {
+        if (broken_)
+            return false;
+        const bool value = nextBits() & 1;
+        return advance(1) && value;
+    }
+
+    int byte()
+    {
+        if (broken_)
+            return 0;
+        int length = 0;
+        const int value = code_.decode(nextBits(), length);
+        if (value < 0)
+            broken_ = true;
+        return advance(length) ? value : 0;
+    }
+
+    // `count` bits (1 to 32): the lowest count % 8 of them as they are, then whole bytes.
+    quint32 bits(int count);
+    int shortValue() { return qint16(bits(16)); }
+    qint32 longValue() { return qint32(bits(32)); }
+
+    // A string up to its terminating zero; bytes past `capacity` - 1 are read but dropped,
+    // as the engine does.
+    QByteArray string(int capacity);
+    void skipString();
+
+    // Passes over an entity's change from its baseline, its number already read; `fields` are
+    // the widths of the protocol's entity fields.
+    void skipEntity(std::span<const quint8> fields);
+
+private:
+    // Only called while bit_ <= endBit_, so the eight bytes end within the read-ahead.
+    quint64 nextBits() const
+    {
+        quint64 word;
+        std::memcpy(&word, data_ + (bit_ >> 3), sizeof word);
+        return qFromLittleEndian(word) >> (bit_ & 7);
+    }
+
+    // Moves past `count` bits; false, and the message broken, when they were not all in it.
+    bool advance(int count)
+    {
+        bit_ += count;
+        if (bit_ > endBit_)
+            broken_ = true;
+        return !broken_;
+    }
+
+    const MessageCode& code_;
+    const uchar* data_;
+    qint64 endBit_;
+    qint64 bit_ = 0;
+    bool broken_ = false;
+};
+
+} // namespace krellix

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <span>
+
+namespace krellix::demo {
+
+// What a server message is made of: each part starts with one of these bytes.
+enum ServerOp : int
+{
+    OpNop = 1,
+    OpGameState = 2,
+    OpConfigString = 3,
+    OpBaseline = 4,
+    OpServerCommand = 5,
+    OpSnapshot = 7,
+    OpEnd = 8,
+};
+
+constexpr int MaxConfigStrings = 1024;
+constexpr int ServerInfoString = 0;
+constexpr int SystemInfoString = 1;
+constexpr int MaxClients = 64;
+constexpr int EntityNumberBits = 10;
+constexpr int MaxEntities = 1 << EntityNumberBits;
+constexpr int BigStringChars = 8192; // a config string, terminator included
+constexpr int StringChars = 1024;    // a server command
+constexpr int FloatAsIntegerBits = 13;
+
+// The largest message any of the supported engines sends; a longer record is a broken file.
+constexpr int LargestMessage = 32768;
+
+// What differs between the engine families whose recordings are read.
+struct Protocol
+{
+    int number = 0;
+    int firstPlayerString = 0; // the config string of client 0
+    int largestMessage = 0;
+    // The entity fields in the order a delta sends them: the width of each integer, 0 for a
+    // float.
+    std::span<const quint8> entityFields;
+};
+
+// The protocol with that number, or null when its recordings are not read.
+const Protocol* findProtocol(int number);
+
+// Whether config string `index` describes a player under any of the supported protocols.
+bool isPlayerString(int index);
+
+} // namespace krellix::demo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/demoprotocol.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <optional>
+
+namespace krellix {
+
+class DemoMessage;
+
+// What the first message of a recording tells: the config strings that describe the server
+// and the players, and which client made the recording.
+struct GameState
+{
+    const demo::Protocol* protocol = nullptr;
+    QByteArray serverInfo;
+    QByteArray systemInfo;
+    std::array<QByteArray, demo::MaxClients> players; // empty for a free slot
+    int clientNumber = -1;
+};
+
+// The game state in a recording's first message; nothing when the message is not one, or
+// when its protocol is not one whose recordings are read.
+std::optional<GameState> readGameState(DemoMessage& message);
+
+// The server time of the snapshot in `message`, read no further than that; nothing when the
+// message holds no snapshot.
+std::optional<qint32> readSnapshotTime(DemoMessage& message);
+
+} // namespace krellix

@@ -1,0 +1,277 @@
+#include "core/demodetails.h"
+#include "tests/demowriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <ostream>
+
+namespace krellix {
+
+void PrintTo(const DemoDetails& details, std::ostream* os)
+{
+    *os << (details.known ? "known" : "unknown") << " protocol " << details.protocol << " map "
+        << details.map.toStdString() << " by " << details.recordingClient << " "
+        << details.recordedBy.toStdString() << " players " << details.players.size() << " times "
+        << details.firstServerTime << ".." << details.lastServerTime << " at "
+        << details.recordedAt.toString(Qt::ISODateWithMs).toStdString();
+}
+
+namespace {
+
+const QDateTime RecordedAt = QDateTime::fromString("2024-05-01T12:00:00Z", Qt::ISODate);
+
+// Demo files in a temporary folder, each with a known modification time.
+class DemoFolder
+{
+public:
+    QByteArray write(const QByteArray& bytes, const QString& name = "demo.dm_84")
+    {
+        QFile file(dir_.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        EXPECT_TRUE(file.flush());
+        EXPECT_TRUE(file.setFileTime(RecordedAt, QFileDevice::FileModificationTime));
+        return QFile::encodeName(file.fileName());
+    }
+    DemoDetails read(const QByteArray& bytes) { return readDemoDetails(write(bytes)); }
+    QByteArray path(const QString& name) const { return QFile::encodeName(dir_.filePath(name)); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// What a reader must find in a recording the writer made of `demo`.
+DemoDetails expectedDetails(const SyntheticDemo& demo)
+{
+    DemoDetails details;
+    details.known = true;
+    details.protocol = demo.protocol;
+    details.map = QString::fromUtf8(demo.map);
+    details.serverName = QString::fromUtf8(demo.serverName);
+    details.gameName = QString::fromUtf8(demo.gameName);
+    details.modFolder = QString::fromUtf8(demo.modFolder);
+    details.modVersion = QString::fromUtf8(demo.version);
+    details.recordingClient = demo.recordingClient;
+    for (const SyntheticPlayer& player : demo.players) {
+        details.players.append({player.clientNumber, QString::fromUtf8(player.name), player.team});
+        if (player.clientNumber == demo.recordingClient)
+            details.recordedBy = QString::fromUtf8(player.name);
+    }
+    if (!demo.serverTimes.isEmpty()) {
+        details.firstServerTime = demo.serverTimes.first();
+        details.lastServerTime = demo.serverTimes.last();
+    }
+    details.recordedAt = RecordedAt;
+    return details;
+}
+
+// Where each record starts, the end marker's place last.
+QList<qsizetype> recordStarts(const QByteArray& bytes)
+{
+    QList<qsizetype> starts;
+    for (qsizetype at = 0; at + 8 <= bytes.size();) {
+        starts.append(at);
+        const qint32 length = qFromLittleEndian<qint32>(bytes.constData() + at + 4);
+        if (length < 0)
+            break;
+        at += 8 + length;
+    }
+    return starts;
+}
+
+void setLength(QByteArray& bytes, qsizetype recordStart, quint32 length)
+{
+    qToLittleEndian(length, bytes.data() + recordStart + 4);
+}
+
+SyntheticDemo severalTeams()
+{
+    SyntheticDemo demo;
+    demo.protocol = 83;
+    demo.players = {
+        {0, "^1Axis^7One", 1}, {3, "Allied", 2}, {5, "J\xc3\xbcrgen", 3}, {63, "Last", 1}};
+    demo.recordingClient = 3;
+    demo.serverTimes = {500, 550, 600, 650, 700, 750, 800, 850, 900, 950, 1000};
+    return demo;
+}
+
+SyntheticDemo arena(int protocol)
+{
+    SyntheticDemo demo;
+    demo.protocol = protocol;
+    demo.gameName = "baseq3";
+    demo.modFolder = "";
+    demo.players = {{0, "Sarge", 0}, {1, "Recorder", 0}};
+    demo.recordingClient = 1;
+    return demo;
+}
+
+SyntheticDemo withLongMessages(SyntheticDemo demo)
+{
+    demo.serverTimes = {1000, 2000};
+    demo.fileSize = 50000; // snapshot messages of some 20,000 bytes
+    return demo;
+}
+
+struct Case
+{
+    const char* name;
+    SyntheticDemo demo;
+    std::function<void(QByteArray&)> damage; // applied to the written bytes
+    bool known;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadDemoDetails : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ReadDemoDetails, FindsWhatTheRecordingHolds)
+{
+    const Case& c = GetParam();
+    QByteArray bytes = writeDemo(c.demo);
+    if (c.damage)
+        c.damage(bytes);
+    DemoFolder folder;
+    EXPECT_EQ(folder.read(bytes), c.known ? expectedDetails(c.demo) : DemoDetails());
+}
+
+const auto noEndMarker = [] {
+    SyntheticDemo demo;
+    demo.endMarker = false;
+    return demo;
+};
+
+const auto withoutSnapshots = [] {
+    SyntheticDemo demo;
+    demo.serverTimes = {};
+    return demo;
+};
+
+const auto wrongProtocol = [] {
+    SyntheticDemo demo;
+    demo.protocol = 43;
+    return demo;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    SyntheticDemos, ReadDemoDetails,
+    testing::Values(
+        Case{"Territory", SyntheticDemo(), nullptr, true},
+        Case{"SeveralPlayersAndTeams", severalTeams(), nullptr, true},
+        Case{"ArenaProtocol68", arena(68), nullptr, true},
+        Case{"ArenaProtocol71", arena(71), nullptr, true},
+        Case{"CutOffBetweenRecords", noEndMarker(), nullptr, true},
+        Case{"NoSnapshot", withoutSnapshots(), nullptr, true},
+        Case{"TerritoryLongMessages", withLongMessages(SyntheticDemo()), nullptr, true},
+        Case{"ArenaMessageTooLong", withLongMessages(arena(68)), nullptr, false},
+        Case{"WrongProtocol", wrongProtocol(), nullptr, false},
+        Case{"Empty", SyntheticDemo(), [](QByteArray& bytes) { bytes.clear(); }, false},
+        Case{"Garbage", SyntheticDemo(),
+             [](QByteArray& bytes) {
+                 QRandomGenerator random(84);
+                 for (char& byte : bytes)
+                     byte = char(random.generate());
+             },
+             false},
+        Case{"GarbageGameState", SyntheticDemo(),
+             [](QByteArray& bytes) {
+                 QRandomGenerator random(71);
+                 for (qsizetype i = 8; i < recordStarts(bytes)[1]; ++i)
+                     bytes[i] = char(random.generate());
+             },
+             false},
+        Case{"HugeFirstLength", SyntheticDemo(),
+             [](QByteArray& bytes) { setLength(bytes, 0, 0x7fffffff); }, false},
+        Case{"HugeLaterLength", SyntheticDemo(),
+             [](QByteArray& bytes) { setLength(bytes, recordStarts(bytes)[2], 0x80000000); },
+             false},
+        Case{"LengthPastTheEnd", SyntheticDemo(),
+             [](QByteArray& bytes) { setLength(bytes, recordStarts(bytes)[3], 3000); }, false}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A recording cut anywhere inside a record is broken; one cut between records (a game that
+// stopped without closing it) still tells its details, up to its last whole snapshot.
+TEST(ReadDemoDetails, CutAnywhere)
+{
+    const SyntheticDemo demo = severalTeams();
+    const QByteArray bytes = writeDemo(demo);
+    const QList<qsizetype> starts = recordStarts(bytes);
+    DemoFolder folder;
+    for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
+        const qsizetype whole = starts.indexOf(cut); // records before the cut
+        DemoDetails expected;
+        if (whole >= 1) {
+            SyntheticDemo kept = demo;
+            kept.serverTimes = demo.serverTimes.first(whole - 1);
+            expected = expectedDetails(kept);
+        }
+        EXPECT_EQ(folder.read(bytes.left(cut)), expected) << "cut at " << cut;
+    }
+}
+
+TEST(ReadDemoDetails, NamesInEitherEncoding)
+{
+    SyntheticDemo demo;
+    demo.players = {{0, "J\xc3\xbcrgen", 1}, {1, "\xe9lan", 2}};
+    DemoFolder folder;
+    const DemoDetails details = folder.read(writeDemo(demo));
+    ASSERT_EQ(details.players.size(), 2);
+    EXPECT_EQ(details.players[0].name, QString::fromUtf8("J\xc3\xbcrgen"));
+    EXPECT_EQ(details.players[1].name, QString::fromLatin1("\xe9lan"));
+}
+
+TEST(ReadDemoDetails, OnlyRegularFiles)
+{
+    DemoFolder folder;
+    ASSERT_TRUE(QDir().mkdir(QString::fromLocal8Bit(folder.path("folder.dm_84"))));
+    // Nobody writes to the pipe: a reader that waited for it would hang here.
+    ASSERT_EQ(::mkfifo(folder.path("pipe.dm_84").constData(), 0600), 0);
+    for (const char* name : {"folder.dm_84", "pipe.dm_84", "missing.dm_84"})
+        EXPECT_EQ(readDemoDetails(folder.path(name)), DemoDetails()) << name;
+}
+
+// The real recording described in the shared data's README.
+TEST(ReadDemoDetails, SharedRecording)
+{
+    const QByteArray shared = qgetenv("KRELLIX_SHARED_DATA");
+    const QString folder =
+        shared.isEmpty() ? QStringLiteral(KRELLIX_SOURCE_DIR "/../shared/data") : shared;
+    const QString path = folder + "/oa_dm1_sample.dm_71";
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
+
+    const DemoDetails details = readDemoDetails(QFile::encodeName(path));
+    EXPECT_TRUE(details.known);
+    EXPECT_EQ(details.protocol, 71);
+    EXPECT_EQ(details.map, "oa_dm1");
+    EXPECT_EQ(details.serverName, "noname");
+    EXPECT_EQ(details.gameName, "baseoa");
+    EXPECT_EQ(details.modFolder, "");
+    EXPECT_EQ(details.modVersion,
+              "ioq3 1.36+u20221123.70d07d9+dfsg-1/Debian linux-x86_64 Jan  8 2023");
+    EXPECT_EQ(details.recordingClient, 0);
+    EXPECT_EQ(details.recordedBy, "KrxRecorder");
+    EXPECT_EQ(details.players, QList<DemoPlayer>({{0, "KrxRecorder", 0}}));
+    EXPECT_EQ(details.firstServerTime, 2950);
+    EXPECT_EQ(details.lastServerTime, 14250);
+    EXPECT_EQ(details.lengthMs(), 11300);
+    EXPECT_EQ(details.recordedAt, QFileInfo(path).lastModified());
+}
+
+} // namespace
+} // namespace krellix
