@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 
-#include "toolkit/dialogs.h"
+#include "core/detailsloader.h"
+#include "core/dialogs.h"
 #include "toolkit/treeview.h"
 
 namespace krellix {
@@ -16,13 +17,16 @@ void FrmMain::SetDemoRoot(const QString& root)
 void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
 {
     const bool reselect = prepareReselection(bKeepSelection, sItemToSelect);
-    // The nodes go away with the rebuild; nothing may act on the old one meanwhile.
+    // The nodes go away with the rebuild; nothing may act on the old one meanwhile, and the
+    // details still being read belong to the old listing.
     CurrentNode_ = TreeNode();
+    detailsLoader_->cancel();
     DemoFolder_ = demoFolderOf(DemoRoot_);
     // One model reset: the tree keeps its place in the window and the keyboard focus.
     tvwDemos->setLibrary(scanDemoFolder());
     if (reselect)
         DLSelectItem(sItemToSelect);
+    startReadingDetails();
 }
 
 DemoLibrary FrmMain::scanDemoFolder() const

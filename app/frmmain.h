@@ -7,10 +7,13 @@
 #include "toolkit/singleinstance.h"
 #include "toolkit/treeview.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QLineEdit;
 class QMenu;
@@ -21,6 +24,8 @@ class QTimer;
 namespace krellix {
 
 class Dialogs;
+class DetailsLoader;
+struct DemoDetails;
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -58,6 +63,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The tree and the launch button grow with the window; the options keep their place.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Window and controls (frmmain.cpp).
@@ -96,6 +103,8 @@ private:
     void tvwDemos_AfterLabelEdit(bool& Cancel, const QString& NewString);
     void tmrAfterLabelEdit_Timer();
     void RenameSelectedItem(const TreeNode& item, QString sNewName);
+    // Shows why a new name cannot be used; true when it can.
+    bool acceptsNewName(const TreeNode& item, const QString& newName, const QString& newFullPath);
 
     // Duplicate and delete (duplicatedelete.cpp).
     void mnuDuplicate_Click();
@@ -121,6 +130,18 @@ private:
     // lies in.
     QString execAtTimeConfigReference() const;
 
+    // Details of the demos: background reading, tooltips, the remembered size and sort
+    // (demodetailsview.cpp).
+    void setUpDemoDetails();
+    // Reads the details of the listed demos, those on screen first.
+    void startReadingDetails();
+    void demoDetailsRead(const QByteArray& path, const DemoDetails& details);
+    QString demoToolTip(qint32 entry, const DemoDetails& details) const;
+    void restoreWindowState();
+    void saveWindowState() const;
+    // False when the user chose not to play a demo that another mod recorded.
+    bool confirmOtherMod();
+
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
     void DeleteTempConfig();
@@ -138,6 +159,8 @@ private:
     QString DemoRoot_;
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;
+    std::unique_ptr<DetailsLoader> detailsLoader_;
+    QHash<QByteArray, qint32> detailsEntries_; // the demos being read, by the path read
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;

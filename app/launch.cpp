@@ -17,6 +17,8 @@ namespace {
 
 void FrmMain::cmdStartDemo_Click()
 {
+    if (!confirmOtherMod())
+        return;
     const QString relativePath = CurrentNode_ ? CurrentNode_.FullPath() : QString();
     if (relativePath.isEmpty()) {
         dialogs_.messageBox(texts_.actChooseDemo + CRLF + texts_.errDemoDirectory, MB_OK);

@@ -85,6 +85,20 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmScanning", &HeldTexts::itmScanning, "Reading the demo folder"),
     heldWithEnglish("Items", "itmScanCount", &HeldTexts::itmScanCount,
                     "%1 folders and %2 demos found so far"),
+    heldWithEnglish("Actions", "actOtherMod", &HeldTexts::actOtherMod,
+                    "This demo was recorded with the mod %1, not with ETpro, and may not play. "
+                    "Play it anyway?"),
+    heldWithEnglish("Items", "itmName", &HeldTexts::itmName, "Name"),
+    heldWithEnglish("Items", "itmMap", &HeldTexts::itmMap, "Map"),
+    heldWithEnglish("Items", "itmLength", &HeldTexts::itmLength, "Length"),
+    heldWithEnglish("Items", "itmPlayers", &HeldTexts::itmPlayers, "Players"),
+    heldWithEnglish("Items", "itmRecordedAt", &HeldTexts::itmRecordedAt, "Recorded at"),
+    heldWithEnglish("Items", "itmMod", &HeldTexts::itmMod, "Mod"),
+    heldWithEnglish("Items", "itmServer", &HeldTexts::itmServer, "Server"),
+    heldWithEnglish("Items", "itmRecordedBy", &HeldTexts::itmRecordedBy, "Recorded by"),
+    heldWithEnglish("Items", "itmAxis", &HeldTexts::itmAxis, "Axis"),
+    heldWithEnglish("Items", "itmAllies", &HeldTexts::itmAllies, "Allies"),
+    heldWithEnglish("Items", "itmSpectators", &HeldTexts::itmSpectators, "Spectators"),
 };
 
 } // namespace

@@ -19,6 +19,11 @@ struct HeldTexts
     QString itmDelete, itmDeletion, itmConfig, itmNone, itmError, itmRename, itmDemo, itmDir,
         itmCopy;
     QString itmScanning, itmScanCount;
+    // The details of demos: the question before playing another mod's demo (%1 the mod), the
+    // titles of the tree's columns and the labels of a demo's tooltip.
+    QString actOtherMod;
+    QString itmName, itmMap, itmLength, itmPlayers, itmRecordedAt, itmMod, itmServer, itmRecordedBy,
+        itmAxis, itmAllies, itmSpectators;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

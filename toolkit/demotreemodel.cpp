@@ -1,8 +1,21 @@
 #include "toolkit/demotreemodel.h"
 
+#include "toolkit/detailstexts.h"
+
 namespace krellix {
 
-DemoTreeModel::DemoTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+namespace {
+
+constexpr int ResortDelayMs = 250;
+
+} // namespace
+
+DemoTreeModel::DemoTreeModel(QObject* parent) : QAbstractItemModel(parent)
+{
+    resortTimer_.setSingleShot(true);
+    resortTimer_.setInterval(ResortDelayMs);
+    connect(&resortTimer_, &QTimer::timeout, this, &DemoTreeModel::resort);
+}
 
 void DemoTreeModel::reset(DemoLibrary library)
 {
@@ -10,6 +23,9 @@ void DemoTreeModel::reset(DemoLibrary library)
     library_ = std::move(library);
     expanded_.assign(std::size_t(library_.size()), false);
     editable_ = -1;
+    details_.clear();
+    resortTimer_.stop();
+    order_.sort(library_, details_, sortColumn_, sortOrder_);
     endResetModel();
 }
 
@@ -37,7 +53,7 @@ QModelIndex DemoTreeModel::indexOf(qint32 entry) const
 {
     if (entry < 0 || entry >= library_.size())
         return {};
-    return createIndex(library_.at(entry).row, 0, quintptr(entry));
+    return createIndex(order_.rowOf(library_, entry), NameColumn, quintptr(entry));
 }
 
 int DemoTreeModel::imageOf(qint32 entry) const
@@ -74,10 +90,12 @@ void DemoTreeModel::setEditable(const QModelIndex& index)
 
 QModelIndex DemoTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
-    const std::span<const qint32> rows = library_.children(entryOf(parent));
-    if (column != 0 || row < 0 || std::size_t(row) >= rows.size())
+    if (parent.column() > NameColumn || column < 0 || column >= DemoTreeColumnCount)
         return {};
-    return createIndex(row, 0, quintptr(rows[std::size_t(row)]));
+    const std::span<const qint32> rows = order_.children(library_, entryOf(parent));
+    if (row < 0 || std::size_t(row) >= rows.size())
+        return {};
+    return createIndex(row, column, quintptr(rows[std::size_t(row)]));
 }
 
 QModelIndex DemoTreeModel::parent(const QModelIndex& child) const
@@ -88,14 +106,14 @@ QModelIndex DemoTreeModel::parent(const QModelIndex& child) const
 
 int DemoTreeModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.column() > 0)
+    if (parent.column() > NameColumn)
         return 0;
-    return int(library_.children(entryOf(parent)).size());
+    return int(order_.children(library_, entryOf(parent)).size());
 }
 
 int DemoTreeModel::columnCount(const QModelIndex&) const
 {
-    return 1;
+    return DemoTreeColumnCount;
 }
 
 QVariant DemoTreeModel::data(const QModelIndex& index, int role) const
@@ -103,6 +121,8 @@ QVariant DemoTreeModel::data(const QModelIndex& index, int role) const
     const qint32 entry = entryOf(index);
     if (entry < 0)
         return {};
+    if (index.column() != NameColumn || role == Qt::ToolTipRole)
+        return detailsData(entry, index.column(), role);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -122,7 +142,7 @@ QVariant DemoTreeModel::data(const QModelIndex& index, int role) const
 bool DemoTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     const qint32 entry = entryOf(index);
-    if (entry < 0 || role != Qt::EditRole)
+    if (entry < 0 || role != Qt::EditRole || index.column() != NameColumn)
         return false;
     library_.rename(entry, value.toString());
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
@@ -134,9 +154,87 @@ Qt::ItemFlags DemoTreeModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (entryOf(index) == editable_)
+    if (index.column() == NameColumn && entryOf(index) == editable_)
         flags |= Qt::ItemIsEditable;
     return flags;
+}
+
+QVariant DemoTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return columnTitles_.value(section);
+}
+
+void DemoTreeModel::setColumnTitles(const QStringList& titles)
+{
+    columnTitles_ = titles;
+    emit headerDataChanged(Qt::Horizontal, 0, DemoTreeColumnCount - 1);
+}
+
+void DemoTreeModel::setDetails(qint32 entry, const DemoDetails& details)
+{
+    if (entry < 0 || entry >= library_.size())
+        return;
+    details_.insert(entry, details);
+    const QModelIndex name = indexOf(entry);
+    emit dataChanged(name, name.siblingAtColumn(DemoTreeColumnCount - 1),
+                     {Qt::DisplayRole, Qt::ToolTipRole});
+    if (sortColumn_ > NameColumn && details.known && !resortTimer_.isActive())
+        resortTimer_.start();
+}
+
+const DemoDetails* DemoTreeModel::detailsOf(qint32 entry) const
+{
+    const auto found = details_.constFind(entry);
+    return found != details_.cend() ? &*found : nullptr;
+}
+
+QVariant DemoTreeModel::detailsData(qint32 entry, int column, int role) const
+{
+    const DemoDetails* details = detailsOf(entry);
+    if (!details || !details->known)
+        return {};
+    if (role == Qt::ToolTipRole)
+        return toolTipText_ ? toolTipText_(entry, *details) : QVariant();
+    if (role == Qt::TextAlignmentRole && (column == LengthColumn || column == PlayersColumn))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (column) {
+    case MapColumn:
+        return details->map;
+    case LengthColumn:
+        return lengthText(details->lengthMs());
+    case PlayersColumn:
+        return QString::number(details->players.size());
+    case RecordedAtColumn:
+        return recordedAtText(details->recordedAt);
+    default:
+        return {};
+    }
+}
+
+void DemoTreeModel::sort(int column, Qt::SortOrder order)
+{
+    emit layoutAboutToBeChanged({}, VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    sortColumn_ = column >= NameColumn && column < DemoTreeColumnCount ? column : -1;
+    sortOrder_ = order;
+    order_.sort(library_, details_, sortColumn_, sortOrder_);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        const qint32 entry = entryOf(index);
+        after.append(createIndex(order_.rowOf(library_, entry), index.column(), quintptr(entry)));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, VerticalSortHint);
+}
+
+void DemoTreeModel::resort()
+{
+    sort(sortColumn_, sortOrder_);
 }
 
 } // namespace krellix

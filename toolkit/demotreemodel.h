@@ -1,11 +1,17 @@
 #pragma once
 
+#include "core/demodetails.h"
 #include "core/demolibrary.h"
+#include "toolkit/demoorder.h"
+#include "toolkit/demotreecolumns.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QList>
+#include <QStringList>
+#include <QTimer>
 
+#include <functional>
 #include <vector>
 
 namespace krellix {
@@ -21,13 +27,17 @@ enum DemoTreeImage : int
 };
 
 // The demo library as the tree shows it: one row per entry, no object per row. A rebuild
-// is one reset.
+// is one reset. Beside the names, the columns show the details of each demo as they arrive.
 class DemoTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
+    // The tooltip of a demo whose details are known.
+    using ToolTipText = std::function<QString(qint32 entry, const DemoDetails& details)>;
+
     explicit DemoTreeModel(QObject* parent = nullptr);
 
+    // Forgets the details of the library shown so far; the sort stays.
     void reset(DemoLibrary library);
     const DemoLibrary& library() const { return library_; }
 
@@ -44,6 +54,15 @@ public:
     // Only the row being renamed in place takes an editor.
     void setEditable(const QModelIndex& index);
 
+    void setColumnTitles(const QStringList& titles);
+    void setToolTipText(ToolTipText text) { toolTipText_ = std::move(text); }
+    void setDetails(qint32 entry, const DemoDetails& details);
+    // Null while the demo's details have not been read.
+    const DemoDetails* detailsOf(qint32 entry) const;
+    // The column the demos are sorted by; -1 for the listing order.
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -51,9 +70,26 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    // Sorts the demos of every folder by `column`; -1 returns to the listing order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    QVariant detailsData(qint32 entry, int column, int role) const;
+    // Sorts again after details arrived; every persistent index keeps its entry.
+    void resort();
+
     DemoLibrary library_;
+    DemoOrder::Details details_;
+    DemoOrder order_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    // Details arrive in many small batches: sorting again after each would keep the rows
+    // moving and cost the window's thread more than the reading itself.
+    QTimer resortTimer_;
+    QStringList columnTitles_;
+    ToolTipText toolTipText_;
     std::vector<bool> expanded_;
     qint32 editable_ = -1;
     const QList<QIcon>* images_ = nullptr;

@@ -1,5 +1,6 @@
 #include "toolkit/treeview.h"
 
+#include "toolkit/demotreecolumns.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/inputcodes.h"
 
@@ -20,6 +21,16 @@ class TreeView::LabelDelegate : public QStyledItemDelegate
 public:
     explicit LabelDelegate(TreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
 
+    // The editor takes the name once, when it opens: a change of the row while it is open
+    // (details read in the background) must not put the old name back over what is typed.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (editor->property(FilledProperty).toBool())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+        editor->setProperty(FilledProperty, true);
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         if (const auto* line = qobject_cast<QLineEdit*>(editor))
@@ -27,6 +38,7 @@ public:
     }
 
 private:
+    static constexpr const char* FilledProperty = "krellixFilled";
     TreeView* tree_;
 };
 
@@ -143,6 +155,17 @@ TreeView::TreeView(QWidget* parent) : QTreeView(parent), model_(new DemoTreeMode
     };
     connect(this, &QTreeView::expanded, this, showOpenOrClosed(true));
     connect(this, &QTreeView::collapsed, this, showOpenOrClosed(false));
+
+    // The names fill the width the details' columns leave; those show only on request.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicatorClearable(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header(), &QHeaderView::sortIndicatorChanged, this, &TreeView::applyDemoSort);
+    for (int column = MapColumn; column < DemoTreeColumnCount; ++column)
+        setColumnHidden(column, true);
 }
 
 TreeView::~TreeView() = default;
@@ -263,6 +286,55 @@ TreeNode TreeView::selectedNode()
 QIcon TreeView::imageAt(int index) const
 {
     return model_->imageAt(index);
+}
+
+void TreeView::showDetailColumns(bool shown)
+{
+    if (shown == detailsShown_)
+        return;
+    detailsShown_ = shown;
+    setHeaderHidden(!shown);
+    for (int column = MapColumn; column < DemoTreeColumnCount; ++column)
+        setColumnHidden(column, !shown);
+    if (shown)
+        fitDetailColumns();
+    applyDemoSort();
+}
+
+void TreeView::fitDetailColumns()
+{
+    const QString usualValues[] = {QStringLiteral("te_escape2_fixed"), QStringLiteral("00:00"),
+                                   QStringLiteral("00"), QStringLiteral("0000-00-00 00:00")};
+    const int padding = 4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    for (int column = MapColumn; column < DemoTreeColumnCount; ++column) {
+        const int value = fontMetrics().horizontalAdvance(usualValues[column - MapColumn]);
+        header()->resizeSection(column,
+                                std::max(header()->sectionSizeHint(column), value + padding));
+    }
+}
+
+void TreeView::setDemoSort(int column, Qt::SortOrder order)
+{
+    header()->setSortIndicator(column, order);
+}
+
+int TreeView::demoSortColumn() const
+{
+    return header()->sortIndicatorSection();
+}
+
+Qt::SortOrder TreeView::demoSortOrder() const
+{
+    return header()->sortIndicatorOrder();
+}
+
+void TreeView::applyDemoSort()
+{
+    const int column = detailsShown_ ? demoSortColumn() : -1;
+    const Qt::SortOrder order = demoSortOrder();
+    if (column == model_->sortColumn() && (column < 0 || order == model_->sortOrder()))
+        return;
+    model_->sort(column, order);
 }
 
 TreeNode TreeView::nodeAt(const QPoint& pos)

@@ -127,6 +127,16 @@ public:
     QIcon imageAt(int index) const;
     DemoTreeModel* demoModel() const { return model_; }
 
+    // Shows the details' columns with a header above them, or the names alone. A click on a
+    // column's header sorts the demos by it, a second click reverses, a third returns to the
+    // listing order; the sort applies only while the columns show.
+    void showDetailColumns(bool shown);
+    bool detailColumnsShown() const { return detailsShown_; }
+    // The sort the header shows; -1 for none.
+    void setDemoSort(int column, Qt::SortOrder order);
+    int demoSortColumn() const;
+    Qt::SortOrder demoSortOrder() const;
+
 signals:
     // x and y are in twips, relative to the tree.
     void MouseDown(int button, int shift, float x, float y);
@@ -160,6 +170,9 @@ private:
     void press(QMouseEvent* event);
     void finishLabelEdit(const QModelIndex& index, const QString& newString);
     int iconCenter() const;
+    void applyDemoSort();
+    // Widths of the details' columns that fit their titles and usual values.
+    void fitDetailColumns();
 
     DemoTreeModel* model_;
     TreeStyle style_ = tvwTreelinesPictureText;
@@ -168,6 +181,7 @@ private:
     QPersistentModelIndex labelEditIndex_;
     bool labelEditPending_ = false;
     quint32 build_ = 0; // counts the rebuilds
+    bool detailsShown_ = false;
 };
 
 } // namespace krellix

@@ -1,0 +1,328 @@
+#include "tests/demowriter.h"
+#include "tests/windowfixture.h"
+#include "toolkit/demotreecolumns.h"
+#include "toolkit/demotreemodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+
+namespace krellix::test {
+namespace {
+
+const QDateTime RecordedAt(QDate(2024, 5, 1), QTime(20, 15));
+const QSize StartSize(431, 318);
+
+class DemoDetailsView : public WindowWorld
+{
+protected:
+    // A recording at `path` (under the demo folder) with the given modification time.
+    void writeRecording(const QString& path, const SyntheticDemo& demo,
+                        const QDateTime& modified = RecordedAt)
+    {
+        const QString file = createFile(demoDir() + u'/' + path, writeDemo(demo));
+        QFile handle(file);
+        ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(handle.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+
+    DemoTreeModel* model() { return tree()->demoModel(); }
+
+    // Waits until the details of every listed demo have arrived.
+    bool waitForDetails()
+    {
+        return QTest::qWaitFor([this] {
+            const TreeNodes nodes = tree()->Nodes();
+            for (int i = 1; i <= nodes.Count(); ++i) {
+                if (nodes(i).isDemo() && !model()->detailsOf(nodes(i).entry()))
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    QString cell(const QString& path, int column)
+    {
+        const QModelIndex name = node(path).index();
+        return name.siblingAtColumn(column).data().toString();
+    }
+
+    // The tooltip the tree shows over a node, as plain text; empty when it shows none.
+    QString toolTipOver(const QString& path)
+    {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint at = centreOf(node(path));
+        QHelpEvent event(QEvent::ToolTip, at, tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree()->viewport(), &event);
+        if (!QToolTip::isVisible())
+            return {};
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText().replace(QChar::LineSeparator, u'\n');
+    }
+
+    // The paths of a folder's rows as the tree shows them.
+    QStringList rowsOf(const QString& folder)
+    {
+        const QModelIndex parent = node(folder).index();
+        QStringList rows;
+        for (int row = 0; row < model()->rowCount(parent); ++row)
+            rows << model()->index(row, NameColumn, parent).data().toString();
+        return rows;
+    }
+
+    void clickHeader(int column)
+    {
+        QHeaderView* header = tree()->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(DemoDetailsView, ToolTipTellsWhatTheRecordingHolds)
+{
+    SyntheticDemo demo;
+    demo.map = "supply";
+    demo.serverName = "^1Krellix ^7cup";
+    demo.gameName = "etpro";
+    demo.version = "3.2.6";
+    demo.players = {{0, "^2Rec^^7order", 1}, {1, "Axe", 1}, {2, "Ally", 2}, {5, "Watcher", 3}};
+    demo.serverTimes = serverTimesFrom(10000, 14, 5000); // 65 s
+    writeRecording("cup/final.dm_84", demo);
+    createFile(demoDir() + "/cup/final.dm_84.txt",
+               "First round\r\n\r\nAllies win\nline three\nline four\nline five\n");
+    createFile(demoDir() + "/cup/broken.dm_84", "not a recording");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+
+    EXPECT_EQ(toolTipOver("cup/final.dm_84"), "Map: supply\n"
+                                              "Length: 1:05\n"
+                                              "Mod: etpro 3.2.6\n"
+                                              "Server: Krellix cup\n"
+                                              "Recorded by: Rec^order\n"
+                                              "Axis: Rec^order, Axe\n"
+                                              "Allies: Ally\n"
+                                              "Spectators: Watcher\n"
+                                              "Recorded at: 2024-05-01 20:15\n"
+                                              "\n"
+                                              "First round\n"
+                                              "Allies win\n"
+                                              "line three\n"
+                                              "line four");
+    // Nothing is known of a file that is no recording, nor of a folder.
+    EXPECT_EQ(toolTipOver("cup/broken.dm_84"), "");
+    EXPECT_EQ(toolTipOver("cup"), "");
+}
+
+TEST_F(DemoDetailsView, WiderWindowShowsTheDetailsColumns)
+{
+    SyntheticDemo demo;
+    demo.serverTimes = serverTimesFrom(10000, 3, 30000); // 60 s
+    demo.players = {{0, "a", 1}, {1, "b", 2}};
+    writeRecording("match.dm_84", demo);
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+
+    // At its start size the window looks as it always did: the names alone, no header.
+    EXPECT_EQ(window().minimumSize(), StartSize);
+    EXPECT_TRUE(tree()->isHeaderHidden());
+    EXPECT_TRUE(tree()->isColumnHidden(MapColumn));
+    EXPECT_EQ(tree()->header()->sectionSize(NameColumn), tree()->viewport()->width());
+
+    window().resize(StartSize + QSize(300, 100));
+    EXPECT_EQ(tree()->geometry(), QRect(176, 8, 249 + 300, 277 + 100));
+    EXPECT_EQ(control<QWidget>("cmdStartDemo")->geometry(), QRect(176, 293 + 100, 249 + 300, 17));
+    EXPECT_EQ(control<QWidget>("chkFullscreen")->geometry(), QRect(20, 75, 15, 17));
+    EXPECT_FALSE(tree()->isHeaderHidden());
+    QStringList titles, cells;
+    for (int column = NameColumn; column < DemoTreeColumnCount; ++column) {
+        EXPECT_FALSE(tree()->isColumnHidden(column)) << column;
+        EXPECT_GT(tree()->header()->sectionSize(column), 0) << column;
+        titles << model()->headerData(column, Qt::Horizontal).toString();
+        cells << cell("match.dm_84", column);
+    }
+    EXPECT_EQ(titles, (QStringList{"Name", "Map", "Length", "Players", "Recorded at"}));
+    EXPECT_EQ(cells, (QStringList{"match.dm_84", "oasis", "1:00", "2", "2024-05-01 20:15"}));
+
+    window().resize(StartSize);
+    EXPECT_EQ(tree()->geometry(), QRect(176, 8, 249, 277));
+    EXPECT_TRUE(tree()->isHeaderHidden());
+    EXPECT_TRUE(tree()->isColumnHidden(RecordedAtColumn));
+}
+
+TEST_F(DemoDetailsView, HeaderClicksSortEachFoldersDemosAndAreRemembered)
+{
+    createDir(demoDir() + "/cup/round");
+    const struct
+    {
+        const char* name;
+        QByteArray map;
+        int seconds;
+    } recordings[] = {
+        {"a.dm_84", "radar", 30}, {"b.dm_84", "oasis", 90}, {"c.dm_84", "Goldrush", 60}};
+    for (const auto& recording : recordings) {
+        SyntheticDemo demo;
+        demo.map = recording.map;
+        demo.serverTimes = {10000, 10000 + recording.seconds * 1000};
+        writeRecording(QStringLiteral("cup/") + recording.name, demo);
+    }
+    createFile(demoDir() + "/cup/0-unknown.dm_84", "not a recording");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+    const QStringList listing = {"round", "0-unknown.dm_84", "a.dm_84", "b.dm_84", "c.dm_84"};
+    ASSERT_EQ(rowsOf("cup"), listing);
+
+    window().resize(StartSize + QSize(300, 0));
+    const QPersistentModelIndex selected = node("cup/b.dm_84").index();
+    clickHeader(LengthColumn);
+    EXPECT_EQ(rowsOf("cup"),
+              (QStringList{"round", "a.dm_84", "c.dm_84", "b.dm_84", "0-unknown.dm_84"}));
+    EXPECT_EQ(selected.row(), 3) << "an index follows its demo";
+    clickHeader(LengthColumn);
+    EXPECT_EQ(rowsOf("cup"),
+              (QStringList{"round", "b.dm_84", "c.dm_84", "a.dm_84", "0-unknown.dm_84"}));
+    clickHeader(LengthColumn);
+    EXPECT_EQ(rowsOf("cup"), listing);
+
+    // The sort holds only while the columns show.
+    clickHeader(MapColumn);
+    const QStringList byMap = {"round", "c.dm_84", "b.dm_84", "a.dm_84", "0-unknown.dm_84"};
+    EXPECT_EQ(rowsOf("cup"), byMap);
+    window().resize(StartSize);
+    EXPECT_EQ(rowsOf("cup"), listing);
+
+    // The next start has the size and the sort of the last one; the sort applies again as the
+    // details arrive.
+    window().resize(StartSize + QSize(200, 50));
+    closeWindow();
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_EQ(window().size(), StartSize + QSize(200, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsOf("cup") == byMap; }))
+        << rowsOf("cup").join(u' ').toStdString();
+}
+
+TEST_F(DemoDetailsView, ARefreshAndTheNextStartAnswerFromTheCache)
+{
+    SyntheticDemo first, second;
+    first.map = "radar";
+    second.map = "oasis";
+    first.fileSize = second.fileSize = 4096;
+    writeRecording("match.dm_84", first);
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+    EXPECT_EQ(cell("match.dm_84", MapColumn), "radar");
+
+    // Another recording with the same path, size and time is not read again.
+    writeRecording("match.dm_84", second);
+    control<QAction>("mnuReload")->trigger();
+    ASSERT_TRUE(waitForDetails());
+    EXPECT_EQ(cell("match.dm_84", MapColumn), "radar");
+    closeWindow();
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+    EXPECT_EQ(cell("match.dm_84", MapColumn), "radar");
+
+    // A new time is a new file.
+    writeRecording("match.dm_84", second, RecordedAt.addSecs(60));
+    control<QAction>("mnuReload")->trigger();
+    ASSERT_TRUE(waitForDetails());
+    EXPECT_EQ(cell("match.dm_84", MapColumn), "oasis");
+}
+
+struct ModCase
+{
+    const char* name;
+    QByteArray gameName, modFolder;
+    bool recording;
+    bool asks;
+    int answer;
+};
+
+class DemoModQuestion : public DemoDetailsView, public ::testing::WithParamInterface<ModCase>
+{
+};
+
+TEST_P(DemoModQuestion, AsksOnlyForAnotherKnownMod)
+{
+    const ModCase& mod = GetParam();
+    SyntheticDemo demo;
+    demo.gameName = mod.gameName;
+    demo.modFolder = mod.modFolder;
+    if (mod.recording)
+        writeRecording("match.dm_84", demo);
+    else
+        createFile(demoDir() + "/match.dm_84", "demo");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+    if (mod.asks)
+        dialogs.answerMessage(mod.answer);
+
+    clickNode("match.dm_84");
+    QTest::mouseClick(control<QPushButton>("cmdStartDemo"), Qt::LeftButton);
+
+    if (mod.asks) {
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const Message& asked = dialogs.messages().first();
+        EXPECT_EQ(asked.text, "This demo was recorded with the mod silent, not with ETpro, and may "
+                              "not play. Play it anyway?");
+        EXPECT_EQ(asked.title, "Krellix");
+        EXPECT_EQ(asked.flags, MB_YESNO | MB_ICONQUESTION);
+    }
+    if (mod.answer == IDNO) {
+        EXPECT_TRUE(window().TempConfigPath().isEmpty()) << "No must start nothing";
+        EXPECT_FALSE(exists(modDir() + "/_krx_temp.cfg"));
+    } else {
+        GameStart game;
+        EXPECT_TRUE(waitForGameStart(game));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DemoModQuestion,
+    ::testing::Values(ModCase{"etpro", "etpro", "etpro", true, false, IDYES},
+                      ModCase{"etproByFolder", "", "ETPro", true, false, IDYES},
+                      ModCase{"noModNamed", "", "", true, false, IDYES},
+                      ModCase{"notARecording", "", "", false, false, IDYES},
+                      ModCase{"otherModPlayed", "silent", "silent", true, true, IDYES},
+                      ModCase{"otherModRefused", "silent", "etpro", true, true, IDNO}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The model stays consistent while details arrive, the sort changes and the library is
+// replaced.
+TEST_F(DemoDetailsView, ModelPassesTheItemModelTester)
+{
+    for (const char* path : {"a.dm_84", "sub/b.dm_84", "sub/c.dm_84", "sub/deeper/d.dm_84"})
+        createFile(demoDir() + u'/' + path, "demo");
+    DemoTreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.reset(DemoLibrary::scan(demoDir()));
+    model.sort(PlayersColumn, Qt::DescendingOrder);
+    const QHash<QString, int> players = {{"a.dm_84", 5}, {"b.dm_84", 1}, {"c.dm_84", 3}};
+    for (qint32 entry = 0; entry < model.library().size(); ++entry) {
+        DemoDetails details;
+        details.known = true;
+        details.players.resize(players.value(model.library().at(entry).name, 2));
+        model.setDetails(entry, details);
+    }
+    model.sort(PlayersColumn, Qt::DescendingOrder);
+    const QModelIndex sub = model.index(0, NameColumn);
+    ASSERT_EQ(sub.data().toString(), "sub") << "folders stay first";
+    EXPECT_EQ(model.index(0, NameColumn, sub).data().toString(), "deeper");
+    EXPECT_EQ(model.index(1, NameColumn, sub).data().toString(), "c.dm_84");
+    EXPECT_EQ(model.index(1, PlayersColumn, sub).data().toString(), "3");
+    model.sort(-1);
+    EXPECT_EQ(model.index(1, NameColumn, sub).data().toString(), "b.dm_84");
+    model.reset(DemoLibrary::scan(demoDir()));
+    EXPECT_EQ(model.detailsOf(0), nullptr);
+}
+
+} // namespace
+} // namespace krellix::test
