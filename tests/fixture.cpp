@@ -80,11 +80,13 @@ void TempWorld::SetUp()
     savedRuntimeDir_ = qgetenv("XDG_RUNTIME_DIR");
     savedHome_ = qgetenv("HOME");
     savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    savedCacheHome_ = qgetenv("XDG_CACHE_HOME");
     qputenv("PATH", absolute("bin").toUtf8() + ":" + savedPath_);
     qputenv("XDG_DATA_HOME", dataHome().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtimeDir().toUtf8());
     qputenv("HOME", homeDir().toUtf8());
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
+    qputenv("XDG_CACHE_HOME", cacheHome().toUtf8());
 }
 
 void TempWorld::TearDown()
@@ -96,6 +98,7 @@ void TempWorld::TearDown()
     qputenv("XDG_RUNTIME_DIR", savedRuntimeDir_);
     qputenv("HOME", savedHome_);
     qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+    qputenv("XDG_CACHE_HOME", savedCacheHome_);
     // Let the test remove what it made read-only.
     QDir(root()).removeRecursively();
 }

@@ -11,8 +11,8 @@ namespace krellix::test {
 
 // A fresh temporary world per test: a program directory, a game directory whose ET.exe
 // records how it was started, a fake xdg-open on PATH that records what it was asked to open,
-// and the test's own trash (XDG_DATA_HOME), lock (XDG_RUNTIME_DIR), home folder (HOME)
-// and config folder (XDG_CONFIG_HOME).
+// and the test's own trash (XDG_DATA_HOME), lock (XDG_RUNTIME_DIR), home folder (HOME),
+// config folder (XDG_CONFIG_HOME) and cache folder (XDG_CACHE_HOME).
 class TempWorld : public ::testing::Test
 {
 protected:
@@ -28,6 +28,7 @@ protected:
     QString runtimeDir() const { return dir_.path() + "/runtime"; }
     QString homeDir() const { return dir_.path() + "/home"; }
     QString configHome() const { return dir_.path() + "/config"; }
+    QString cacheHome() const { return dir_.path() + "/cache"; }
     // The native game's mod folder, in the player's home path.
     QString homeModDir() const { return homeDir() + "/.etwolf/etpro"; }
 
@@ -63,7 +64,8 @@ protected:
 private:
     QTemporaryDir dir_;
     QString savedCurrentDir_;
-    QByteArray savedPath_, savedDataHome_, savedRuntimeDir_, savedHome_, savedConfigHome_;
+    QByteArray savedPath_, savedDataHome_, savedRuntimeDir_, savedHome_, savedConfigHome_,
+        savedCacheHome_;
 };
 
 } // namespace krellix::test
