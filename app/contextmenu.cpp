@@ -1,10 +1,11 @@
 #include "app/frmmain.h"
-#include "app/messagetexts.h"
+#include "core/messagetexts.h"
 
-#include "sys/mfileop.h"
-#include "sys/mforms.h"
+#include "sys/pathtests.h"
+#include "sys/wholefile.h"
+#include "sys/processes.h"
 #include "toolkit/controls.h"
-#include "toolkit/dialogs.h"
+#include "core/dialogs.h"
 #include "toolkit/treeview.h"
 
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "app/frmmain.h"
-#include "app/messagetexts.h"
+#include "core/messagetexts.h"
 
 #include "core/demonames.h"
-#include "sys/mfileop.h"
-#include "toolkit/dialogs.h"
+#include "sys/fileops.h"
+#include "core/dialogs.h"
 #include "toolkit/treeview.h"
 
 namespace krellix {

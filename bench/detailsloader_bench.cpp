@@ -4,6 +4,7 @@
 // the loader's thread shows how long the window could have been frozen meanwhile.
 
 #include "core/detailsloader.h"
+#include "tests/demowriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,20 +12,41 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace krellix {
 namespace {
 
 constexpr int FoldersPerLevel = 10;
 constexpr int DemosPerFolder = 20;
-constexpr qsizetype DemoSize = 32 * 1024;
+constexpr qint64 DemoSize = 32 * 1024;
+constexpr int PlayersPerDemo = 12;
 constexpr int TickMs = 5;
+
+// A recording of its own per demo: map, players and length differ, so that nothing the
+// reader or the cache does could depend on files being alike.
+QByteArray syntheticDemo(int folder, int index)
+{
+    static const QByteArray maps[] = {"oasis", "radar", "goldrush", "battery", "supplydepot"};
+    SyntheticDemo demo;
+    demo.map = maps[(folder + index) % std::size(maps)];
+    demo.serverName = "^1Clan ^7Cup " + QByteArray::number(folder);
+    demo.players.clear();
+    for (int p = 0; p < PlayersPerDemo; ++p)
+        demo.players.append(
+            {p, "^" + QByteArray::number(p % 10) + "player" + QByteArray::number(p), 1 + p % 2});
+    demo.recordingClient = index % PlayersPerDemo;
+    demo.serverTimes = serverTimesFrom(10000 + index * 50, 20 + index, 50);
+    demo.fileSize = DemoSize;
+    return writeDemo(demo);
+}
 
 // The demos, written once for the whole run, in the order the window asks for them: the
 // newest folders first.
@@ -33,7 +55,7 @@ class Library
 public:
     Library()
     {
-        const QByteArray content(DemoSize, '\0');
+        int folderNumber = 0;
         for (int a = FoldersPerLevel - 1; a >= 0; --a) {
             for (int b = FoldersPerLevel - 1; b >= 0; --b) {
                 for (int c = FoldersPerLevel - 1; c >= 0; --c) {
@@ -49,9 +71,10 @@ public:
                                                  .arg(d, 2, 10, QChar('0'));
                         QFile file(demo);
                         if (file.open(QIODevice::WriteOnly))
-                            file.write(content);
+                            file.write(syntheticDemo(folderNumber, d));
                         paths_.append(QFile::encodeName(demo));
                     }
+                    ++folderNumber;
                 }
             }
         }
@@ -73,6 +96,7 @@ Library& library()
 struct RunFigures
 {
     qint64 delivered = 0;
+    qint64 known = 0; // read as recordings: the reader understood the synthetic demos
     double longestGapMs = 0;
 };
 
@@ -82,7 +106,11 @@ RunFigures readLibrary(const QString& cacheFolder)
 {
     RunFigures figures;
     DetailsLoader loader(cacheFolder);
-    QObject::connect(&loader, &DetailsLoader::detailsRead, [&] { ++figures.delivered; });
+    QObject::connect(&loader, &DetailsLoader::detailsRead,
+                     [&](const QByteArray&, const DemoDetails& details) {
+                         ++figures.delivered;
+                         figures.known += details.known;
+                     });
     QEventLoop loop;
     QObject::connect(&loader, &DetailsLoader::finished, &loop, &QEventLoop::quit);
 
@@ -112,17 +140,19 @@ void report(benchmark::State& state, const RunFigures& worst)
 {
     state.counters["demos"] = double(library().paths().size());
     state.counters["delivered"] = double(worst.delivered);
+    state.counters["known"] = double(worst.known);
     state.counters["longest_gap_ms"] = worst.longestGapMs;
 }
 
 RunFigures worseOf(const RunFigures& a, const RunFigures& b)
 {
-    return {std::min(a.delivered, b.delivered), std::max(a.longestGapMs, b.longestGapMs)};
+    return {std::min(a.delivered, b.delivered), std::min(a.known, b.known),
+            std::max(a.longestGapMs, b.longestGapMs)};
 }
 
 void BM_ReadWithEmptyCache(benchmark::State& state)
 {
-    RunFigures worst{library().paths().size(), 0};
+    RunFigures worst{library().paths().size(), library().paths().size(), 0};
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir cache;
@@ -137,7 +167,7 @@ void BM_ReadWithWarmCache(benchmark::State& state)
 {
     QTemporaryDir cache;
     readLibrary(cache.path());
-    RunFigures worst{library().paths().size(), 0};
+    RunFigures worst{library().paths().size(), library().paths().size(), 0};
     for (auto _ : state)
         worst = worseOf(worst, readLibrary(cache.path()));
     report(state, worst);

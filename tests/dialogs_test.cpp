@@ -1,5 +1,4 @@
-#include "sys/mdialog.h"
-#include "sys/mfileop.h"
+#include "sys/commondialogs.h"
 #include "tests/scripteddialogs.h"
 #include "toolkit/qtdialogs.h"
 

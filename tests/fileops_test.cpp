@@ -1,5 +1,5 @@
-#include "sys/mfileop.h"
-#include "sys/systemtext.h"
+#include "sys/fileops.h"
+#include "core/systemtext.h"
 #include "tests/fixture.h"
 #include "tests/scripteddialogs.h"
 

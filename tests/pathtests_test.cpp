@@ -1,6 +1,6 @@
-#include "sys/mcommon.h"
-#include "sys/mfileop.h"
-#include "sys/systemtext.h"
+#include "core/systemtext.h"
+#include "sys/pathtests.h"
+#include "core/systemtext.h"
 #include "tests/fixture.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "sys/mforms.h"
-#include "sys/systemtext.h"
+#include "sys/processes.h"
+#include "core/systemtext.h"
 #include "tests/fixture.h"
 
 #include <QCoreApplication>
