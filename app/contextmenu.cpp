@@ -1,11 +1,11 @@
 #include "app/frmmain.h"
 #include "core/messagetexts.h"
 
-#include "sys/pathtests.h"
-#include "sys/wholefile.h"
-#include "sys/processes.h"
-#include "toolkit/controls.h"
 #include "core/dialogs.h"
+#include "sys/pathtests.h"
+#include "sys/processes.h"
+#include "sys/wholefile.h"
+#include "toolkit/controls.h"
 #include "toolkit/treeview.h"
 
 #include <QMenu>

@@ -2,8 +2,8 @@
 #include "core/messagetexts.h"
 
 #include "core/demonames.h"
-#include "sys/fileops.h"
 #include "core/dialogs.h"
+#include "sys/fileops.h"
 #include "toolkit/treeview.h"
 
 namespace krellix {

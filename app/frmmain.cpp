@@ -195,8 +195,8 @@ void FrmMain::createControls()
          White, false},
         {&FrmMain::lblVersionTitle, "lblVersionTitle", 300, 4440, 735, 375, "Version:", true, Black,
          White, true},
-        {&FrmMain::lblVersionValue, "lblVersionValue", 1020, 4440, 735, 375, "", true, Black,
-         White, false},
+        {&FrmMain::lblVersionValue, "lblVersionValue", 1020, 4440, 735, 375, "", true, Black, White,
+         false},
     };
     for (const LabelSpec& spec : labels) {
         auto* label = new Label(picMain);

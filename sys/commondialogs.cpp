@@ -1,6 +1,6 @@
+#include "sys/commondialogs.h"
 #include "core/dialogs.h"
 #include "core/systemtext.h"
-#include "sys/commondialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

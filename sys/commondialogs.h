@@ -28,5 +28,4 @@ QString BrowseForFolder(const QString& title, const QString& initialFolder, int 
 QString OpenFileDialog(const QString& title, const QString& filter, int flags,
                        const QString& initialDirectory, Dialogs& owner);
 
-
 } // namespace krellix

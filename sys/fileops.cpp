@@ -1,8 +1,8 @@
 #include "sys/fileops.h"
-#include "sys/posixfs.h"
-#include "core/systemtext.h"
-#include "sys/trash.h"
 #include "core/dialogs.h"
+#include "core/systemtext.h"
+#include "sys/posixfs.h"
+#include "sys/trash.h"
 
 #include <QFileInfo>
 

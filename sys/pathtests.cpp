@@ -1,6 +1,6 @@
 #include "sys/pathtests.h"
-#include "sys/posixfs.h"
 #include "core/systemtext.h"
+#include "sys/posixfs.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
-#include "sys/pathtests.h"
 #include "sys/wholefile.h"
-#include "sys/posixfs.h"
 #include "core/systemtext.h"
+#include "sys/pathtests.h"
+#include "sys/posixfs.h"
 
 #include <QRandomGenerator>
 

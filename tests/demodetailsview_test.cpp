@@ -285,6 +285,12 @@ TEST_P(DemoModQuestion, AsksOnlyForAnotherKnownMod)
     }
 }
 
+// Cases are named by their name in test names and failure messages.
+void PrintTo(const ModCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DemoModQuestion,
     ::testing::Values(ModCase{"etpro", "etpro", "etpro", true, false, IDYES},

@@ -216,6 +216,12 @@ TEST_P(DuplicateDeleteFailure, TheShellSaysWhyAndNothingIsHalfDone)
     EXPECT_FALSE(exists(dataHome() + "/Trash/info/" + demo + ".trashinfo"));
 }
 
+// Cases are named by their name in test names and failure messages.
+void PrintTo(const Failure& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DuplicateDeleteFailure,
     ::testing::Values(Failure{"DuplicateGone", "mnuDuplicate", Failure::ItemGone, "Copy"},

@@ -1,5 +1,5 @@
-#include "sys/fileops.h"
 #include "core/systemtext.h"
+#include "sys/fileops.h"
 #include "tests/fixture.h"
 #include "tests/scripteddialogs.h"
 

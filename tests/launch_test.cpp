@@ -125,6 +125,12 @@ TEST_P(LaunchOptions, ConfigAndCommandLineFollowTheBoxes)
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+// Cases are named by their name in test names and failure messages.
+void PrintTo(const OptionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EachOption, LaunchOptions,
     ::testing::Values(
@@ -339,6 +345,12 @@ TEST_P(ExecAtTimeBind, GoesJustBeforeTheDemoLine)
     const GameStart game = play("cup/match.dm_84");
     EXPECT_EQ(game.config,
               Header + "\r\n" + StartupOptions + GetParam().bindLine + "\r\n" + MatchDemoLine);
+}
+
+// Cases are named by their name in test names and failure messages.
+void PrintTo(const BindCase& c, std::ostream* out)
+{
+    *out << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

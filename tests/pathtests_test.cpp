@@ -1,6 +1,5 @@
 #include "core/systemtext.h"
 #include "sys/pathtests.h"
-#include "core/systemtext.h"
 #include "tests/fixture.h"
 
 #include <QFile>

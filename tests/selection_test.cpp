@@ -17,7 +17,6 @@ protected:
             createFile(QStringLiteral("game/etpro/demos/") + path);
         ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     }
-
 };
 
 TEST_F(Selection, ReloadSelectsTheSameItemTwoFoldersDeep)

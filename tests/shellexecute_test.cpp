@@ -1,5 +1,5 @@
-#include "sys/processes.h"
 #include "core/systemtext.h"
+#include "sys/processes.h"
 #include "tests/fixture.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "sys/wholefile.h"
 #include "core/systemtext.h"
+#include "sys/wholefile.h"
 #include "tests/fixture.h"
 
 #include <QDir>
