@@ -11,8 +11,8 @@ class DirectoryReader
 {
 public:
     // parentFd: an open folder or AT_FDCWD; name: the folder's name in it, or a whole path.
-    // A link to a folder is followed.
-    DirectoryReader(int parentFd, const char* name);
+    // A link to a folder is followed unless `flags` (added to the open) hold O_NOFOLLOW.
+    DirectoryReader(int parentFd, const char* name, int flags = 0);
     ~DirectoryReader();
     DirectoryReader(const DirectoryReader&) = delete;
     DirectoryReader& operator=(const DirectoryReader&) = delete;

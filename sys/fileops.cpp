@@ -17,7 +17,6 @@ namespace krellix {
 
 namespace {
 
-using posix::DirStream;
 using posix::nameOf;
 using posix::nativePath;
 using posix::parentOf;
@@ -74,9 +73,9 @@ bool removeItem(int parentFd, const char* name)
     if (errno != EISDIR && errno != EPERM)
         return false;
     {
-        DirStream folder(parentFd, name, O_NOFOLLOW);
+        DirectoryReader folder(parentFd, name, O_NOFOLLOW);
         std::vector<RawEntry> entries;
-        if (!folder.readAll(entries))
+        if (!posix::readAll(folder, entries))
             return false;
         for (const RawEntry& entry : entries) {
             if (!removeItem(folder.fd(), entry.name.constData()))
@@ -171,9 +170,9 @@ private:
 
         std::vector<Item> children;
         {
-            DirStream folder(AT_FDCWD, (source_ + relative).constData(), O_NOFOLLOW);
+            DirectoryReader folder(AT_FDCWD, (source_ + relative).constData(), O_NOFOLLOW);
             std::vector<RawEntry> entries;
-            if (!folder.readAll(entries))
+            if (!posix::readAll(folder, entries))
                 return false;
             for (const RawEntry& entry : entries) {
                 Item child{relative + '/' + entry.name, {}};

@@ -133,7 +133,7 @@ bool ListDirectory(const QString& folder, QList<DirEntry>& entries, const SizeWa
                    DirectoryId* id)
 {
     entries.clear();
-    posix::DirStream dir(AT_FDCWD, nativePath(folder).constData());
+    DirectoryReader dir(AT_FDCWD, nativePath(folder).constData());
     if (id) {
         // Asked of the open folder, which spares looking its path up again.
         struct stat info;
@@ -141,9 +141,9 @@ bool ListDirectory(const QString& folder, QList<DirEntry>& entries, const SizeWa
             return false;
         *id = {quint64(info.st_dev), quint64(info.st_ino)};
     }
-    const bool listed = dir.forEach([&](const char* name, std::size_t length, unsigned char type) {
+    const bool listed = dir.forEach([&](const char* name, unsigned char type) {
         DirEntry entry;
-        entry.name = decodeSystemText(QByteArray::fromRawData(name, qsizetype(length)));
+        entry.name = decodeSystemText(QByteArray::fromRawData(name, qstrlen(name)));
         entry.isDir = type == DT_DIR;
         // The listing tells the type, except for links (a link to a folder counts as a folder)
         // and on file systems that do not say; only those, and the sizes asked for, need the

@@ -2,6 +2,7 @@
 
 // Small helpers over the POSIX file calls used by the sys layer; private to it.
 
+#include "core/directoryreader.h"
 #include "core/systemtext.h"
 
 #include <QByteArray>
@@ -104,62 +105,14 @@ struct RawEntry
     unsigned char type = DT_UNKNOWN; // d_type: DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN ...
 };
 
-// An open folder; closes itself. Its entries are read straight from the system into a buffer
-// on the stack, so a listing allocates nothing per folder.
-class DirStream
+// Every entry of an open folder but "." and "..", in the order the file system gives them;
+// false when the folder cannot be read to its end.
+inline bool readAll(DirectoryReader& folder, std::vector<RawEntry>& entries)
 {
-public:
-    // `flags` adds to O_RDONLY | O_DIRECTORY, e.g. O_NOFOLLOW to refuse a link.
-    DirStream(int parentFd, const char* path, int flags = 0)
-        : fd_(::openat(parentFd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags))
-    {
-    }
-
-    int fd() const { return fd_.get(); }
-
-    // Calls visit(name, length, type) for every entry but "." and "..", in the order the file
-    // system gives them; the name lives only during the call. False when the folder cannot be
-    // read to its end.
-    template <typename Visit> bool forEach(Visit&& visit)
-    {
-        if (!fd_)
-            return false;
-        alignas(8) char buffer[16 * 1024];
-        for (;;) {
-            const ssize_t filled = ::getdents64(fd_.get(), buffer, sizeof buffer);
-            if (filled < 0 && errno == EINTR)
-                continue;
-            if (filled < 0)
-                return false;
-            if (filled == 0)
-                return true;
-            for (ssize_t at = 0; at < filled;) {
-                const char* record = buffer + at;
-                unsigned short length = 0;
-                std::memcpy(&length, record + offsetof(dirent64, d_reclen), sizeof length);
-                const auto type = static_cast<unsigned char>(record[offsetof(dirent64, d_type)]);
-                const char* name = record + offsetof(dirent64, d_name);
-                at += length;
-                const std::size_t nameLength = std::strlen(name);
-                if (name[0] == '.' && (nameLength == 1 || (nameLength == 2 && name[1] == '.')))
-                    continue;
-                visit(name, nameLength, type);
-            }
-        }
-    }
-
-    // Every entry but "." and "..", in the order the file system gives them; false when the
-    // folder cannot be read to its end.
-    bool readAll(std::vector<RawEntry>& entries)
-    {
-        entries.clear();
-        return forEach([&entries](const char* name, std::size_t length, unsigned char type) {
-            entries.push_back({QByteArray(name, qsizetype(length)), type});
-        });
-    }
-
-private:
-    UniqueFd fd_;
-};
+    entries.clear();
+    return folder.forEach([&entries](const char* name, unsigned char type) {
+        entries.push_back({QByteArray(name), type});
+    });
+}
 
 } // namespace krellix::posix
