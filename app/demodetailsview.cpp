@@ -58,6 +58,30 @@ QStringList noteHead(const QString& notePath)
     return lines;
 }
 
+// The tree's demos in the order their details are wanted: those the user sees first, then
+// the others in listing order. The tree's own height bounds what it shows even before its
+// first layout, when the window is not shown yet.
+QList<qint32> demosInReadingOrder(const TreeView& tree)
+{
+    const DemoLibrary& library = tree.library();
+    std::vector<bool> queued(std::size_t(library.size()), false);
+    QList<qint32> demos;
+    const auto queue = [&](qint32 entry) {
+        if (entry >= 0 && !queued[std::size_t(entry)] &&
+            library.at(entry).kind == LibraryEntry::Kind::Demo) {
+            queued[std::size_t(entry)] = true;
+            demos.append(entry);
+        }
+    };
+    const int bottom = tree.height();
+    for (QModelIndex row = tree.indexAt(QPoint(0, 0));
+         row.isValid() && tree.visualRect(row).top() < bottom; row = tree.indexBelow(row))
+        queue(tree.demoModel()->entryOf(row));
+    for (qint32 entry = 0; entry < library.size(); ++entry)
+        queue(entry);
+    return demos;
+}
+
 } // namespace
 
 void FrmMain::setUpDemoDetails()
@@ -71,44 +95,19 @@ void FrmMain::setUpDemoDetails()
 
 void FrmMain::startReadingDetails()
 {
-    DemoTreeModel* model = tvwDemos->demoModel();
     // The language is applied before the first listing.
-    model->setColumnTitles(
+    tvwDemos->demoModel()->setColumnTitles(
         {texts_.itmName, texts_.itmMap, texts_.itmLength, texts_.itmPlayers, texts_.itmRecordedAt});
-
-    const DemoLibrary& library = tvwDemos->library();
-    std::vector<bool> queued(std::size_t(library.size()), false);
-    QList<qint32> demos;
-    const auto queue = [&](qint32 entry) {
-        if (entry >= 0 && !queued[std::size_t(entry)] &&
-            library.at(entry).kind == LibraryEntry::Kind::Demo) {
-            queued[std::size_t(entry)] = true;
-            demos.append(entry);
-        }
-    };
-    // Those the user sees first, then the others in listing order. The tree's own height
-    // bounds what it shows even before its first layout, when the window is not shown yet.
-    const int bottom = tvwDemos->height();
-    for (QModelIndex row = tvwDemos->indexAt(QPoint(0, 0));
-         row.isValid() && tvwDemos->visualRect(row).top() < bottom; row = tvwDemos->indexBelow(row))
-        queue(model->entryOf(row));
-    for (qint32 entry = 0; entry < library.size(); ++entry)
-        queue(entry);
-
-    detailsEntries_.clear();
-    detailsEntries_.reserve(demos.size());
-    QList<QByteArray> paths;
-    paths.reserve(demos.size());
-    for (const qint32 entry : std::as_const(demos)) {
-        paths.append(encodeSystemText(DemoFolder_ + u'/' + library.relativePath(entry)));
-        detailsEntries_.insert(paths.last(), entry);
-    }
-    detailsLoader_->read(std::move(paths));
+    // The workers make the paths from their own copy of the library, which costs nothing.
+    detailsLoader_->read(demosInReadingOrder(*tvwDemos),
+                         [library = tvwDemos->library()](qint32 entry) {
+                             return encodeSystemText(library.filePath(entry));
+                         });
 }
 
-void FrmMain::demoDetailsRead(const QByteArray& path, const DemoDetails& details)
+void FrmMain::demoDetailsRead(qint32 entry, const DemoDetails& details)
 {
-    tvwDemos->demoModel()->setDetails(detailsEntries_.value(path, -1), details);
+    tvwDemos->demoModel()->setDetails(entry, details);
 }
 
 QString FrmMain::demoToolTip(qint32 entry, const DemoDetails& details) const

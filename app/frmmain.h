@@ -135,7 +135,7 @@ private:
     void setUpDemoDetails();
     // Reads the details of the listed demos, those on screen first.
     void startReadingDetails();
-    void demoDetailsRead(const QByteArray& path, const DemoDetails& details);
+    void demoDetailsRead(qint32 entry, const DemoDetails& details);
     QString demoToolTip(qint32 entry, const DemoDetails& details) const;
     void restoreWindowState();
     void saveWindowState() const;
@@ -160,7 +160,6 @@ private:
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;
     std::unique_ptr<DetailsLoader> detailsLoader_;
-    QHash<QByteArray, qint32> detailsEntries_; // the demos being read, by the path read
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <numeric>
 
 namespace krellix {
 namespace {
@@ -106,11 +107,10 @@ RunFigures readLibrary(const QString& cacheFolder)
 {
     RunFigures figures;
     DetailsLoader loader(cacheFolder);
-    QObject::connect(&loader, &DetailsLoader::detailsRead,
-                     [&](const QByteArray&, const DemoDetails& details) {
-                         ++figures.delivered;
-                         figures.known += details.known;
-                     });
+    QObject::connect(&loader, &DetailsLoader::detailsRead, [&](qint32, const DemoDetails& details) {
+        ++figures.delivered;
+        figures.known += details.known;
+    });
     QEventLoop loop;
     QObject::connect(&loader, &DetailsLoader::finished, &loop, &QEventLoop::quit);
 
@@ -128,7 +128,10 @@ RunFigures readLibrary(const QString& cacheFolder)
 
     clock.start();
     ticker.start();
-    loader.read(library().paths());
+    const QList<QByteArray>& paths = library().paths();
+    QList<qint32> items(paths.size());
+    std::iota(items.begin(), items.end(), 0);
+    loader.read(std::move(items), [&paths](qint32 item) { return paths.at(item); });
     loop.exec();
     // The time from the last tick to the end counts too.
     longestGapNs = std::max(longestGapNs, clock.nsecsElapsed() - lastTickNs);

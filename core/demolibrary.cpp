@@ -6,14 +6,15 @@
 #include "core/pseudofilesystems.h"
 #include "core/systemtext.h"
 
-#include <QSet>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_set>
 
@@ -39,11 +40,61 @@ struct DirectoryKeyHash
     }
 };
 
-struct ListedName
+// A listed name: where it lies in a store of names, how many UTF-16 units it has, and its
+// order key, which spares most comparisons of the sort their walk over the characters.
+struct NameSpan
 {
-    QString name;
+    quint32 at = 0;
+    quint32 size = 0;
+    quint64 key = 0;
+};
+
+QStringView viewOf(const std::vector<char16_t>& store, const NameSpan& name)
+{
+    return QStringView(store.data() + name.at, qsizetype(name.size));
+}
+
+NameSpan spanOf(const std::vector<char16_t>& store, std::size_t at, std::size_t size)
+{
+    NameSpan name{quint32(at), quint32(size), 0};
+    name.key = orderKeyOf(viewOf(store, name));
+    return name;
+}
+
+// listsBefore for names in their stores.
+bool listedBefore(const std::vector<char16_t>& aStore, const NameSpan& a,
+                  const std::vector<char16_t>& bStore, const NameSpan& b)
+{
+    if (a.key != b.key && a.key != 0 && b.key != 0)
+        return a.key < b.key;
+    return listsBefore(viewOf(aStore, a), viewOf(bStore, b));
+}
+
+// Appends the listing's bytes to the store as text. Names are nearly always ASCII, which is
+// copied as it is; anything else goes through the system's decoding.
+NameSpan appendName(std::vector<char16_t>& store, const char* bytes)
+{
+    const std::size_t at = store.size();
+    const char* end = bytes + std::strlen(bytes);
+    if (std::all_of(bytes, end, [](char byte) { return uchar(byte) < 0x80; })) {
+        store.insert(store.end(), bytes, end);
+    } else {
+        const QString text = decodeSystemText(QByteArray(bytes, end - bytes));
+        store.insert(store.end(), text.utf16(), text.utf16() + text.size());
+    }
+    return spanOf(store, at, store.size() - at);
+}
+
+struct ListedFolder
+{
+    NameSpan name;
     QByteArray bytes; // as the system knows it, to open the folder
-    bool isDir = false;
+};
+
+struct ListedDemo
+{
+    NameSpan name;
+    bool noted = false; // the listing holds its note
 };
 
 // A folder being listed: its subfolders are taken one by one, and the whole subtree of one is
@@ -52,14 +103,13 @@ struct OpenFolder
 {
     std::unique_ptr<DirectoryReader> reader;
     qint32 entry = -1;
-    std::vector<ListedName> folders;
+    std::vector<ListedFolder> folders;
     std::size_t nextFolder = 0;
-    QStringList demos;
-    QSet<QString> notes; // the demo names whose note the listing holds
+    std::vector<ListedDemo> demos;
 };
 
 // The trash that desktops keep at the top of every mount other than the home's.
-bool isMountTrash(const DirectoryReader& folder, const QString& name)
+bool isMountTrash(const DirectoryReader& folder, QStringView name)
 {
     static const QString OwnTrash = QStringLiteral(".Trash-") + QString::number(::getuid());
     if (name != OwnTrash && name != QLatin1String(".Trash"))
@@ -76,26 +126,26 @@ bool isMountTrash(const DirectoryReader& folder, const QString& name)
 class LibraryScan
 {
 public:
-    LibraryScan(DemoLibrary& library, const ScanProgress& progress)
+    LibraryScan(DemoLibrary::Data& library, const ScanProgress& progress)
         : library_(library), progress_(progress)
     {
     }
 
     void run()
     {
-        const QByteArray top = encodeSystemText(library_.folder_);
+        const QByteArray top = encodeSystemText(library_.folder);
         if (!top.contains('\0'))
             enter(AT_FDCWD, top.constData(), -1);
         while (!open_.empty()) {
             OpenFolder& folder = open_.back();
-            if (folder.nextFolder < folder.folders.size() && !library_.cancelled_) {
-                const ListedName& sub = folder.folders[folder.nextFolder++];
+            if (folder.nextFolder < folder.folders.size() && !library_.cancelled) {
+                const ListedFolder& sub = folder.folders[folder.nextFolder++];
                 const qint32 entry = addEntry(sub.name, folder.entry, LibraryEntry::Kind::Folder);
-                library_.entries_[std::size_t(entry)].folderNumber = ++folderCount_;
+                library_.entries[std::size_t(entry)].folderNumber = ++folderCount_;
                 const int parentFd = folder.reader->fd();
                 // A folder that cannot be listed, or was listed already, stays empty.
                 if (!enter(parentFd, sub.bytes.constData(), entry))
-                    library_.entries_[std::size_t(entry)].unlisted = true;
+                    library_.entries[std::size_t(entry)].unlisted = true;
                 continue;
             }
             leave();
@@ -103,16 +153,16 @@ public:
     }
 
 private:
-    qint32 addEntry(const QString& name, qint32 parent, LibraryEntry::Kind kind)
+    qint32 addEntry(NameSpan name, qint32 parent, LibraryEntry::Kind kind)
     {
-        LibraryEntry added;
-        added.name = name;
+        LibraryEntry& added = library_.entries.emplace_back();
+        added.nameAt = name.at;
+        added.nameSize = name.size;
         added.parent = parent;
         added.kind = kind;
-        library_.entries_.push_back(std::move(added));
         if (parent >= 0)
-            library_.entries_[std::size_t(parent)].hasContent = true;
-        return qint32(library_.entries_.size() - 1);
+            library_.entries[std::size_t(parent)].hasContent = true;
+        return qint32(library_.entries.size() - 1);
     }
 
     bool enter(int parentFd, const char* name, qint32 entry)
@@ -126,9 +176,10 @@ private:
 
         OpenFolder folder;
         folder.entry = entry;
+        noteNames_.clear();
+        notes_.clear();
+        std::vector<char16_t>& names = library_.names;
         const bool listed = reader->forEach([&](const char* itemName, unsigned char type) {
-            ListedName item;
-            item.name = decodeSystemText(QByteArray::fromRawData(itemName, qstrlen(itemName)));
             bool isDir = type == DT_DIR;
             // The listing tells the type, except for links (a link to a folder counts as a
             // folder) and on file systems that do not say.
@@ -136,48 +187,80 @@ private:
             if ((type == DT_LNK || type == DT_UNKNOWN) &&
                 ::fstatat(reader->fd(), itemName, &linked, 0) == 0)
                 isDir = S_ISDIR(linked.st_mode);
+            const NameSpan listedName = appendName(names, itemName);
             if (isDir) {
-                item.bytes = QByteArray(itemName);
-                item.isDir = true;
-                folder.folders.push_back(std::move(item));
-            } else if (IsDemoFileName(item.name)) {
-                folder.demos.append(item.name);
-            } else if (item.name.endsWith(NoteSuffix)) {
-                folder.notes.insert(item.name.chopped(NoteSuffix.size()));
+                folder.folders.push_back({listedName, QByteArray(itemName)});
+                return;
             }
+            const QStringView text = viewOf(names, listedName);
+            if (IsDemoFileName(text)) {
+                folder.demos.push_back({listedName});
+                return;
+            }
+            // Only a note whose demo name could be listed can belong to a demo.
+            if (text.endsWith(NoteSuffix) && IsDemoFileName(text.chopped(NoteSuffix.size()))) {
+                const std::size_t at = noteNames_.size();
+                noteNames_.insert(noteNames_.end(), text.utf16(), text.utf16() + text.size());
+                notes_.push_back(
+                    spanOf(noteNames_, at, std::size_t(text.size() - NoteSuffix.size())));
+            }
+            names.resize(listedName.at); // nothing the library keeps
         });
         if (!listed)
             return false;
-        std::sort(
-            folder.folders.begin(), folder.folders.end(),
-            [](const ListedName& a, const ListedName& b) { return listsBefore(a.name, b.name); });
-        std::erase_if(folder.folders,
-                      [&reader](const ListedName& sub) { return isMountTrash(*reader, sub.name); });
-        std::sort(folder.demos.begin(), folder.demos.end(), listsBefore);
+        sortAndMark(folder);
+        std::erase_if(folder.folders, [&](const ListedFolder& sub) {
+            return isMountTrash(*reader, viewOf(names, sub.name));
+        });
         folder.reader = std::move(reader);
         demoCount_ += int(folder.demos.size());
         open_.push_back(std::move(folder));
         if (++listedCount_ % ProgressEvery == 0 && progress_ &&
             !progress_(folderCount_, demoCount_))
-            library_.cancelled_ = true;
+            library_.cancelled = true;
         return true;
+    }
+
+    // Puts the folder's subfolders and demos in the listing order and marks the demos whose
+    // note the listing holds, walking the demos and the notes side by side in that order.
+    void sortAndMark(OpenFolder& folder)
+    {
+        const std::vector<char16_t>& names = library_.names;
+        const auto byName = [&names](const auto& a, const auto& b) {
+            return listedBefore(names, a.name, names, b.name);
+        };
+        std::sort(folder.folders.begin(), folder.folders.end(), byName);
+        std::sort(folder.demos.begin(), folder.demos.end(), byName);
+        std::sort(notes_.begin(), notes_.end(), [this](const NameSpan& a, const NameSpan& b) {
+            return listedBefore(noteNames_, a, noteNames_, b);
+        });
+        auto note = notes_.cbegin();
+        for (ListedDemo& demo : folder.demos) {
+            while (note != notes_.cend() && listedBefore(noteNames_, *note, names, demo.name))
+                ++note;
+            demo.noted =
+                note != notes_.cend() && viewOf(noteNames_, *note) == viewOf(names, demo.name);
+        }
     }
 
     // The listing of the innermost folder is done: its demos follow its subfolders.
     void leave()
     {
-        OpenFolder& folder = open_.back();
-        for (const QString& demo : std::as_const(folder.demos)) {
-            const qint32 entry = addEntry(demo, folder.entry, LibraryEntry::Kind::Demo);
-            if (folder.notes.contains(demo))
-                library_.entries_[std::size_t(entry)].note = LibraryEntry::Note::Listed;
+        const OpenFolder& folder = open_.back();
+        for (const ListedDemo& demo : folder.demos) {
+            const qint32 entry = addEntry(demo.name, folder.entry, LibraryEntry::Kind::Demo);
+            if (demo.noted)
+                library_.entries[std::size_t(entry)].note = LibraryEntry::Note::Listed;
         }
         open_.pop_back();
     }
 
-    DemoLibrary& library_;
+    DemoLibrary::Data& library_;
     const ScanProgress& progress_;
     std::vector<OpenFolder> open_;
+    // The current folder's notes, by the name of their demo.
+    std::vector<char16_t> noteNames_;
+    std::vector<NameSpan> notes_;
     std::unordered_set<DirectoryKey, DirectoryKeyHash> entered_;
     const PseudoFileSystems pseudo_ = PseudoFileSystems::mounted();
     int folderCount_ = 0;
@@ -185,11 +268,13 @@ private:
     int listedCount_ = 0;
 };
 
+DemoLibrary::DemoLibrary() : d_(std::make_shared<Data>()) {}
+
 DemoLibrary DemoLibrary::scan(const QString& demoFolder, const ScanProgress& progress)
 {
     DemoLibrary library;
-    library.folder_ = demoFolder;
-    LibraryScan(library, progress).run();
+    library.d_->folder = demoFolder;
+    LibraryScan(*library.d_, progress).run();
     library.indexChildren();
     return library;
 }
@@ -197,38 +282,51 @@ DemoLibrary DemoLibrary::scan(const QString& demoFolder, const ScanProgress& pro
 void DemoLibrary::indexChildren()
 {
     // Counting first gives every folder one run of the child list, in scan order.
-    const std::size_t count = entries_.size();
-    childStart_.assign(count + 2, 0);
+    std::vector<LibraryEntry>& entries = d_->entries;
+    std::vector<qint32>& childStart = d_->childStart;
+    const std::size_t count = entries.size();
+    childStart.assign(count + 2, 0);
     const auto slot = [count](qint32 parent) { return parent < 0 ? count : std::size_t(parent); };
-    for (const LibraryEntry& entry : entries_)
-        ++childStart_[slot(entry.parent) + 1];
-    for (std::size_t i = 1; i < childStart_.size(); ++i)
-        childStart_[i] += childStart_[i - 1];
-    childList_.resize(count);
+    for (const LibraryEntry& entry : entries)
+        ++childStart[slot(entry.parent) + 1];
+    for (std::size_t i = 1; i < childStart.size(); ++i)
+        childStart[i] += childStart[i - 1];
+    d_->childList.resize(count);
     std::vector<qint32> filled(count + 1, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t parent = slot(entries_[i].parent);
+        const std::size_t parent = slot(entries[i].parent);
         const qint32 row = filled[parent]++;
-        entries_[i].row = row;
-        childList_[std::size_t(childStart_[parent] + row)] = qint32(i);
+        entries[i].row = row;
+        d_->childList[std::size_t(childStart[parent] + row)] = qint32(i);
     }
 }
 
 std::span<const qint32> DemoLibrary::children(qint32 parent) const
 {
-    if (childStart_.empty())
+    if (d_->childStart.empty())
         return {};
-    const std::size_t slot = parent < 0 ? entries_.size() : std::size_t(parent);
-    const std::size_t begin = std::size_t(childStart_[slot]);
-    return std::span<const qint32>(childList_)
-        .subspan(begin, std::size_t(childStart_[slot + 1]) - begin);
+    const std::size_t slot = parent < 0 ? d_->entries.size() : std::size_t(parent);
+    const std::size_t begin = std::size_t(d_->childStart[slot]);
+    return std::span<const qint32>(d_->childList)
+        .subspan(begin, std::size_t(d_->childStart[slot + 1]) - begin);
 }
 
 QString DemoLibrary::relativePath(qint32 entry) const
 {
-    QString path = at(entry).name;
-    for (qint32 up = at(entry).parent; up >= 0; up = at(up).parent)
-        path = at(up).name + u'/' + path;
+    // The folders from the entry up, then their names from the top down into one string.
+    QVarLengthArray<qint32, 8> chain;
+    qsizetype length = 0;
+    for (qint32 up = entry; up >= 0; up = at(up).parent) {
+        chain.append(up);
+        length += qsizetype(at(up).nameSize) + 1;
+    }
+    QString path;
+    path.reserve(length);
+    for (auto step = chain.crbegin(); step != chain.crend(); ++step) {
+        if (step != chain.crbegin())
+            path += u'/';
+        path += nameView(*step);
+    }
     return path;
 }
 
@@ -252,7 +350,8 @@ qint32 DemoLibrary::findBelow(qint32 parent, const QStringList& names, qsizetype
     const QString demoWanted = wanted + QStringLiteral(".dm_");
     for (const qint32 child : children(parent)) {
         const LibraryEntry& entry = at(child);
-        const QString name = match == Match::Exact ? entry.name : entry.name.toLower();
+        const QString name =
+            match == Match::Exact ? this->name(child) : this->name(child).toLower();
         if (!last) {
             if (entry.kind == LibraryEntry::Kind::Folder && name == wanted) {
                 if (const qint32 found = findBelow(child, names, level + 1, match); found >= 0)
@@ -269,9 +368,24 @@ qint32 DemoLibrary::findBelow(qint32 parent, const QStringList& names, qsizetype
     return -1;
 }
 
+QString DemoLibrary::filePath(qint32 entry) const
+{
+    return d_->folder + u'/' + relativePath(entry);
+}
+
 QString DemoLibrary::notePath(qint32 entry) const
 {
-    return folder_ + u'/' + noteNameOf(relativePath(entry));
+    return noteNameOf(filePath(entry));
+}
+
+void DemoLibrary::rename(qint32 entry, const QString& name)
+{
+    if (d_.use_count() > 1)
+        d_ = std::make_shared<Data>(*d_);
+    LibraryEntry& renamed = d_->entries[std::size_t(entry)];
+    renamed.nameAt = quint32(d_->names.size());
+    renamed.nameSize = quint32(name.size());
+    d_->names.insert(d_->names.end(), name.utf16(), name.utf16() + name.size());
 }
 
 bool DemoLibrary::hasNoteText(qint32 entry) const

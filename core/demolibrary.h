@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -27,9 +28,12 @@ struct LibraryEntry
         Text
     };
 
-    QString name;
-    qint32 parent = -1; // the folder's entry; -1 for entries of the demo folder itself
-    qint32 row = 0;     // position among the parent's entries
+    qint32 parent = -1;      // the folder's entry; -1 for entries of the demo folder itself
+    qint32 row = 0;          // position among the parent's entries
+    qint32 folderNumber = 0; // folders: 1 for the first folder found, and so on
+    // Where the name lies in the library's store of names (DemoLibrary::name reads it).
+    quint32 nameAt = 0;
+    quint32 nameSize = 0;
     Kind kind = Kind::Folder;
     // Folders: true when it holds a subfolder or a demo.
     bool hasContent = false;
@@ -37,30 +41,32 @@ struct LibraryEntry
     // (a link), or a file system of the kernel's own.
     bool unlisted = false;
     mutable Note note = Note::None; // demos only
-    qint32 folderNumber = 0;        // folders: 1 for the first folder found, and so on
 };
 
 // Told how far a scan has come; answers false to end it early.
 using ScanProgress = std::function<bool(int folders, int demos)>;
 
-// The demo folder as data: every subfolder and every demo under it.
+// The demo folder as data: every subfolder and every demo under it. Copies share one set of
+// data, so that handing the library to another thread costs nothing; a copy that is renamed
+// in gets data of its own first.
 class DemoLibrary
 {
 public:
-    DemoLibrary() = default;
+    DemoLibrary();
 
     // Lists `demoFolder` and everything under it. Each directory is entered at most once,
     // whichever links lead to it again; the kernel's own file systems and the trash folder
     // at the top of a mount are never entered. `progress` is told every few folders.
     static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {});
 
-    QString folder() const { return folder_; }
+    QString folder() const { return d_->folder; }
     // True when the scan was ended early; the library then holds what was found until then.
-    bool cancelled() const { return cancelled_; }
+    bool cancelled() const { return d_->cancelled; }
 
-    const std::vector<LibraryEntry>& entries() const { return entries_; }
-    const LibraryEntry& at(qint32 entry) const { return entries_[std::size_t(entry)]; }
-    qint32 size() const { return qint32(entries_.size()); }
+    const std::vector<LibraryEntry>& entries() const { return d_->entries; }
+    const LibraryEntry& at(qint32 entry) const { return d_->entries[std::size_t(entry)]; }
+    qint32 size() const { return qint32(d_->entries.size()); }
+    QString name(qint32 entry) const { return nameView(entry).toString(); }
     // The entries of a folder in their order; -1 gives those of the demo folder itself.
     std::span<const qint32> children(qint32 parent) const;
 
@@ -71,12 +77,14 @@ public:
     qint32 find(const QString& path) const;
     // The entry whose relative path is exactly `path`; -1 when none is.
     qint32 findExact(const QString& path) const;
+    // The entry's whole path: the demo folder, "/" and its relative path.
+    QString filePath(qint32 entry) const;
     // The note of a demo: its file name with ".txt", in the same folder.
     QString notePath(qint32 entry) const;
     // True when the demo's note exists and holds text; asks the disk once per scan.
     bool hasNoteText(qint32 entry) const;
     // Gives an entry another name in the data only (a label edited in place).
-    void rename(qint32 entry, const QString& name) { entries_[std::size_t(entry)].name = name; }
+    void rename(qint32 entry, const QString& name);
 
 private:
     friend class LibraryScan;
@@ -85,16 +93,28 @@ private:
         SelectionRule,
         Exact
     };
+    struct Data
+    {
+        QString folder;
+        bool cancelled = false;
+        std::vector<LibraryEntry> entries;
+        // Every name, one after the other: one block instead of a string per entry.
+        std::vector<char16_t> names;
+        // The children of every folder, one run per folder, and where each run starts (the
+        // demo folder's own run comes last).
+        std::vector<qint32> childList;
+        std::vector<qint32> childStart;
+    };
+
+    QStringView nameView(qint32 entry) const
+    {
+        const LibraryEntry& item = at(entry);
+        return QStringView(d_->names.data() + item.nameAt, qsizetype(item.nameSize));
+    }
     qint32 findBelow(qint32 parent, const QStringList& names, qsizetype level, Match match) const;
     void indexChildren();
 
-    QString folder_;
-    bool cancelled_ = false;
-    std::vector<LibraryEntry> entries_;
-    // The children of every folder, one run per folder, and where each run starts (the
-    // demo folder's own run comes last).
-    std::vector<qint32> childList_;
-    std::vector<qint32> childStart_;
+    std::shared_ptr<Data> d_;
 };
 
 // A note's file name for a demo named `demoName`.

@@ -13,7 +13,7 @@ inline const QString NoteSuffix = QStringLiteral(".txt");
 // A name is a demo when it is at least as long as the pattern and its last pattern-length
 // characters begin with the pattern's text without its "?" characters, compared exactly:
 // with "dm_??", "xdm_zz" is a demo while "match1.DM_84" and "match1.dm_84.txt" are not.
-bool IsDemoFileName(const QString& name, const QString& pattern = DemoNamePattern);
+bool IsDemoFileName(QStringView name, QStringView pattern = DemoNamePattern);
 
 // Splits a path relative to the demo folder at its last "/": sName is what follows it (the
 // whole path when there is none), sFolder what precedes it, the "/" included (empty for a

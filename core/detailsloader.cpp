@@ -30,11 +30,12 @@ void lowerThisThreadsPriority()
 
 } // namespace
 
-// One call of read(): the paths, the next one to take, and the results not yet handed over.
+// One call of read(): the items, the next one to take, and the results not yet handed over.
 struct DetailsLoader::Run
 {
     quint64 generation = 0;
-    QList<QByteArray> paths;
+    QList<qint32> items;
+    PathOf pathOf;
     std::atomic<qsizetype> next = 0;
     std::atomic<int> workers = 0;
 
@@ -56,15 +57,16 @@ DetailsLoader::~DetailsLoader()
     cache_.save(DetailsCache::Keep::All);
 }
 
-void DetailsLoader::read(QList<QByteArray> paths)
+void DetailsLoader::read(QList<qint32> items, PathOf pathOf)
 {
     cancel();
     auto run = std::make_shared<Run>();
     run->generation = generation_;
-    run->paths = std::move(paths);
+    run->items = std::move(items);
+    run->pathOf = std::move(pathOf);
     run->sinceHandover.start();
     // At least one worker, so that an empty run finishes like any other.
-    const int workers = int(std::clamp<qsizetype>(run->paths.size(), 1, pool_.maxThreadCount()));
+    const int workers = int(std::clamp<qsizetype>(run->items.size(), 1, pool_.maxThreadCount()));
     run->workers = workers;
     for (int i = 0; i < workers; ++i)
         pool_.start([this, run] { work(*run); });
@@ -80,10 +82,10 @@ void DetailsLoader::work(Run& run)
     lowerThisThreadsPriority();
     while (generation_ == run.generation) {
         const qsizetype index = run.next++;
-        if (index >= run.paths.size())
+        if (index >= run.items.size())
             break;
-        const QByteArray& path = run.paths.at(index);
-        Result result{path, detailsOf(path)};
+        const qint32 item = run.items.at(index);
+        Result result{item, detailsOf(run.pathOf(item))};
         Batch ready;
         {
             QMutexLocker lock(&run.mutex);
@@ -135,7 +137,7 @@ void DetailsLoader::deliver(quint64 generation, const Batch& batch, bool last)
     for (const Result& result : batch) {
         if (generation != generation_)
             return;
-        emit detailsRead(result.path, result.details);
+        emit detailsRead(result.item, result.details);
     }
     if (last && generation == generation_)
         emit finished();

@@ -16,14 +16,17 @@ namespace krellix {
 
 // Reads the details of demo recordings on a thread pool and hands them to the thread the
 // loader lives in (the window's), answering from the cache whatever it already knows. The
-// workers never see anything but paths, the cache and the reader: results reach the window
-// only through the signals, in small batches so that its event loop keeps running.
+// caller numbers the recordings; the workers make each one's path themselves, so that the
+// window never builds thousands of paths. Results reach the window only through the signals,
+// in small batches so that its event loop keeps running.
 class DetailsLoader : public QObject
 {
     Q_OBJECT
 
 public:
     using Reader = std::function<DemoDetails(const QByteArray& path)>;
+    // The path of the recording the caller numbered `item`; called from several threads.
+    using PathOf = std::function<QByteArray(qint32 item)>;
 
     // `cacheFolder` holds the cache file (detailsCacheFolder() in the program). The reader is
     // called from several threads at once.
@@ -34,20 +37,20 @@ public:
 
     // Reads the recordings in the given order (those the user sees first), after cancelling
     // whatever an earlier call still had to read.
-    void read(QList<QByteArray> paths);
+    void read(QList<qint32> items, PathOf pathOf);
     // Stops the current run: no result of it is delivered after this returns.
     void cancel();
 
 signals:
-    void detailsRead(QByteArray path, krellix::DemoDetails details);
-    // Every path of the run was delivered and the cache saved.
+    void detailsRead(qint32 item, krellix::DemoDetails details);
+    // Every item of the run was delivered and the cache saved.
     void finished();
 
 private:
     struct Run;
     struct Result
     {
-        QByteArray path;
+        qint32 item;
         DemoDetails details;
     };
     using Batch = QList<Result>;

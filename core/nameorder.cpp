@@ -11,16 +11,19 @@ char16_t foldedAscii(char16_t c)
 
 } // namespace
 
-bool listsBefore(const QString& a, const QString& b)
+bool listsBefore(QStringView a, QStringView b)
 {
-    // Most names are ASCII: folding them by hand spares the general case folding, which
-    // dominates the sort of a large folder.
+    // Most names are ASCII and share their start with their neighbours: equal characters are
+    // passed over, and only ASCII ones are folded by hand, which spares the general case
+    // folding that would dominate the sort of a large folder.
     const qsizetype common = std::min(a.size(), b.size());
-    const char16_t* left = reinterpret_cast<const char16_t*>(a.constData());
-    const char16_t* right = reinterpret_cast<const char16_t*>(b.constData());
+    const char16_t* left = a.utf16();
+    const char16_t* right = b.utf16();
     for (qsizetype i = 0; i < common; ++i) {
         const char16_t l = left[i];
         const char16_t r = right[i];
+        if (l == r)
+            continue;
         if (l >= 0x80 || r >= 0x80) {
             const int folded = a.compare(b, Qt::CaseInsensitive);
             return folded != 0 ? folded < 0 : a < b;
@@ -33,6 +36,20 @@ bool listsBefore(const QString& a, const QString& b)
     if (a.size() != b.size())
         return a.size() < b.size();
     return a < b;
+}
+
+quint64 orderKeyOf(QStringView name)
+{
+    constexpr qsizetype KeyLength = sizeof(quint64);
+    quint64 key = 0;
+    for (qsizetype i = 0; i < KeyLength; ++i) {
+        // A shorter name ends in zeros, below every character, as it lists before longer ones.
+        const char16_t c = i < name.size() ? name[i].unicode() : u'\0';
+        if (c >= 0x80)
+            return 0;
+        key = (key << 8) | foldedAscii(c);
+    }
+    return key;
 }
 
 } // namespace krellix

@@ -315,7 +315,7 @@ TEST_F(DemoDetailsView, ModelPassesTheItemModelTester)
     for (qint32 entry = 0; entry < model.library().size(); ++entry) {
         DemoDetails details;
         details.known = true;
-        details.players.resize(players.value(model.library().at(entry).name, 2));
+        details.players.resize(players.value(model.library().name(entry), 2));
         model.setDetails(entry, details);
     }
     model.sort(PlayersColumn, Qt::DescendingOrder);

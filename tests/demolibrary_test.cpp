@@ -111,6 +111,44 @@ TEST_F(Library, SubfoldersFirstThenDemosEachInNameOrderIgnoringCase)
     EXPECT_EQ(linesOf(library), expected);
 }
 
+TEST_F(Library, LongAndNonAsciiNamesListInTheSameOrder)
+{
+    const QString kelvin = QStringLiteral("\u212A.dm_84"); // folds to "k"
+    for (const QString& name :
+         {QStringLiteral("Match2024-01.dm_84"), QStringLiteral("match2024-01.dm_84"),
+          QStringLiteral("match2024-00.dm_84"), QStringLiteral("MATCH2024-02.dm_84"),
+          QStringLiteral("\u00e9t\u00e9.dm_84"), QStringLiteral("\u00c9t\u00e9.dm_84"),
+          QStringLiteral("zz.dm_84"), QStringLiteral("j.dm_84"), QStringLiteral("l.dm_84"), kelvin,
+          QStringLiteral("\u00e9t\u00e9.dm_84.txt"), QStringLiteral("match2024-00.dm_84.txt")})
+        createFile(QStringLiteral("game/etpro/demos/") + name);
+
+    const QStringList expected = {
+        "j.dm_84",
+        kelvin,
+        "l.dm_84",
+        "match2024-00.dm_84 note",
+        "Match2024-01.dm_84",
+        "match2024-01.dm_84",
+        "MATCH2024-02.dm_84",
+        "zz.dm_84",
+        QStringLiteral("\u00c9t\u00e9.dm_84"),
+        QStringLiteral("\u00e9t\u00e9.dm_84 note"),
+    };
+    EXPECT_EQ(linesOf(scan()), expected);
+}
+
+TEST_F(Library, ACopyKeepsItsNamesWhenTheOtherIsRenamed)
+{
+    createFile("game/etpro/demos/clan/m.dm_84");
+    DemoLibrary edited = scan();
+    const DemoLibrary kept = edited;
+    const qint32 demo = edited.findExact("clan/m.dm_84");
+    edited.rename(demo, QStringLiteral("renamed.dm_84"));
+    EXPECT_EQ(edited.relativePath(demo), "clan/renamed.dm_84");
+    EXPECT_EQ(kept.relativePath(demo), "clan/m.dm_84");
+    EXPECT_EQ(kept.findExact("clan/m.dm_84"), demo);
+}
+
 TEST_F(Library, NoteTextIsAskedOfTheDiskOncePerScan)
 {
     createFile("game/etpro/demos/none.dm_84");
@@ -226,7 +264,7 @@ TEST_F(Library, EachFolderIsEnteredOnceHoweverManyLinksLeadToIt)
         const LibraryEntry& item = library.at(entry);
         if (item.kind == LibraryEntry::Kind::Demo)
             continue;
-        const bool secondWay = item.name == "b";
+        const bool secondWay = library.name(entry) == "b";
         EXPECT_EQ(item.unlisted, secondWay) << library.relativePath(entry).toStdString();
         EXPECT_EQ(item.hasContent, !secondWay) << library.relativePath(entry).toStdString();
     }

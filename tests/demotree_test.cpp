@@ -33,10 +33,10 @@ TEST(DemoRule, TailOfThePatternLengthBeginsWithItsCore)
         {"match1.dm-84", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsDemoFileName(c.name, DemoNamePattern), c.demo) << c.name;
+        EXPECT_EQ(IsDemoFileName(QString::fromUtf8(c.name), DemoNamePattern), c.demo) << c.name;
     // The "?" only count in the length, wherever they stand.
-    EXPECT_TRUE(IsDemoFileName("zabx", "?a?"));
-    EXPECT_FALSE(IsDemoFileName("zxab", "?a?"));
+    EXPECT_TRUE(IsDemoFileName(u"zabx", u"?a?"));
+    EXPECT_FALSE(IsDemoFileName(u"zxab", u"?a?"));
 }
 
 class DemoTree : public WindowWorld

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <numeric>
 
 namespace krellix {
 namespace {
@@ -35,20 +36,28 @@ struct CountingReader
     }
 };
 
-// What reached the window's thread, path by path.
+// Asks for `paths`, numbering them from `first` on.
+void readPaths(DetailsLoader& loader, const QList<QByteArray>& paths, qint32 first = 0)
+{
+    QList<qint32> items(paths.size());
+    std::iota(items.begin(), items.end(), first);
+    loader.read(std::move(items), [paths, first](qint32 item) { return paths.at(item - first); });
+}
+
+// What reached the window's thread, item by item.
 struct Deliveries
 {
-    QHash<QByteArray, int> count;
-    QHash<QByteArray, DemoDetails> details;
+    QHash<qint32, int> count;
+    QHash<qint32, DemoDetails> details;
     bool offThread = false;
 
     void listenTo(DetailsLoader& loader)
     {
         QObject::connect(&loader, &DetailsLoader::detailsRead, &loader,
-                         [this](const QByteArray& path, const DemoDetails& read) {
+                         [this](qint32 item, const DemoDetails& read) {
                              offThread = offThread || QThread::currentThread() != qApp->thread();
-                             ++count[path];
-                             details.insert(path, read);
+                             ++count[item];
+                             details.insert(item, read);
                          });
     }
 };
@@ -89,7 +98,7 @@ protected:
         Deliveries deliveries;
         deliveries.listenTo(loader);
         QSignalSpy finished(&loader, &DetailsLoader::finished);
-        loader.read(paths);
+        readPaths(loader, paths);
         EXPECT_TRUE(waitForSignals(finished));
         return deliveries;
     }
@@ -110,13 +119,16 @@ TEST_F(DetailsLoaderTest, DeliversEveryPathOnceInTheLoadersThread)
 
     EXPECT_FALSE(deliveries.offThread);
     EXPECT_EQ(deliveries.count.size(), paths.size());
-    for (const QByteArray& path : paths)
-        EXPECT_EQ(deliveries.count.value(path), 1) << path.constData();
-    EXPECT_EQ(deliveries.details.value(paths.first()).map, QString::fromUtf8(paths.first()));
+    for (qint32 item = 0; item < paths.size(); ++item) {
+        EXPECT_EQ(deliveries.count.value(item), 1) << paths.at(item).constData();
+        if (deliveries.details.value(item).known) {
+            EXPECT_EQ(deliveries.details.value(item).map, QString::fromUtf8(paths.at(item)));
+        }
+    }
     // What is not a file is not read and shows as unknown.
     EXPECT_EQ(reader.calls, 150);
-    EXPECT_FALSE(deliveries.details.value(gone).known);
-    EXPECT_FALSE(deliveries.details.value(folder).known);
+    EXPECT_FALSE(deliveries.details.value(70).known);
+    EXPECT_FALSE(deliveries.details.value(qint32(paths.size() - 1)).known);
 }
 
 TEST_F(DetailsLoaderTest, NextStartReadsOnlyWhatChanged)
@@ -129,8 +141,8 @@ TEST_F(DetailsLoaderTest, NextStartReadsOnlyWhatChanged)
     CountingReader second;
     const Deliveries cached = readAll(paths, second);
     EXPECT_EQ(second.calls, 0);
-    for (const QByteArray& path : paths)
-        EXPECT_EQ(cached.details.value(path).map, read.details.value(path).map);
+    for (qint32 item = 0; item < paths.size(); ++item)
+        EXPECT_EQ(cached.details.value(item).map, read.details.value(item).map);
 
     QFile grown(QFile::decodeName(paths.at(10)));
     ASSERT_TRUE(grown.open(QIODevice::Append));
@@ -164,32 +176,34 @@ TEST_P(StoppedRun, DeliversNothingMoreOfTheOldRun)
     QSignalSpy finished(&loader, &DetailsLoader::finished);
     Deliveries deliveries;
     deliveries.listenTo(loader);
+    // The new run's items follow the old one's, so that each delivery tells its run.
+    const qint32 newFirst = qint32(oldRun.size());
     // Stop from the first result's slot, with the rest of its batch not yet handed over.
-    QObject::connect(&loader, &DetailsLoader::detailsRead, &loader, [&](const QByteArray& path) {
-        if (deliveries.count.size() != 1 || !oldRun.contains(path))
+    QObject::connect(&loader, &DetailsLoader::detailsRead, &loader, [&](qint32 item) {
+        if (deliveries.count.size() != 1 || item >= newFirst)
             return;
         if (startOver)
-            loader.read(newRun);
+            readPaths(loader, newRun, newFirst);
         else
             loader.cancel();
     });
     QSignalSpy delivered(&loader, &DetailsLoader::detailsRead);
 
-    loader.read(oldRun);
+    readPaths(loader, oldRun);
     ASSERT_TRUE(waitForSignals(delivered));
     if (!startOver)
-        loader.read(newRun);
+        readPaths(loader, newRun, newFirst);
     ASSERT_TRUE(waitForSignals(finished));
     // Anything the old run still had queued is dropped; let it come if it were not.
     QCoreApplication::processEvents();
 
     EXPECT_EQ(finished.count(), 1);
     int fromOldRun = 0;
-    for (const QByteArray& path : oldRun)
-        fromOldRun += deliveries.count.value(path);
+    for (qint32 item = 0; item < newFirst; ++item)
+        fromOldRun += deliveries.count.value(item);
     EXPECT_EQ(fromOldRun, 1);
-    for (const QByteArray& path : newRun)
-        EXPECT_EQ(deliveries.count.value(path), 1);
+    for (qint32 item = newFirst; item < newFirst + newRun.size(); ++item)
+        EXPECT_EQ(deliveries.count.value(item), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(By, StoppedRun, ::testing::Values(false, true),
@@ -209,7 +223,7 @@ TEST_F(DetailsLoaderTest, CancelStopsReadingAfterTheFilesInHand)
         gate.release();
         return inner(path);
     });
-    loader->read(paths);
+    readPaths(*loader, paths);
     QDeadlineTimer deadline(20000);
     while (started == 0 && !deadline.hasExpired())
         QThread::yieldCurrentThread();
@@ -234,7 +248,7 @@ TEST_F(DetailsLoaderTest, DestroyedMidRunSavesWhatWasRead)
             return counting(path);
         });
         QSignalSpy delivered(&loader, &DetailsLoader::detailsRead);
-        loader.read(paths);
+        readPaths(loader, paths);
         ASSERT_TRUE(waitForSignals(delivered));
     }
     QCoreApplication::processEvents(); // nothing of the destroyed loader may still arrive

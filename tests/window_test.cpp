@@ -45,9 +45,10 @@ TEST_F(Window, EveryControlOfTheCaptionTableExists)
     // A caption whose control was renamed or removed would silently go nowhere.
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     for (const LanguageKey& key : languageKeys()) {
-        if (key.control)
+        if (key.control) {
             EXPECT_NE(window().findChild<QObject*>(QString::fromLatin1(key.control)), nullptr)
                 << key.key << " -> " << key.control;
+        }
     }
 }
 

@@ -24,6 +24,7 @@ void DemoTreeModel::reset(DemoLibrary library)
     expanded_.assign(std::size_t(library_.size()), false);
     editable_ = -1;
     details_.clear();
+    readUnknown_.assign(std::size_t(library_.size()), false);
     resortTimer_.stop();
     order_.sort(library_, details_, sortColumn_, sortOrder_);
     endResetModel();
@@ -126,7 +127,7 @@ QVariant DemoTreeModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return library_.at(entry).name;
+        return library_.name(entry);
     case Qt::DecorationRole: {
         if (!showImages_)
             return {};
@@ -176,7 +177,12 @@ void DemoTreeModel::setDetails(qint32 entry, const DemoDetails& details)
 {
     if (entry < 0 || entry >= library_.size())
         return;
-    details_.insert(entry, details);
+    readUnknown_[std::size_t(entry)] = !details.known;
+    // Most unreadable demos had nothing shown before either: then no row changes.
+    if (!details.known && !details_.remove(entry))
+        return;
+    if (details.known)
+        details_.insert(entry, details);
     const QModelIndex name = indexOf(entry);
     emit dataChanged(name, name.siblingAtColumn(DemoTreeColumnCount - 1),
                      {Qt::DisplayRole, Qt::ToolTipRole});
@@ -186,8 +192,13 @@ void DemoTreeModel::setDetails(qint32 entry, const DemoDetails& details)
 
 const DemoDetails* DemoTreeModel::detailsOf(qint32 entry) const
 {
-    const auto found = details_.constFind(entry);
-    return found != details_.cend() ? &*found : nullptr;
+    static const DemoDetails Unknown;
+    if (const auto found = details_.constFind(entry); found != details_.cend())
+        return &*found;
+    return entry >= 0 && std::size_t(entry) < readUnknown_.size() &&
+                   readUnknown_[std::size_t(entry)]
+               ? &Unknown
+               : nullptr;
 }
 
 QVariant DemoTreeModel::detailsData(qint32 entry, int column, int role) const

@@ -81,7 +81,9 @@ private:
     void resort();
 
     DemoLibrary library_;
-    DemoOrder::Details details_;
+    DemoOrder::Details details_; // the demos whose details are known
+    // The demos read without anything known: one bit each rather than empty details.
+    std::vector<bool> readUnknown_;
     DemoOrder order_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

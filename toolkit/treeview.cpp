@@ -64,7 +64,7 @@ QString TreeNode::Key() const
 
 QString TreeNode::Text() const
 {
-    return tree_->library().at(entry_).name;
+    return tree_->library().name(entry_);
 }
 
 int TreeNode::Image() const
