@@ -11,10 +11,6 @@
 
 namespace krellix {
 
-namespace {
-// The title of the rename's messages: the product's name alone.
-} // namespace
-
 void FrmMain::mnuRename_Click()
 {
     // The editor opens on the item the rename will act on, never on another one.

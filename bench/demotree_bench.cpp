@@ -114,6 +114,11 @@ void BM_Refresh(benchmark::State& state)
         QString itemToSelect;
         window->DemoListRefresh(keepSelection, itemToSelect);
         paintOnce(tree);
+        // The window's event loop runs between two presses of F5 and takes the details read
+        // meanwhile: background work, not the refresh's.
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
     if (window->CurrentNode().FullPath() != lastDemo())
         return state.SkipWithError("the refresh lost the selection");

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
@@ -260,12 +261,16 @@ TEST(QtDialogs, OpenFileDialogRefusesAMissingNameAndReturnsTheChosenFile)
     EXPECT_EQ(result, temp.path() + "/cam.cfg");
 }
 
-TEST(QtDialogs, ProgressCountsBytesBeyondIntAndReportsCancel)
+TEST(QtDialogs, ProgressShowsAfterHalfASecondCountsBytesBeyondIntAndReportsCancel)
 {
     QWidget window;
     QtDialogs dialogs(&window);
     const qint64 total = 5'000'000'000;
     auto progress = dialogs.beginProgress("Copying", total);
+    EXPECT_TRUE(progress->advance(total / 5));
+    EXPECT_EQ(window.findChild<QProgressDialog*>(), nullptr) << "shown before half a second";
+    QThread::msleep(600);
+    EXPECT_TRUE(progress->advance(total / 5 * 2));
     auto* dialog = window.findChild<QProgressDialog*>();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(progress->advance(total / 5 * 4));

@@ -3,6 +3,7 @@
 #include "toolkit/folderbrowser.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -34,28 +35,28 @@ QMessageBox::Icon iconFor(const Message& message)
     }
 }
 
+// The dialog is made only once the operation has taken half a second: most refreshes and
+// copies end sooner, and building a dialog for each would cost them more than their work.
 class QtProgress : public Progress
 {
 public:
     QtProgress(const QString& title, qint64 total, QWidget* owner)
-        : dialog_(new QProgressDialog(title, QProgressDialog::tr("Cancel"), 0,
-                                      total > 0 ? Steps : 0, owner)),
-          total_(total)
+        : title_(title), total_(total), owner_(owner)
     {
-        dialog_->setWindowTitle(title);
-        dialog_->setWindowModality(Qt::WindowModal);
-        dialog_->setMinimumDuration(500);
-        dialog_->setAutoClose(false);
-        dialog_->setAutoReset(false);
-        dialog_->setValue(0);
+        sinceStart_.start();
     }
     ~QtProgress() override { delete dialog_; }
     Q_DISABLE_COPY_MOVE(QtProgress)
 
     bool advance(qint64 done) override
     {
-        if (!dialog_)
-            return false; // its window is gone, and the operation with it
+        if (!dialog_) {
+            if (opened_)
+                return false; // its window is gone, and the operation with it
+            if (sinceStart_.elapsed() < ShowAfterMs)
+                return true;
+            open();
+        }
         // The bar has a fixed number of steps: a byte count does not fit its int range.
         if (total_ > 0)
             dialog_->setValue(
@@ -66,14 +67,37 @@ public:
 
     void setLabelText(const QString& text) override
     {
+        label_ = text;
         if (dialog_)
             dialog_->setLabelText(text);
     }
 
 private:
     static constexpr int Steps = 1000;
+    static constexpr qint64 ShowAfterMs = 500;
+
+    void open()
+    {
+        opened_ = true;
+        dialog_ =
+            new QProgressDialog(label_.isEmpty() ? title_ : label_, QProgressDialog::tr("Cancel"),
+                                0, total_ > 0 ? Steps : 0, owner_);
+        dialog_->setWindowTitle(title_);
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setMinimumDuration(0);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        dialog_->setValue(0);
+        dialog_->show();
+    }
+
+    const QString title_;
+    const qint64 total_;
+    QPointer<QWidget> owner_;
+    QString label_;
+    QElapsedTimer sinceStart_;
+    bool opened_ = false;
     QPointer<QProgressDialog> dialog_; // the owner window deletes it when it goes first
-    qint64 total_;
 };
 
 } // namespace
