@@ -58,6 +58,26 @@ QStringList noteHead(const QString& notePath)
     return lines;
 }
 
+// One line for each team that has players: the team's label and its players' names.
+QStringList teamLines(const QList<DemoPlayer>& players, const HeldTexts& texts)
+{
+    QStringList axis, allies, spectators;
+    for (const DemoPlayer& player : players) {
+        QStringList& team = player.team == AxisTeam     ? axis
+                            : player.team == AlliesTeam ? allies
+                                                        : spectators;
+        team.append(withoutColourCodes(player.name));
+    }
+    QStringList lines;
+    for (const auto& [label, names] :
+         {std::pair{&texts.itmAxis, &axis}, std::pair{&texts.itmAllies, &allies},
+          std::pair{&texts.itmSpectators, &spectators}}) {
+        if (!names->isEmpty())
+            lines.append(labelled(*label, names->join(QStringLiteral(", "))));
+    }
+    return lines;
+}
+
 // The tree's demos in the order their details are wanted: those the user sees first, then
 // the others in listing order. The tree's own height bounds what it shows even before its
 // first layout, when the window is not shown yet.
@@ -120,19 +140,7 @@ QString FrmMain::demoToolTip(qint32 entry, const DemoDetails& details) const
         labelled(texts_.itmServer, withoutColourCodes(details.serverName)),
         labelled(texts_.itmRecordedBy, withoutColourCodes(details.recordedBy)),
     };
-    QStringList axis, allies, spectators;
-    for (const DemoPlayer& player : details.players) {
-        QStringList& team = player.team == AxisTeam     ? axis
-                            : player.team == AlliesTeam ? allies
-                                                        : spectators;
-        team.append(withoutColourCodes(player.name));
-    }
-    for (const auto& [label, names] :
-         {std::pair{&texts_.itmAxis, &axis}, std::pair{&texts_.itmAllies, &allies},
-          std::pair{&texts_.itmSpectators, &spectators}}) {
-        if (!names->isEmpty())
-            lines.append(labelled(*label, names->join(QStringLiteral(", "))));
-    }
+    lines << teamLines(details.players, texts_);
     lines.append(labelled(texts_.itmRecordedAt, recordedAtText(details.recordedAt)));
 
     const DemoLibrary& library = tvwDemos->library();

@@ -136,6 +136,13 @@ void FrmMain::createControls()
     tmrAfterLabelEdit->setInterval(0);
     connect(tmrAfterLabelEdit, &QTimer::timeout, this, &FrmMain::tmrAfterLabelEdit_Timer);
 
+    createOptionBand();
+    createDemoTree();
+    createStartButton();
+}
+
+void FrmMain::createOptionBand()
+{
     // picMain lies at the bottom of the stacking order and holds the option rows.
     picMain = new Label(this);
     picMain->setObjectName(QStringLiteral("picMain"));
@@ -146,6 +153,16 @@ void FrmMain::createControls()
     picMain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picMain->setFocusPolicy(Qt::NoFocus);
 
+    createCheckBoxes();
+    createLabels();
+    createBindBoxes();
+    connect(chkShow2dObjects, &CheckBox::Click, this, &FrmMain::chkShow2dObjects_Click);
+    connect(chkConfigFile, &CheckBox::Click, this, &FrmMain::chkConfigFile_Click);
+    connect(chkExecAtTime, &CheckBox::Click, this, &FrmMain::chkExecAtTime_Click);
+}
+
+void FrmMain::createCheckBoxes()
+{
     static const CheckSpec checks[] = {
         {&FrmMain::chkFullscreen, "chkFullscreen", 300, 1120, 230, 255, true},
         {&FrmMain::chkShow2dObjects, "chkShow2dObjects", 300, 1440, 230, 255, true},
@@ -167,7 +184,10 @@ void FrmMain::createControls()
         box->setPalette(indicator);
         this->*spec.member = box;
     }
+}
 
+void FrmMain::createLabels()
+{
     static const LabelSpec labels[] = {
         {&FrmMain::lblFullscreen, "lblFullscreen", 540, 1170, 1815, 255, "Fullscreen", true, Black,
          White, false},
@@ -221,7 +241,10 @@ void FrmMain::createControls()
     lblShowDynCounter->describe(chkShowDynCounter);
     lblConfigFileCap->describe(chkConfigFile);
     lblExecAtTimeCap->describe(chkExecAtTime);
+}
 
+void FrmMain::createBindBoxes()
+{
     txtBindKey = new QLineEdit(QStringLiteral("x"), picMain);
     txtBindKey->setObjectName(QStringLiteral("txtBindKey"));
     txtBindKey->setAccessibleName(QStringLiteral("Bind"));
@@ -235,11 +258,10 @@ void FrmMain::createControls()
         box->setFont(windowFont(true));
         box->setFrame(false);
     }
+}
 
-    connect(chkShow2dObjects, &CheckBox::Click, this, &FrmMain::chkShow2dObjects_Click);
-    connect(chkConfigFile, &CheckBox::Click, this, &FrmMain::chkConfigFile_Click);
-    connect(chkExecAtTime, &CheckBox::Click, this, &FrmMain::chkExecAtTime_Click);
-
+void FrmMain::createDemoTree()
+{
     // The tree and the launch button lie above picMain.
     tvwDemos = new TreeView(this);
     tvwDemos->setObjectName(QStringLiteral("tvwDemos"));
@@ -253,7 +275,10 @@ void FrmMain::createControls()
     connect(tvwDemos, &TreeView::DblClick, this, &FrmMain::tvwDemos_DblClick);
     connect(tvwDemos, &TreeView::KeyDown, this, &FrmMain::tvwDemos_KeyDown);
     connect(tvwDemos, &TreeView::AfterLabelEdit, this, &FrmMain::tvwDemos_AfterLabelEdit);
+}
 
+void FrmMain::createStartButton()
+{
     cmdStartDemo = new QPushButton(QStringLiteral("Lancer la demo"), this);
     cmdStartDemo->setObjectName(QStringLiteral("cmdStartDemo"));
     cmdStartDemo->setGeometry(ButtonStart);

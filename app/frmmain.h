@@ -2,18 +2,19 @@
 
 #include "core/filelocations.h"
 #include "core/gameinstall.h"
+#include "core/launchconfig.h"
 #include "lang/languagekeys.h"
 #include "toolkit/controls.h"
 #include "toolkit/singleinstance.h"
 #include "toolkit/treeview.h"
 
-#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QMenu;
@@ -69,6 +70,13 @@ protected:
 private:
     // Window and controls (frmmain.cpp).
     void createControls();
+    // The black band of options under the banner: boxes, their labels, the bind fields.
+    void createOptionBand();
+    void createCheckBoxes();
+    void createLabels();
+    void createBindBoxes();
+    void createDemoTree();
+    void createStartButton();
     void createMenu();
     void applyTabOrder();
     QList<QIcon> ilsIcons;
@@ -144,6 +152,13 @@ private:
 
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
+    // The current demo's relative path when it can be played; empty, the user told why,
+    // when not.
+    QString launchableDemo();
+    // The options of the launch; none when the chosen config could not be read.
+    std::optional<LaunchSettings> launchSettings(const QString& relativePath);
+    bool writeTempConfig(const LaunchSettings& settings);
+    void startGame();
     void DeleteTempConfig();
     void Form_Unload(int& Cancel);
 

@@ -12,35 +12,45 @@
 
 namespace krellix {
 
-namespace {
-} // namespace
-
 void FrmMain::cmdStartDemo_Click()
 {
     if (!confirmOtherMod())
         return;
+    const QString relativePath = launchableDemo();
+    if (relativePath.isEmpty())
+        return;
+    const std::optional<LaunchSettings> settings = launchSettings(relativePath);
+    if (settings && writeTempConfig(*settings))
+        startGame();
+}
+
+QString FrmMain::launchableDemo()
+{
     const QString relativePath = CurrentNode_ ? CurrentNode_.FullPath() : QString();
     if (relativePath.isEmpty()) {
         dialogs_.messageBox(texts_.actChooseDemo + CRLF + texts_.errDemoDirectory, MB_OK);
-        return;
+        return {};
     }
-
     // Demo names come from other players: one that could break out of the demo command is
     // refused like a demo that is not there.
     const QString demoPath = itemFullPath(CurrentNode_);
     if (!IsFile(demoPath) || !isLaunchableDemoPath(relativePath)) {
         dialogs_.messageBox(texts_.errFileUnreacheable + CRLF + demoPath, MB_ICONINFORMATION,
                             ProductTitle);
-        return;
+        return {};
     }
+    return relativePath;
+}
 
+std::optional<LaunchSettings> FrmMain::launchSettings(const QString& relativePath)
+{
     LaunchSettings settings;
     if (chkConfigFile->Value() == 1) {
         QString rawText;
         if (!ReadTextFile(TrimAtNul(ConfigFilePath_), rawText, settings.extraConfig)) {
             dialogs_.messageBox(texts_.errUnableToLoad, MB_OK);
             chkConfigFile->setValue(0); // forgets the file and resets its label
-            return;
+            return std::nullopt;
         }
     }
     settings.fullscreen = chkFullscreen->Value();
@@ -50,27 +60,34 @@ void FrmMain::cmdStartDemo_Click()
     if (chkExecAtTime->Value() == 1)
         settings.bindLine = BuildExecAtTimeBind();
     settings.demoPath = relativePath;
+    return settings;
+}
 
+bool FrmMain::writeTempConfig(const LaunchSettings& settings)
+{
     // Without its config the game would play nothing, or the demo of an earlier launch.
     TempConfigPath_ = game_.modFolder() + u'/' + TempConfigName;
-    if (!WriteFileData(TempConfigPath_, buildTempConfig(ConfigHeader_, settings), true)) {
-        dialogs_.messageBox(texts_.errTempConfig + CRLF + TempConfigPath_, MB_ICONINFORMATION,
-                            ProductTitle);
-        return;
-    }
+    if (WriteFileData(TempConfigPath_, buildTempConfig(ConfigHeader_, settings), true))
+        return true;
+    dialogs_.messageBox(texts_.errTempConfig + CRLF + TempConfigPath_, MB_ICONINFORMATION,
+                        ProductTitle);
+    return false;
+}
 
+void FrmMain::startGame()
+{
     long errorCode = 0;
     const qint64 game =
         ShellExecuteVerb(0, game_.program(), GamePath_, buildGameParameters(chkFullscreen->Value()),
                          SW_SHOWNORMAL, errorCode);
-    if (game == 0) {
-        // The Windows game's text names its program and Wine; the native one's is named here.
-        const QString text = game_.kind() == GameInstall::Kind::Native
-                                 ? texts_.errExecNativeGame.arg(game_.programName())
-                                 : texts_.errExecGame;
-        dialogs_.messageBox(text, MB_ICONINFORMATION,
-                            productTitle(texts_.itmError + u' ' + QString::number(errorCode)));
-    }
+    if (game != 0)
+        return;
+    // The Windows game's text names its program and Wine; the native one's is named here.
+    const QString text = game_.kind() == GameInstall::Kind::Native
+                             ? texts_.errExecNativeGame.arg(game_.programName())
+                             : texts_.errExecGame;
+    dialogs_.messageBox(text, MB_ICONINFORMATION,
+                        productTitle(texts_.itmError + u' ' + QString::number(errorCode)));
 }
 
 void FrmMain::DeleteTempConfig()

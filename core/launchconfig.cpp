@@ -1,23 +1,12 @@
 #include "core/launchconfig.h"
 #include "core/messagetexts.h"
+#include "core/texttrim.h"
 
 namespace krellix {
 
 namespace {
 
 const QChar Quote = u'"';
-
-// Only blanks are trimmed; any other character belongs to the text.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
 
 QString optionLine(const char* variable, int value)
 {
@@ -64,7 +53,7 @@ QString execAtTimeReference(const QString& homePath, const QString& chosenPath)
     QString path = chosenPath;
     path.chop(1); // the NUL the dialog leaves behind the name
     const qsizetype prefix = homePath.size() + QStringLiteral("/%1/").arg(ModFolderName).size();
-    return trimBlanks(path.mid(prefix));
+    return trimmedSpaces(path.mid(prefix));
 }
 
 bool isSafeExecAtTimeReference(const QString& reference)
@@ -75,7 +64,7 @@ bool isSafeExecAtTimeReference(const QString& reference)
 QString execAtTimeBindLine(const QString& key, const QString& timeCode, const QString& reference)
 {
     return QStringLiteral("bind ") + key + u' ' + Quote + QStringLiteral("exec_at_time ") +
-           trimBlanks(timeCode) + u' ' + reference + Quote;
+           trimmedSpaces(timeCode) + u' ' + reference + Quote;
 }
 
 } // namespace krellix

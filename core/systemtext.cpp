@@ -1,5 +1,7 @@
 #include "core/systemtext.h"
 
+#include "core/utf8validator.h"
+
 #include <algorithm>
 
 namespace krellix {
@@ -10,42 +12,20 @@ namespace {
 // Only bytes from 0x80 up are ever invalid, so the escapes are U+DC80..U+DCFF.
 constexpr char16_t EscapeBase = 0xDC00;
 
-bool isContinuation(uchar byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
 // The length of the well-formed UTF-8 sequence at the start of `bytes`, or 0 when there is
-// none: overlong forms, encoded surrogates and code points above U+10FFFF are refused.
+// none.
 int sequenceLength(const uchar* bytes, qsizetype available)
 {
-    const uchar lead = bytes[0];
-    int length = 0;
-    uchar secondMin = 0x80, secondMax = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            secondMin = 0xA0; // below is overlong
-        else if (lead == 0xED)
-            secondMax = 0x9F; // above are the surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            secondMin = 0x90; // below is overlong
-        else if (lead == 0xF4)
-            secondMax = 0x8F; // above is beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (available < length || bytes[1] < secondMin || bytes[1] > secondMax)
-        return 0;
-    for (int i = 2; i < length; ++i) {
-        if (!isContinuation(bytes[i]))
+    constexpr qsizetype LongestSequence = 4;
+    Utf8Validator validator;
+    for (qsizetype i = 0; i < std::min(available, LongestSequence); ++i) {
+        validator.feed(bytes[i]);
+        if (validator.failed())
             return 0;
+        if (validator.validAtEnd())
+            return int(i + 1);
     }
-    return length;
+    return 0;
 }
 
 char32_t decodeSequence(const uchar* bytes, int length)

@@ -1,12 +1,14 @@
 #include "lang/inireader.h"
 #include "lang/profilebytes.h"
 
+#include "core/texttrim.h"
+#include "core/utf8validator.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -35,100 +37,7 @@ bool isAscii(QByteArrayView bytes)
 
 QByteArrayView trimmedBlanks(QByteArrayView bytes)
 {
-    while (!bytes.isEmpty() && isBlank(bytes.front()))
-        bytes = bytes.sliced(1);
-    while (!bytes.isEmpty() && isBlank(bytes.back()))
-        bytes.chop(1);
-    return bytes;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF. Fed piece by piece,
-// so that a file of any size is judged without holding it.
-class Utf8Validator
-{
-public:
-    void feed(QByteArrayView bytes)
-    {
-        const auto* next = reinterpret_cast<const unsigned char*>(bytes.data());
-        const auto* const end = next + bytes.size();
-        while (next != end && !failed_) {
-            if (pending_ == 0)
-                next = skipAscii(next, end);
-            if (next != end)
-                feed(*next++);
-        }
-    }
-
-    bool failed() const { return failed_; }
-    bool validAtEnd() const { return !failed_ && pending_ == 0; }
-
-private:
-    // Plain text is nearly all ASCII: step over it a word at a time.
-    static const unsigned char* skipAscii(const unsigned char* next, const unsigned char* end)
-    {
-        std::uint64_t word = 0;
-        while (end - next >= qsizetype(sizeof word)) {
-            std::memcpy(&word, next, sizeof word);
-            if (word & 0x8080808080808080u)
-                break;
-            next += sizeof word;
-        }
-        while (next != end && *next < 0x80)
-            ++next;
-        return next;
-    }
-
-    void feed(unsigned char byte)
-    {
-        if (pending_ > 0) {
-            if (byte < low_ || byte > high_) {
-                failed_ = true;
-                return;
-            }
-            --pending_;
-            low_ = 0x80;
-            high_ = 0xBF;
-            return;
-        }
-        if (byte < 0x80)
-            return;
-        if (byte >= 0xC2 && byte <= 0xDF)
-            expect(1, 0x80, 0xBF);
-        else if (byte == 0xE0)
-            expect(2, 0xA0, 0xBF);
-        else if (byte == 0xED)
-            expect(2, 0x80, 0x9F);
-        else if (byte >= 0xE1 && byte <= 0xEF)
-            expect(2, 0x80, 0xBF);
-        else if (byte == 0xF0)
-            expect(3, 0x90, 0xBF);
-        else if (byte >= 0xF1 && byte <= 0xF3)
-            expect(3, 0x80, 0xBF);
-        else if (byte == 0xF4)
-            expect(3, 0x80, 0x8F);
-        else
-            failed_ = true;
-    }
-
-    // The next byte must lie in [low, high]; the ones after it are plain continuation bytes.
-    void expect(int count, unsigned char low, unsigned char high)
-    {
-        pending_ = count;
-        low_ = low;
-        high_ = high;
-    }
-
-    int pending_ = 0;
-    unsigned char low_ = 0x80;
-    unsigned char high_ = 0xBF;
-    bool failed_ = false;
-};
-
-bool isValidUtf8(QByteArrayView bytes)
-{
-    Utf8Validator validator;
-    validator.feed(bytes);
-    return validator.validAtEnd();
+    return trimmedOf(bytes, isBlank);
 }
 
 // Language files saved on Windows come in its Western code page. The five bytes it leaves

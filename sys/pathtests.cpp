@@ -1,5 +1,6 @@
 #include "sys/pathtests.h"
 #include "core/systemtext.h"
+#include "core/texttrim.h"
 #include "sys/posixfs.h"
 
 #include <sys/stat.h>
@@ -14,16 +15,6 @@ using posix::nativePath;
 
 // The one drive of the system is the root "/", drive index 0.
 constexpr quint32 LogicalDriveMask = 1u << 0;
-
-QString trimSpaces(const QString& text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 bool hasWildcard(QStringView name)
 {
@@ -117,13 +108,13 @@ bool DirExists(const QString& path)
     if (!stripped.isEmpty())
         return findFirst(stripped) == Found::Directory;
     // Stripping leaves nothing of the root; slashes alone name it.
-    const QString trimmed = trimSpaces(path);
+    const QString trimmed = trimmedSpaces(path);
     return !trimmed.isEmpty() && trimmed.count(u'/') == trimmed.size() && DriveExists(trimmed);
 }
 
 QString StripTrailingSlashes(const QString& path)
 {
-    QString stripped = trimSpaces(path);
+    QString stripped = trimmedSpaces(path);
     while (stripped.endsWith(u'/') || stripped.endsWith(u'\\'))
         stripped.chop(1);
     return stripped;
