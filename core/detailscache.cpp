@@ -23,7 +23,10 @@ constexpr qsizetype HeaderSize = sizeof Magic + sizeof(quint32) + sizeof(quint64
 constexpr auto StreamVersion = QDataStream::Qt_6_4;
 const QString FileName = QStringLiteral("details.cache");
 
-QByteArray digestOf(const QByteArray& payload)
+// Entries encoded at a time when the file is written.
+constexpr int EntriesPerSlice = 256;
+
+QByteArray digestOf(QByteArrayView payload)
 {
     return QCryptographicHash::hash(payload, QCryptographicHash::Md5);
 }
@@ -124,18 +127,52 @@ bool DetailsCache::save(Keep keep)
         modified_ = false;
     }
     // Encoding and writing happen outside the lock, so readers running meanwhile never wait.
-    const QByteArray payload = encode(entries);
     if (!QDir().mkpath(folder_))
         return false;
     QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !writeEntries(file, entries))
         return false;
-    QDataStream header(&file);
-    header.writeRawData(Magic, sizeof Magic);
-    header << FormatVersion << quint64(payload.size());
-    file.write(digestOf(payload));
-    file.write(payload);
     return file.commit();
+}
+
+bool DetailsCache::writeEntries(QSaveFile& file, const Entries& entries)
+{
+    // The payload goes out a slice at a time, never whole in memory: its length and digest
+    // take their place in the header once it is written.
+    if (file.write(QByteArray(HeaderSize, '\0')) != HeaderSize)
+        return false;
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    quint64 payloadSize = 0;
+    const auto writeSlice = [&](const auto& encode) {
+        QByteArray slice;
+        {
+            QDataStream out(&slice, QIODevice::WriteOnly);
+            out.setVersion(StreamVersion);
+            encode(out);
+        }
+        digest.addData(slice);
+        payloadSize += quint64(slice.size());
+        return file.write(slice) == slice.size();
+    };
+    if (!writeSlice([&](QDataStream& out) { out << quint32(entries.size()); }))
+        return false;
+    for (auto entry = entries.cbegin(); entry != entries.cend();) {
+        const bool written = writeSlice([&](QDataStream& out) {
+            for (int i = 0; i < EntriesPerSlice && entry != entries.cend(); ++i, ++entry) {
+                out << entry.key() << entry->size << entry->modifiedNs;
+                writeDetails(out, entry->details);
+            }
+        });
+        if (!written)
+            return false;
+    }
+
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out.writeRawData(Magic, sizeof Magic);
+    out << FormatVersion << payloadSize;
+    header += digest.result();
+    return file.seek(0) && file.write(header) == HeaderSize;
 }
 
 void DetailsCache::loadOnce()
@@ -160,9 +197,11 @@ std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
     quint32 version = 0;
     quint64 payloadSize = 0;
     header >> version >> payloadSize;
-    const QByteArray payload = data.sliced(HeaderSize);
+    // The payload is read where it lies, not copied: the file can be large.
+    const QByteArray payload =
+        QByteArray::fromRawData(data.constData() + HeaderSize, data.size() - HeaderSize);
     if (version != FormatVersion || payloadSize != quint64(payload.size()) ||
-        digestOf(payload) != data.sliced(HeaderSize - DigestSize, DigestSize))
+        digestOf(payload) != QByteArrayView(data).sliced(HeaderSize - DigestSize, DigestSize))
         return std::nullopt;
 
     QDataStream in(payload);
@@ -180,19 +219,6 @@ std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return entries;
-}
-
-QByteArray DetailsCache::encode(const Entries& entries)
-{
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    out.setVersion(StreamVersion);
-    out << quint32(entries.size());
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        out << it.key() << it->size << it->modifiedNs;
-        writeDetails(out, it->details);
-    }
-    return payload;
 }
 
 } // namespace krellix

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QSaveFile>
 #include <QSet>
 #include <QString>
 
@@ -68,7 +69,7 @@ private:
     void loadOnce(); // with mutex_ held
     // None when the file exists but is damaged; an empty cache when there is no file.
     static std::optional<Entries> readFile(const QString& path);
-    static QByteArray encode(const Entries& entries);
+    static bool writeEntries(QSaveFile& file, const Entries& entries);
 
     const QString folder_;
     QMutex mutex_;

@@ -88,6 +88,24 @@ TEST_F(DetailsCacheTest, SavedEntriesComeBackInAnotherCache)
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("details.cache")});
 }
 
+TEST_F(DetailsCacheTest, ALargeCacheComesBackWhole)
+{
+    // More entries than the file is written in at a time.
+    constexpr int Count = 1000;
+    const auto keyOf = [](int i) {
+        return DetailsKey{"/demos/match" + QByteArray::number(i) + ".dm_84", i, i * 1000};
+    };
+    {
+        DetailsCache cache(folder());
+        for (int i = 0; i < Count; ++i)
+            cache.store(keyOf(i), someDetails(QString::number(i)));
+        ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
+    }
+    DetailsCache cache(folder());
+    for (int i = 0; i < Count; ++i)
+        ASSERT_EQ(dump(cache.lookup(keyOf(i))), dump(someDetails(QString::number(i)))) << i;
+}
+
 TEST_F(DetailsCacheTest, AnyChangeOfPathSizeOrTimeIsAMiss)
 {
     saveBoth();
