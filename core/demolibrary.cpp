@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 namespace krellix {
@@ -41,7 +42,8 @@ struct DirectoryKeyHash
 };
 
 // A listed name: where it lies in a store of names, how many UTF-16 units it has, and its
-// order key, which spares most comparisons of the sort their walk over the characters.
+// order key (see OrderKeys), which spares most comparisons of the sort their walk over the
+// characters.
 struct NameSpan
 {
     quint32 at = 0;
@@ -52,13 +54,6 @@ struct NameSpan
 QStringView viewOf(const std::vector<char16_t>& store, const NameSpan& name)
 {
     return QStringView(store.data() + name.at, qsizetype(name.size));
-}
-
-NameSpan spanOf(const std::vector<char16_t>& store, std::size_t at, std::size_t size)
-{
-    NameSpan name{quint32(at), quint32(size), 0};
-    name.key = orderKeyOf(viewOf(store, name));
-    return name;
 }
 
 // listsBefore for names in their stores.
@@ -82,7 +77,7 @@ NameSpan appendName(std::vector<char16_t>& store, const char* bytes)
         const QString text = decodeSystemText(QByteArray(bytes, end - bytes));
         store.insert(store.end(), text.utf16(), text.utf16() + text.size());
     }
-    return spanOf(store, at, store.size() - at);
+    return NameSpan{quint32(at), quint32(store.size() - at)};
 }
 
 struct ListedFolder
@@ -95,6 +90,40 @@ struct ListedDemo
 {
     NameSpan name;
     bool noted = false; // the listing holds its note
+};
+
+struct ListedNote
+{
+    NameSpan name; // the name of its demo
+};
+
+// Order keys for names compared with each other, counted from the first character they do not
+// all share: in a folder of "match00001" to "match19999", keys of the first eight characters
+// would be alike for most names.
+class OrderKeys
+{
+public:
+    template <typename Items> void share(const std::vector<char16_t>& store, const Items& items)
+    {
+        for (const auto& item : items) {
+            const QStringView name = viewOf(store, item.name);
+            if (!first_) {
+                first_ = name;
+                shared_ = name.size();
+            }
+            shared_ = sharedStart(*first_, name, shared_);
+        }
+    }
+
+    template <typename Items> void give(const std::vector<char16_t>& store, Items& items) const
+    {
+        for (auto& item : items)
+            item.name.key = orderKeyOf(viewOf(store, item.name), shared_);
+    }
+
+private:
+    std::optional<QStringView> first_;
+    qsizetype shared_ = 0;
 };
 
 // A folder being listed: its subfolders are taken one by one, and the whole subtree of one is
@@ -199,10 +228,9 @@ private:
             }
             // Only a note whose demo name could be listed can belong to a demo.
             if (text.endsWith(NoteSuffix) && IsDemoFileName(text.chopped(NoteSuffix.size()))) {
-                const std::size_t at = noteNames_.size();
-                noteNames_.insert(noteNames_.end(), text.utf16(), text.utf16() + text.size());
-                notes_.push_back(
-                    spanOf(noteNames_, at, std::size_t(text.size() - NoteSuffix.size())));
+                const QStringView demo = text.chopped(NoteSuffix.size());
+                notes_.push_back({NameSpan{quint32(noteNames_.size()), quint32(demo.size())}});
+                noteNames_.insert(noteNames_.end(), demo.utf16(), demo.utf16() + demo.size());
             }
             names.resize(listedName.at); // nothing the library keeps
         });
@@ -226,20 +254,29 @@ private:
     void sortAndMark(OpenFolder& folder)
     {
         const std::vector<char16_t>& names = library_.names;
+        OrderKeys folderKeys;
+        folderKeys.share(names, folder.folders);
+        folderKeys.give(names, folder.folders);
+        // Demos and notes are compared with each other: their keys start at the same place.
+        OrderKeys demoKeys;
+        demoKeys.share(names, folder.demos);
+        demoKeys.share(noteNames_, notes_);
+        demoKeys.give(names, folder.demos);
+        demoKeys.give(noteNames_, notes_);
         const auto byName = [&names](const auto& a, const auto& b) {
             return listedBefore(names, a.name, names, b.name);
         };
         std::sort(folder.folders.begin(), folder.folders.end(), byName);
         std::sort(folder.demos.begin(), folder.demos.end(), byName);
-        std::sort(notes_.begin(), notes_.end(), [this](const NameSpan& a, const NameSpan& b) {
-            return listedBefore(noteNames_, a, noteNames_, b);
+        std::sort(notes_.begin(), notes_.end(), [this](const ListedNote& a, const ListedNote& b) {
+            return listedBefore(noteNames_, a.name, noteNames_, b.name);
         });
         auto note = notes_.cbegin();
         for (ListedDemo& demo : folder.demos) {
-            while (note != notes_.cend() && listedBefore(noteNames_, *note, names, demo.name))
+            while (note != notes_.cend() && listedBefore(noteNames_, note->name, names, demo.name))
                 ++note;
             demo.noted =
-                note != notes_.cend() && viewOf(noteNames_, *note) == viewOf(names, demo.name);
+                note != notes_.cend() && viewOf(noteNames_, note->name) == viewOf(names, demo.name);
         }
     }
 
@@ -260,7 +297,7 @@ private:
     std::vector<OpenFolder> open_;
     // The current folder's notes, by the name of their demo.
     std::vector<char16_t> noteNames_;
-    std::vector<NameSpan> notes_;
+    std::vector<ListedNote> notes_;
     std::unordered_set<DirectoryKey, DirectoryKeyHash> entered_;
     const PseudoFileSystems pseudo_ = PseudoFileSystems::mounted();
     int folderCount_ = 0;

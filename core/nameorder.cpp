@@ -1,5 +1,7 @@
 #include "core/nameorder.h"
 
+#include <algorithm>
+
 namespace krellix {
 
 namespace {
@@ -38,11 +40,21 @@ bool listsBefore(QStringView a, QStringView b)
     return a < b;
 }
 
-quint64 orderKeyOf(QStringView name)
+qsizetype sharedStart(QStringView a, QStringView b, qsizetype upTo)
+{
+    const qsizetype length = std::min({upTo, a.size(), b.size()});
+    qsizetype i = 0;
+    while (i < length && a[i].unicode() < 0x80 && b[i].unicode() < 0x80 &&
+           foldedAscii(a[i].unicode()) == foldedAscii(b[i].unicode()))
+        ++i;
+    return i;
+}
+
+quint64 orderKeyOf(QStringView name, qsizetype from)
 {
     constexpr qsizetype KeyLength = sizeof(quint64);
     quint64 key = 0;
-    for (qsizetype i = 0; i < KeyLength; ++i) {
+    for (qsizetype i = from; i < from + KeyLength; ++i) {
         // A shorter name ends in zeros, below every character, as it lists before longer ones.
         const char16_t c = i < name.size() ? name[i].unicode() : u'\0';
         if (c >= 0x80)

@@ -8,9 +8,14 @@ namespace krellix {
 // differ only in case by their exact text, as users of the game's platform expect.
 bool listsBefore(QStringView a, QStringView b);
 
-// A number that orders names as listsBefore does wherever two names' numbers differ and
-// neither is 0: their first eight characters folded to lower case, when those are ASCII; 0
-// for any other name. Sorting a large listing compares these first.
-quint64 orderKeyOf(QStringView name);
+// How many of their first `upTo` characters two names share, ignoring the letter case of
+// ASCII ones (any other character ends what they share).
+qsizetype sharedStart(QStringView a, QStringView b, qsizetype upTo);
+
+// For names that share their first `from` characters (see sharedStart), a number that orders
+// them as listsBefore does wherever two numbers differ and neither is 0: the eight characters
+// from there on, folded to lower case, when those are ASCII; 0 for any other name. Sorting a
+// large listing compares these first.
+quint64 orderKeyOf(QStringView name, qsizetype from);
 
 } // namespace krellix

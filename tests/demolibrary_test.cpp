@@ -121,8 +121,16 @@ TEST_F(Library, LongAndNonAsciiNamesListInTheSameOrder)
           QStringLiteral("zz.dm_84"), QStringLiteral("j.dm_84"), QStringLiteral("l.dm_84"), kelvin,
           QStringLiteral("\u00e9t\u00e9.dm_84.txt"), QStringLiteral("match2024-00.dm_84.txt")})
         createFile(QStringLiteral("game/etpro/demos/") + name);
+    // Names that share a long start, in different letter cases, with a note.
+    for (const char* name :
+         {"MATCH0001-b.dm_84", "match0001-A.dm_84", "Match0001-a.dm_84", "match0001-A.dm_84.txt"})
+        createFile(QStringLiteral("game/etpro/demos/shared/") + name);
 
     const QStringList expected = {
+        "shared #1",
+        "shared/Match0001-a.dm_84",
+        "shared/match0001-A.dm_84 note",
+        "shared/MATCH0001-b.dm_84",
         "j.dm_84",
         kelvin,
         "l.dm_84",
