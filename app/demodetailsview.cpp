@@ -19,9 +19,10 @@ namespace krellix {
 
 namespace {
 
-// The game's team numbers.
+// The game's team numbers; players of any other (a game without teams) show as players.
 constexpr int AxisTeam = 1;
 constexpr int AlliesTeam = 2;
+constexpr int SpectatorTeam = 3;
 
 // A note's first lines in a tooltip: enough to recognise it, never a wall of text.
 constexpr int NoteLines = 4;
@@ -61,17 +62,18 @@ QStringList noteHead(const QString& notePath)
 // One line for each team that has players: the team's label and its players' names.
 QStringList teamLines(const QList<DemoPlayer>& players, const HeldTexts& texts)
 {
-    QStringList axis, allies, spectators;
+    QStringList axis, allies, spectators, others;
     for (const DemoPlayer& player : players) {
-        QStringList& team = player.team == AxisTeam     ? axis
-                            : player.team == AlliesTeam ? allies
-                                                        : spectators;
+        QStringList& team = player.team == AxisTeam        ? axis
+                            : player.team == AlliesTeam    ? allies
+                            : player.team == SpectatorTeam ? spectators
+                                                           : others;
         team.append(withoutColourCodes(player.name));
     }
     QStringList lines;
     for (const auto& [label, names] :
          {std::pair{&texts.itmAxis, &axis}, std::pair{&texts.itmAllies, &allies},
-          std::pair{&texts.itmSpectators, &spectators}}) {
+          std::pair{&texts.itmPlayers, &others}, std::pair{&texts.itmSpectators, &spectators}}) {
         if (!names->isEmpty())
             lines.append(labelled(*label, names->join(QStringLiteral(", "))));
     }

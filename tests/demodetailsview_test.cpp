@@ -94,7 +94,8 @@ TEST_F(DemoDetailsView, ToolTipTellsWhatTheRecordingHolds)
     demo.serverName = "^1Krellix ^7cup";
     demo.gameName = "etpro";
     demo.version = "3.2.6";
-    demo.players = {{0, "^2Rec^^7order", 1}, {1, "Axe", 1}, {2, "Ally", 2}, {5, "Watcher", 3}};
+    demo.players = {
+        {0, "^2Rec^^7order", 1}, {1, "Axe", 1}, {2, "Ally", 2}, {5, "Watcher", 3}, {6, "Free", 0}};
     demo.serverTimes = serverTimesFrom(10000, 14, 5000); // 65 s
     writeRecording("cup/final.dm_84", demo);
     createFile(demoDir() + "/cup/final.dm_84.txt",
@@ -110,6 +111,7 @@ TEST_F(DemoDetailsView, ToolTipTellsWhatTheRecordingHolds)
                                               "Recorded by: Rec^order\n"
                                               "Axis: Rec^order, Axe\n"
                                               "Allies: Ally\n"
+                                              "Players: Free\n"
                                               "Spectators: Watcher\n"
                                               "Recorded at: 2024-05-01 20:15\n"
                                               "\n"
