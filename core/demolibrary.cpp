@@ -385,12 +385,27 @@ qint32 DemoLibrary::findBelow(qint32 parent, const QStringList& names, qsizetype
     const QString& wanted = names[level];
     const bool last = level + 1 == names.size();
     const QString demoWanted = wanted + QStringLiteral(".dm_");
+    // The selection rule compares names in lower case, made in one buffer for all of them:
+    // ASCII names, nearly all, are lowered by hand without a copy of their own.
+    QString lowered;
+    const auto comparable = [&](qint32 child) -> QStringView {
+        const QStringView name = nameView(child);
+        if (match == Match::Exact)
+            return name;
+        if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
+            lowered = name.toString().toLower();
+            return lowered;
+        }
+        lowered.resize(name.size());
+        std::transform(name.begin(), name.end(), lowered.begin(), [](QChar c) {
+            return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+        });
+        return lowered;
+    };
     for (const qint32 child : children(parent)) {
-        const LibraryEntry& entry = at(child);
-        const QString name =
-            match == Match::Exact ? this->name(child) : this->name(child).toLower();
+        const QStringView name = comparable(child);
         if (!last) {
-            if (entry.kind == LibraryEntry::Kind::Folder && name == wanted) {
+            if (at(child).kind == LibraryEntry::Kind::Folder && name == wanted) {
                 if (const qint32 found = findBelow(child, names, level + 1, match); found >= 0)
                     return found;
             }
@@ -398,8 +413,7 @@ qint32 DemoLibrary::findBelow(qint32 parent, const QStringList& names, qsizetype
         }
         if (name == wanted)
             return child;
-        if (match == Match::SelectionRule && name.size() >= 2 &&
-            QStringView(name).chopped(2) == demoWanted)
+        if (match == Match::SelectionRule && name.size() >= 2 && name.chopped(2) == demoWanted)
             return child;
     }
     return -1;

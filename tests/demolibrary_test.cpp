@@ -352,8 +352,9 @@ protected:
     void SetUp() override
     {
         Library::SetUp();
-        for (const char* path : {"clan/week1/match1.dm_84", "clan/m.dm_83", "clan/m.dm_84",
-                                 "m/inner.dm_84", "m.dm_84", "Team/a.dm_84", "team/b.dm_84"})
+        for (const char* path :
+             {"clan/week1/match1.dm_84", "clan/m.dm_83", "clan/m.dm_84", "m/inner.dm_84", "m.dm_84",
+              "Team/a.dm_84", "team/b.dm_84", "\u00c9t\u00e9/\u00c7a.dm_84"})
             createFile(QStringLiteral("game/etpro/demos/") + path);
         library = scan();
     }
@@ -377,19 +378,19 @@ TEST_P(Find, FindsTheFirstEntryInScanOrderByTheSelectionRule)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Find,
-    ::testing::Values(FindCase{"Exact", "clan/week1/match1.dm_84", "clan/week1/match1.dm_84"},
-                      FindCase{"AnyCase", "CLAN/Week1/MATCH1.DM_84", "clan/week1/match1.dm_84"},
-                      FindCase{"WithoutTheTwoLastCharacters", "clan/week1/Match1",
-                               "clan/week1/match1.dm_84"},
-                      FindCase{"FirstOfTwoDemos", "clan/m", "clan/m.dm_83"},
-                      FindCase{"FolderBeforeDemo", "m", "m"},
-                      FindCase{"AFolderInside", "clan/week1", "clan/week1"},
-                      FindCase{"SecondFolderInAnotherCase", "team/b", "team/b.dm_84"},
-                      FindCase{"FirstFolderInAnotherCase", "TEAM/a.dm_84", "Team/a.dm_84"},
-                      FindCase{"Missing", "gone.dm_84", ""},
-                      FindCase{"OneCharacterShort", "clan/m.dm_8", ""},
-                      FindCase{"ThroughADemo", "m.dm_84/inner.dm_84", ""},
-                      FindCase{"TrailingSeparator", "clan/", ""}, FindCase{"Empty", "", ""}),
+    ::testing::Values(
+        FindCase{"Exact", "clan/week1/match1.dm_84", "clan/week1/match1.dm_84"},
+        FindCase{"AnyCase", "CLAN/Week1/MATCH1.DM_84", "clan/week1/match1.dm_84"},
+        FindCase{"WithoutTheTwoLastCharacters", "clan/week1/Match1", "clan/week1/match1.dm_84"},
+        FindCase{"FirstOfTwoDemos", "clan/m", "clan/m.dm_83"},
+        FindCase{"FolderBeforeDemo", "m", "m"},
+        FindCase{"AFolderInside", "clan/week1", "clan/week1"},
+        FindCase{"SecondFolderInAnotherCase", "team/b", "team/b.dm_84"},
+        FindCase{"FirstFolderInAnotherCase", "TEAM/a.dm_84", "Team/a.dm_84"},
+        FindCase{"NotAsciiInAnyCase", "\u00e9T\u00c9/\u00c7A", "\u00c9t\u00e9/\u00c7a.dm_84"},
+        FindCase{"Missing", "gone.dm_84", ""}, FindCase{"OneCharacterShort", "clan/m.dm_8", ""},
+        FindCase{"ThroughADemo", "m.dm_84/inner.dm_84", ""},
+        FindCase{"TrailingSeparator", "clan/", ""}, FindCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lookup, FindExactTakesThePathLetterForLetter)
