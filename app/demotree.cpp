@@ -34,12 +34,15 @@ DemoLibrary FrmMain::scanDemoFolder() const
     // A link to a large part of the file system makes a long scan: the user sees it going
     // and may end it, keeping what was found.
     const std::unique_ptr<Progress> progress = dialogs_.beginProgress(texts_.itmScanning, 0);
-    return DemoLibrary::scan(DemoFolder_, [&progress, this](int folders, int demos) {
+    const auto shown = [&progress, this](int folders, int demos) {
         if (!progress)
             return true;
         progress->setLabelText(texts_.itmScanCount.arg(folders).arg(demos));
         return progress->advance(folders + demos);
-    });
+    };
+    const DemoLibrary& earlier = tvwDemos->library();
+    return DemoLibrary::scan(
+        DemoFolder_, shown, earlier.folder() == DemoFolder_ ? earlier.memorySize() : LibrarySize{});
 }
 
 bool FrmMain::IsDemoNode(const TreeNode& node) const

@@ -160,8 +160,12 @@ public:
     {
     }
 
-    void run()
+    void run(LibrarySize expected)
     {
+        // A little room for demos added since: the library then never grows, which would
+        // copy it and hold the old and the new block at once.
+        library_.entries.reserve(expected.entries + expected.entries / 16);
+        library_.names.reserve(expected.nameUnits + expected.nameUnits / 16);
         const QByteArray top = encodeSystemText(library_.folder);
         if (!top.contains('\0'))
             enter(AT_FDCWD, top.constData(), -1);
@@ -307,11 +311,12 @@ private:
 
 DemoLibrary::DemoLibrary() : d_(std::make_shared<Data>()) {}
 
-DemoLibrary DemoLibrary::scan(const QString& demoFolder, const ScanProgress& progress)
+DemoLibrary DemoLibrary::scan(const QString& demoFolder, const ScanProgress& progress,
+                              LibrarySize expected)
 {
     DemoLibrary library;
     library.d_->folder = demoFolder;
-    LibraryScan(*library.d_, progress).run();
+    LibraryScan(*library.d_, progress).run(expected);
     library.indexChildren();
     return library;
 }

@@ -43,6 +43,14 @@ struct LibraryEntry
     mutable Note note = Note::None; // demos only
 };
 
+// How much a library holds: the next scan of the same folder takes its memory in one step
+// instead of growing into it.
+struct LibrarySize
+{
+    std::size_t entries = 0;
+    std::size_t nameUnits = 0;
+};
+
 // Told how far a scan has come; answers false to end it early.
 using ScanProgress = std::function<bool(int folders, int demos)>;
 
@@ -56,8 +64,10 @@ public:
 
     // Lists `demoFolder` and everything under it. Each directory is entered at most once,
     // whichever links lead to it again; the kernel's own file systems and the trash folder
-    // at the top of a mount are never entered. `progress` is told every few folders.
-    static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {});
+    // at the top of a mount are never entered. `progress` is told every few folders;
+    // `expected` is the size of an earlier scan of the folder, when there was one.
+    static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {},
+                            LibrarySize expected = {});
 
     QString folder() const { return d_->folder; }
     // True when the scan was ended early; the library then holds what was found until then.
@@ -66,6 +76,7 @@ public:
     const std::vector<LibraryEntry>& entries() const { return d_->entries; }
     const LibraryEntry& at(qint32 entry) const { return d_->entries[std::size_t(entry)]; }
     qint32 size() const { return qint32(d_->entries.size()); }
+    LibrarySize memorySize() const { return {d_->entries.size(), d_->names.size()}; }
     QString name(qint32 entry) const { return nameView(entry).toString(); }
     // The entries of a folder in their order; -1 gives those of the demo folder itself.
     std::span<const qint32> children(qint32 parent) const;
