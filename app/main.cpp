@@ -1,4 +1,5 @@
 #include "app/frmmain.h"
+#include "app/memorysettings.h"
 #include "toolkit/qtdialogs.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    krellix::keepFreedMemoryForRefreshes();
     const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") ||
                             !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
                             !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");

@@ -10,6 +10,7 @@
 #include "bench/librarylayout.h"
 #include "bench/medianreporter.h"
 
+#include "app/memorysettings.h"
 #include "core/demolibrary.h"
 #include "toolkit/treeview.h"
 
@@ -360,6 +361,8 @@ int runOneSize(const LibraryShape& shape, std::vector<std::string> arguments)
 int main(int argc, char** argv)
 {
     using namespace krellix::bench;
+    // The window's process as the program runs it.
+    krellix::keepFreedMemoryForRefreshes();
     std::vector<std::string> arguments(argv, argv + argc);
     const std::string option = "--library=";
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {

@@ -1,0 +1,25 @@
+#include "app/memorysettings.h"
+
+#include <cstdlib> // defines __GLIBC__ on glibc
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace krellix {
+
+// A refresh frees one library and builds the next, of about the same size. By default the
+// allocator maps large blocks afresh and hands freed memory back to the system, and whether it
+// does so depends on what was freed before: the same refresh of 20,000 demos in one folder took
+// 8 ms or 13 ms (processor time), the slow run with sixteen times the page faults. Kept in the
+// heap up to glibc's largest threshold, the freed blocks serve the next refresh.
+void keepFreedMemoryForRefreshes()
+{
+#if defined(__GLIBC__)
+    constexpr int KeptBytes = 32 * 1024 * 1024;
+    ::mallopt(M_MMAP_THRESHOLD, KeptBytes);
+    ::mallopt(M_TRIM_THRESHOLD, KeptBytes);
+#endif
+}
+
+} // namespace krellix
