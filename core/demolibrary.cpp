@@ -402,9 +402,8 @@ qint32 DemoLibrary::findBelow(qint32 parent, const QStringList& names, qsizetype
             return lowered;
         }
         lowered.resize(name.size());
-        std::transform(name.begin(), name.end(), lowered.begin(), [](QChar c) {
-            return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
-        });
+        std::transform(name.begin(), name.end(), lowered.begin(),
+                       [](QChar c) { return QChar(foldedAscii(c.unicode())); });
         return lowered;
     };
     for (const qint32 child : children(parent)) {

@@ -4,15 +4,6 @@
 
 namespace krellix {
 
-namespace {
-
-char16_t foldedAscii(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-}
-
-} // namespace
-
 bool listsBefore(QStringView a, QStringView b)
 {
     // Most names are ASCII and share their start with their neighbours: equal characters are

@@ -4,6 +4,12 @@
 
 namespace krellix {
 
+// An ASCII capital in lower case; every other character as it is.
+constexpr char16_t foldedAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+
 // The order in which folder listings are shown: by name ignoring letter case, names that
 // differ only in case by their exact text, as users of the game's platform expect.
 bool listsBefore(QStringView a, QStringView b);
