@@ -2,6 +2,7 @@
 
 #include "core/demonames.h"
 #include "core/directoryreader.h"
+#include "core/keysort.h"
 #include "core/nameorder.h"
 #include "core/pseudofilesystems.h"
 #include "core/systemtext.h"
@@ -270,17 +271,19 @@ private:
         const auto byName = [&names](const auto& a, const auto& b) {
             return listedBefore(names, a.name, names, b.name);
         };
-        std::sort(folder.folders.begin(), folder.folders.end(), byName);
-        std::sort(folder.demos.begin(), folder.demos.end(), byName);
-        std::sort(notes_.begin(), notes_.end(), [this](const ListedNote& a, const ListedNote& b) {
+        const auto keyOf = [](const auto& item) { return item.name.key; };
+        sortByOrderKey(folder.folders, keyOf, byName);
+        sortByOrderKey(folder.demos, keyOf, byName);
+        sortByOrderKey(notes_, keyOf, [this](const ListedNote& a, const ListedNote& b) {
             return listedBefore(noteNames_, a.name, noteNames_, b.name);
         });
         auto note = notes_.cbegin();
         for (ListedDemo& demo : folder.demos) {
             while (note != notes_.cend() && listedBefore(noteNames_, note->name, names, demo.name))
                 ++note;
-            demo.noted =
-                note != notes_.cend() && viewOf(noteNames_, note->name) == viewOf(names, demo.name);
+            // Equal names have equal keys: most others differ there already.
+            demo.noted = note != notes_.cend() && note->name.key == demo.name.key &&
+                         viewOf(noteNames_, note->name) == viewOf(names, demo.name);
         }
     }
 
@@ -390,34 +393,38 @@ qint32 DemoLibrary::findBelow(qint32 parent, const QStringList& names, qsizetype
     const QString& wanted = names[level];
     const bool last = level + 1 == names.size();
     const QString demoWanted = wanted + QStringLiteral(".dm_");
-    // The selection rule compares names in lower case, made in one buffer for all of them:
-    // ASCII names, nearly all, are lowered by hand without a copy of their own.
+    // Wanted names are in lower case for the selection rule. ASCII names, nearly all, are
+    // compared folding their letters as they go, without a lowered copy; lowering never
+    // shortens a name, so one that shares the wanted start but is longer does not match.
     QString lowered;
-    const auto comparable = [&](qint32 child) -> QStringView {
-        const QStringView name = nameView(child);
+    const auto matches = [&](QStringView name, QStringView target) {
         if (match == Match::Exact)
-            return name;
-        if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
-            lowered = name.toString().toLower();
-            return lowered;
+            return name == target;
+        const qsizetype common = std::min(name.size(), target.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            const char16_t c = name[i].unicode();
+            if (c >= 0x80) {
+                lowered = name.toString().toLower();
+                return lowered == target;
+            }
+            if (foldedAscii(c) != target[i].unicode())
+                return false;
         }
-        lowered.resize(name.size());
-        std::transform(name.begin(), name.end(), lowered.begin(),
-                       [](QChar c) { return QChar(foldedAscii(c.unicode())); });
-        return lowered;
+        return name.size() == target.size();
     };
     for (const qint32 child : children(parent)) {
-        const QStringView name = comparable(child);
+        const QStringView name = nameView(child);
         if (!last) {
-            if (at(child).kind == LibraryEntry::Kind::Folder && name == wanted) {
+            if (at(child).kind == LibraryEntry::Kind::Folder && matches(name, wanted)) {
                 if (const qint32 found = findBelow(child, names, level + 1, match); found >= 0)
                     return found;
             }
             continue;
         }
-        if (name == wanted)
+        if (matches(name, wanted))
             return child;
-        if (match == Match::SelectionRule && name.size() >= 2 && name.chopped(2) == demoWanted)
+        if (match == Match::SelectionRule && name.size() >= 2 &&
+            matches(name.chopped(2), demoWanted))
             return child;
     }
     return -1;

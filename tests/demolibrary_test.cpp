@@ -1,4 +1,5 @@
 #include "core/demolibrary.h"
+#include "core/nameorder.h"
 #include "core/pseudofilesystems.h"
 #include "tests/fixture.h"
 #include "tests/linkladder.h"
@@ -142,6 +143,34 @@ TEST_F(Library, LongAndNonAsciiNamesListInTheSameOrder)
         QStringLiteral("\u00c9t\u00e9.dm_84"),
         QStringLiteral("\u00e9t\u00e9.dm_84 note"),
     };
+    EXPECT_EQ(linesOf(scan()), expected);
+}
+
+TEST_F(Library, LargeFolderListsInTheSameOrderAsASmallOne)
+{
+    // Enough demos for the large-folder sort, with names that share their first characters in
+    // different letter cases, names that are not ASCII, and every third one with a note.
+    const QString stems[] = {QStringLiteral("duel-2024-05-12-"),
+                             QStringLiteral("Duel-2024-05-12-"),
+                             QStringLiteral("match"),
+                             QStringLiteral("MATCH"),
+                             QStringLiteral("\u00e9t\u00e9-"),
+                             QStringLiteral("\u212A")};
+    QStringList names;
+    for (int i = 0; i < 600; ++i)
+        names << stems[i % std::size(stems)] + QString::number(i / 3) + QStringLiteral(".dm_84");
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        createFile(QStringLiteral("game/etpro/demos/") + names[i]);
+        if (i % 3 == 0)
+            createFile(QStringLiteral("game/etpro/demos/") + noteNameOf(names[i]));
+    }
+
+    QStringList expected;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        expected << names[i] + (i % 3 == 0 ? QStringLiteral(" note") : QString());
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return listsBefore(a.section(u' ', 0, 0), b.section(u' ', 0, 0));
+    });
     EXPECT_EQ(linesOf(scan()), expected);
 }
 
@@ -389,6 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"FirstFolderInAnotherCase", "TEAM/a.dm_84", "Team/a.dm_84"},
         FindCase{"NotAsciiInAnyCase", "\u00e9T\u00c9/\u00c7A", "\u00c9t\u00e9/\u00c7a.dm_84"},
         FindCase{"Missing", "gone.dm_84", ""}, FindCase{"OneCharacterShort", "clan/m.dm_8", ""},
+        FindCase{"StartOfAFolderName", "clan/WEEK", ""},
+        FindCase{"NameWithMore", "clan/m.dm_84x", ""},
         FindCase{"ThroughADemo", "m.dm_84/inner.dm_84", ""},
         FindCase{"TrailingSeparator", "clan/", ""}, FindCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
