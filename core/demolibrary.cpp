@@ -3,18 +3,21 @@
 #include "core/demonames.h"
 #include "core/directoryreader.h"
 #include "core/keysort.h"
+#include "core/mounttable.h"
 #include "core/nameorder.h"
-#include "core/pseudofilesystems.h"
 #include "core/systemtext.h"
 
 #include <QStringList>
 #include <QVarLengthArray>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -85,6 +88,7 @@ struct ListedFolder
 {
     NameSpan name;
     QByteArray bytes; // as the system knows it, to open the folder
+    ino_t inode = 0;  // the listing's, for a folder listed as one; 0 for a link to a folder
 };
 
 struct ListedDemo
@@ -133,6 +137,10 @@ struct OpenFolder
 {
     std::unique_ptr<DirectoryReader> reader;
     qint32 entry = -1;
+    dev_t device = 0;
+    // True when its listing gives each subfolder listed as one the inode number that the
+    // subfolder has on this device, which then tells it apart without asking the system.
+    bool listingNamesFolders = false;
     std::vector<ListedFolder> folders;
     std::size_t nextFolder = 0;
     std::vector<ListedDemo> demos;
@@ -149,6 +157,31 @@ bool isMountTrash(const DirectoryReader& folder, QStringView name)
     if (::fstat(folder.fd(), &self) != 0 || ::fstatat(folder.fd(), "..", &above, 0) != 0)
         return false;
     return self.st_dev != above.st_dev || self.st_ino == above.st_ino;
+}
+
+// The identity of an open folder, asked of the system.
+std::optional<DirectoryKey> keyOf(const DirectoryReader& folder)
+{
+    struct stat info;
+    if (::fstat(folder.fd(), &info) != 0)
+        return std::nullopt;
+    return DirectoryKey{info.st_dev, info.st_ino};
+}
+
+// Whether the listings in and below an open folder name their subfolders (see OpenFolder): on
+// the common local file systems, with nothing else mounted inside. Not on btrfs, whose
+// subvolumes are numbered on devices of their own, nor on overlays, which may list other
+// numbers than those of the folders they show.
+bool listingsNameFolders(int fd, const char* path, const MountTable& mounts)
+{
+    struct statfs fileSystem;
+    if (::fstatfs(fd, &fileSystem) != 0)
+        return false;
+    const auto type = fileSystem.f_type;
+    if (type != EXT4_SUPER_MAGIC && type != XFS_SUPER_MAGIC && type != TMPFS_MAGIC)
+        return false;
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path, nullptr), &std::free);
+    return real && !mounts.hasMountInside(real.get());
 }
 
 } // namespace
@@ -169,16 +202,15 @@ public:
         library_.names.reserve(expected.nameUnits + expected.nameUnits / 16);
         const QByteArray top = encodeSystemText(library_.folder);
         if (!top.contains('\0'))
-            enter(AT_FDCWD, top.constData(), -1);
+            enter(AT_FDCWD, top.constData(), -1, nullptr, 0);
         while (!open_.empty()) {
             OpenFolder& folder = open_.back();
             if (folder.nextFolder < folder.folders.size() && !library_.cancelled) {
                 const ListedFolder& sub = folder.folders[folder.nextFolder++];
                 const qint32 entry = addEntry(sub.name, folder.entry, LibraryEntry::Kind::Folder);
                 library_.entries[std::size_t(entry)].folderNumber = ++folderCount_;
-                const int parentFd = folder.reader->fd();
                 // A folder that cannot be listed, or was listed already, stays empty.
-                if (!enter(parentFd, sub.bytes.constData(), entry))
+                if (!enter(folder.reader->fd(), sub.bytes.constData(), entry, &folder, sub.inode))
                     library_.entries[std::size_t(entry)].unlisted = true;
                 continue;
             }
@@ -199,31 +231,61 @@ private:
         return qint32(library_.entries.size() - 1);
     }
 
-    bool enter(int parentFd, const char* name, qint32 entry)
+    // Lists a folder: `parent` is the open folder that listed it, with its inode number there
+    // (0 for a link), or null for the demo folder.
+    bool enter(int parentFd, const char* name, qint32 entry, const OpenFolder* parent,
+               ino_t listedInode)
     {
-        auto reader = std::make_unique<DirectoryReader>(parentFd, name);
-        struct stat info;
-        if (!*reader || ::fstat(reader->fd(), &info) != 0)
+        // A folder that its parent's listing names is opened without following a link, in
+        // case one took its place since.
+        const bool named = parent && parent->listingNamesFolders && listedInode != 0;
+        auto reader = std::make_unique<DirectoryReader>(parentFd, name, named ? O_NOFOLLOW : 0);
+        if (!*reader)
             return false;
-        if (!entered_.insert({info.st_dev, info.st_ino}).second || pseudo_.contains(info.st_dev))
+        const std::optional<DirectoryKey> key =
+            named ? DirectoryKey{parent->device, listedInode} : keyOf(*reader);
+        if (!key || !entered_.insert(*key).second || mounts_.isKernelFileSystem(key->device))
             return false;
 
         OpenFolder folder;
         folder.entry = entry;
+        folder.device = key->device;
+        folder.listingNamesFolders =
+            named || (!parent && listingsNameFolders(reader->fd(), name, mounts_));
+        if (!list(*reader, folder))
+            return false;
+        sortAndMark(folder);
+        std::erase_if(folder.folders, [&](const ListedFolder& sub) {
+            return isMountTrash(*reader, viewOf(library_.names, sub.name));
+        });
+        folder.reader = std::move(reader);
+        demoCount_ += int(folder.demos.size());
+        open_.push_back(std::move(folder));
+        if (++listedCount_ % ProgressEvery == 0 && progress_ &&
+            !progress_(folderCount_, demoCount_))
+            library_.cancelled = true;
+        return true;
+    }
+
+    // Takes the subfolders, demos and notes of a folder's listing; false when it could not be
+    // read to its end.
+    bool list(DirectoryReader& reader, OpenFolder& folder)
+    {
         noteNames_.clear();
         notes_.clear();
         std::vector<char16_t>& names = library_.names;
-        const bool listed = reader->forEach([&](const char* itemName, unsigned char type) {
+        return reader.forEach([&](const char* itemName, unsigned char type, ino_t inode) {
             bool isDir = type == DT_DIR;
             // The listing tells the type, except for links (a link to a folder counts as a
             // folder) and on file systems that do not say.
             struct stat linked;
             if ((type == DT_LNK || type == DT_UNKNOWN) &&
-                ::fstatat(reader->fd(), itemName, &linked, 0) == 0)
+                ::fstatat(reader.fd(), itemName, &linked, 0) == 0)
                 isDir = S_ISDIR(linked.st_mode);
             const NameSpan listedName = appendName(names, itemName);
             if (isDir) {
-                folder.folders.push_back({listedName, QByteArray(itemName)});
+                folder.folders.push_back(
+                    {listedName, QByteArray(itemName), type == DT_DIR ? inode : 0});
                 return;
             }
             const QStringView text = viewOf(names, listedName);
@@ -239,19 +301,6 @@ private:
             }
             names.resize(listedName.at); // nothing the library keeps
         });
-        if (!listed)
-            return false;
-        sortAndMark(folder);
-        std::erase_if(folder.folders, [&](const ListedFolder& sub) {
-            return isMountTrash(*reader, viewOf(names, sub.name));
-        });
-        folder.reader = std::move(reader);
-        demoCount_ += int(folder.demos.size());
-        open_.push_back(std::move(folder));
-        if (++listedCount_ % ProgressEvery == 0 && progress_ &&
-            !progress_(folderCount_, demoCount_))
-            library_.cancelled = true;
-        return true;
     }
 
     // Puts the folder's subfolders and demos in the listing order and marks the demos whose
@@ -306,7 +355,7 @@ private:
     std::vector<char16_t> noteNames_;
     std::vector<ListedNote> notes_;
     std::unordered_set<DirectoryKey, DirectoryKeyHash> entered_;
-    const PseudoFileSystems pseudo_ = PseudoFileSystems::mounted();
+    const MountTable mounts_ = MountTable::mounted();
     int folderCount_ = 0;
     int demoCount_ = 0;
     int listedCount_ = 0;
@@ -467,7 +516,7 @@ QString demoFolderOf(const QString& modFolder)
     const QString written = QStringLiteral("demos");
     DirectoryReader mod(AT_FDCWD, encodeSystemText(modFolder).constData());
     QString found;
-    mod.forEach([&](const char* name, unsigned char) {
+    mod.forEach([&](const char* name, unsigned char, ino_t) {
         const QString entry = decodeSystemText(QByteArray(name));
         if (entry.compare(written, Qt::CaseInsensitive) == 0 &&
             (found.isEmpty() || entry == written ||

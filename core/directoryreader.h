@@ -21,9 +21,9 @@ public:
     // The folder's descriptor, for opening or asking about its entries.
     int fd() const { return fd_; }
 
-    // Calls visit(name, type) for every entry but "." and ".."; type is the listing's d_type
-    // (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN ...). The name lives only during the call. False
-    // when the folder could not be read to its end.
+    // Calls visit(name, type, inode) for every entry but "." and ".."; type is the listing's
+    // d_type (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN ...), inode its d_ino. The name lives only
+    // during the call. False when the folder could not be read to its end.
     template <typename Visit> bool forEach(Visit&& visit)
     {
         if (fd_ < 0)
@@ -39,7 +39,7 @@ public:
                 const char* name = entry->d_name;
                 if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                     continue;
-                visit(name, entry->d_type);
+                visit(name, entry->d_type, entry->d_ino);
             }
         }
     }

@@ -132,7 +132,7 @@ bool ListDirectory(const QString& folder, QList<DirEntry>& entries, const SizeWa
             return false;
         *id = {quint64(info.st_dev), quint64(info.st_ino)};
     }
-    const bool listed = dir.forEach([&](const char* name, unsigned char type) {
+    const bool listed = dir.forEach([&](const char* name, unsigned char type, ino_t) {
         DirEntry entry;
         entry.name = decodeSystemText(QByteArray::fromRawData(name, qstrlen(name)));
         entry.isDir = type == DT_DIR;

@@ -110,7 +110,7 @@ struct RawEntry
 inline bool readAll(DirectoryReader& folder, std::vector<RawEntry>& entries)
 {
     entries.clear();
-    return folder.forEach([&entries](const char* name, unsigned char type) {
+    return folder.forEach([&entries](const char* name, unsigned char type, ino_t) {
         entries.push_back({QByteArray(name), type});
     });
 }

@@ -1,6 +1,6 @@
 #include "core/demolibrary.h"
+#include "core/mounttable.h"
 #include "core/nameorder.h"
-#include "core/pseudofilesystems.h"
 #include "tests/fixture.h"
 #include "tests/linkladder.h"
 
@@ -8,14 +8,19 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <ostream>
+#include <thread>
 
 namespace krellix::test {
 namespace {
@@ -486,17 +491,53 @@ INSTANTIATE_TEST_SUITE_P(
                       DemoFolderCase{"FileIsNoFolder", {"Demos"}, {"demos"}, "Demos"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PseudoFileSystems, TakesTheKernelsFileSystemsOfAMountTable)
+TEST(MountTable, TellsTheKernelsFileSystemsAndWhatIsMountedInsideAFolder)
 {
-    const PseudoFileSystems table = PseudoFileSystems::fromMountInfo(
+    const MountTable table = MountTable::fromMountInfo(
         "22 28 0:21 / /proc rw,nosuid,nodev,noexec,relatime shared:12 - proc proc rw\n"
-        "28 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw,errors=remount-ro\n");
-    EXPECT_TRUE(table.contains(makedev(0, 21)));
-    EXPECT_FALSE(table.contains(makedev(254, 1)));
+        "28 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw,errors=remount-ro\n"
+        "40 28 0:35 / /media/usb\\040stick rw,relatime shared:20 - vfat /dev/sdb1 rw\n");
+    EXPECT_TRUE(table.isKernelFileSystem(makedev(0, 21)));
+    EXPECT_FALSE(table.isKernelFileSystem(makedev(254, 1)));
+
+    const struct
+    {
+        const char* folder;
+        bool mountInside;
+    } cases[] = {{"/", true},
+                 {"/media", true},
+                 {"/media/", true},
+                 {"/media/usb", false},
+                 {"/media/usb stick", false},
+                 {"/home", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(table.hasMountInside(c.folder), c.mountInside) << c.folder;
+    EXPECT_TRUE(MountTable::fromMountInfo("").hasMountInside("/home"));
 
     struct stat proc;
     ASSERT_EQ(::stat("/proc", &proc), 0);
-    EXPECT_TRUE(PseudoFileSystems::mounted().contains(proc.st_dev));
+    EXPECT_TRUE(MountTable::mounted().isKernelFileSystem(proc.st_dev));
+}
+
+TEST_F(Library, FolderMountedInsideItselfIsEnteredOnce)
+{
+    createFile("game/etpro/demos/d.dm_84");
+    const QByteArray folder = QFile::encodeName(demoDir());
+    const QByteArray inside = QFile::encodeName(createDir("game/etpro/demos/again"));
+    // The mount lives in a mount namespace of a thread's own and ends with the thread.
+    QStringList lines;
+    int failure = 0;
+    std::thread([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(folder.constData(), inside.constData(), nullptr, MS_BIND, nullptr) != 0)
+            failure = errno;
+        else
+            lines = linesOf(scan());
+    }).join();
+    if (failure != 0)
+        GTEST_SKIP() << "no folder can be mounted here: " << std::strerror(failure);
+    EXPECT_EQ(lines, (QStringList{"again #1 empty unlisted", "d.dm_84"}));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "core/pseudofilesystems.h"
+#include "core/mounttable.h"
 
 #include <sys/sysmacros.h>
 
@@ -35,21 +35,45 @@ bool parseDevice(std::string_view field, dev_t& device)
     return true;
 }
 
+// A mount point as mountinfo writes it: space, tab, newline and backslash as three octal
+// digits after a backslash.
+std::string decodedMountPoint(std::string_view field)
+{
+    std::string path;
+    path.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        unsigned code = 0;
+        if (field[i] == '\\' && i + 3 < field.size() &&
+            std::from_chars(field.data() + i + 1, field.data() + i + 4, code, 8).ptr ==
+                field.data() + i + 4) {
+            path += char(code);
+            i += 3;
+        } else {
+            path += field[i];
+        }
+    }
+    return path;
+}
+
 } // namespace
 
-PseudoFileSystems PseudoFileSystems::mounted()
+MountTable MountTable::mounted()
 {
-    std::ifstream table("/proc/self/mountinfo");
+    // The scanning thread's own view, should it have mounts of its own.
+    std::ifstream table("/proc/thread-self/mountinfo");
+    if (!table)
+        return {};
     const std::string text((std::istreambuf_iterator<char>(table)),
                            std::istreambuf_iterator<char>());
     return fromMountInfo(text);
 }
 
-PseudoFileSystems PseudoFileSystems::fromMountInfo(std::string_view mountInfo)
+MountTable MountTable::fromMountInfo(std::string_view mountInfo)
 {
     // A line: id, parent id, major:minor, root, mount point, options, optional fields, "-",
     // file system type, source, super options.
-    PseudoFileSystems found;
+    MountTable found;
+    found.read_ = !mountInfo.empty();
     while (!mountInfo.empty()) {
         const std::size_t end = std::min(mountInfo.find('\n'), mountInfo.size());
         const std::string_view line = mountInfo.substr(0, end);
@@ -58,22 +82,39 @@ PseudoFileSystems PseudoFileSystems::fromMountInfo(std::string_view mountInfo)
         const std::size_t first = line.find(' ');
         const std::size_t second = line.find(' ', first + 1);
         const std::size_t third = line.find(' ', second + 1);
+        const std::size_t fourth = line.find(' ', third + 1);
+        const std::size_t fifth = line.find(' ', fourth + 1);
         const std::size_t separator = line.find(" - ");
-        if (third == std::string_view::npos || separator == std::string_view::npos)
+        if (fifth == std::string_view::npos || separator == std::string_view::npos)
             continue;
+        found.mountPoints_.push_back(
+            decodedMountPoint(line.substr(fourth + 1, fifth - fourth - 1)));
         const std::string_view rest = line.substr(separator + 3);
         const std::string_view type = rest.substr(0, rest.find(' '));
         dev_t device = 0;
         if (std::find(PseudoTypes.begin(), PseudoTypes.end(), type) != PseudoTypes.end() &&
             parseDevice(line.substr(second + 1, third - second - 1), device))
-            found.devices_.push_back(device);
+            found.kernelDevices_.push_back(device);
     }
     return found;
 }
 
-bool PseudoFileSystems::contains(dev_t device) const
+bool MountTable::isKernelFileSystem(dev_t device) const
 {
-    return std::find(devices_.begin(), devices_.end(), device) != devices_.end();
+    return std::find(kernelDevices_.begin(), kernelDevices_.end(), device) != kernelDevices_.end();
+}
+
+bool MountTable::hasMountInside(std::string_view folder) const
+{
+    if (!read_)
+        return true;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    const std::string_view start = folder == "/" ? std::string_view() : folder;
+    return std::any_of(mountPoints_.begin(), mountPoints_.end(), [start](std::string_view point) {
+        return point.size() > start.size() + 1 && point.starts_with(start) &&
+               point[start.size()] == '/';
+    });
 }
 
 } // namespace krellix
