@@ -42,7 +42,7 @@ public:
     void cancel();
 
 signals:
-    void detailsRead(qint32 item, krellix::DemoDetails details);
+    void detailsRead(qint32 item, const krellix::DemoDetails& details);
     // Every item of the run was delivered and the cache saved.
     void finished();
 
