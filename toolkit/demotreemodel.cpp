@@ -169,6 +169,9 @@ QVariant DemoTreeModel::headerData(int section, Qt::Orientation orientation, int
 
 void DemoTreeModel::setColumnTitles(const QStringList& titles)
 {
+    // The header lays the whole tree out again when told of new titles.
+    if (titles == columnTitles_)
+        return;
     columnTitles_ = titles;
     emit headerDataChanged(Qt::Horizontal, 0, DemoTreeColumnCount - 1);
 }
