@@ -117,6 +117,13 @@ LaidOutLibrary layOutLibrary(const LibraryShape& shape, const std::string& root,
     std::filesystem::create_directories(game);
     writeFile(game + "/ET.exe", "#!/bin/sh\n", 0755);
     library.lastDemo = Builder(shape, library.demoDir).build();
+    // The new files are written out before anything is measured, so that the system's writing
+    // of them does not fall into a measurement.
+    if (const int fd = ::open(library.demoDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
     return library;
 }
 
