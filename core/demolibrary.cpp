@@ -203,8 +203,8 @@ public:
         const QByteArray top = encodeSystemText(library_.folder);
         if (!top.contains('\0'))
             enter(AT_FDCWD, top.constData(), -1, nullptr, 0);
-        while (!open_.empty()) {
-            OpenFolder& folder = open_.back();
+        while (depth_ > 0) {
+            OpenFolder& folder = open_[depth_ - 1];
             if (folder.nextFolder < folder.folders.size() && !library_.cancelled) {
                 const ListedFolder& sub = folder.folders[folder.nextFolder++];
                 const qint32 entry = addEntry(sub.name, folder.entry, LibraryEntry::Kind::Folder);
@@ -247,11 +247,18 @@ private:
         if (!key || !entered_.insert(*key).second || mounts_.isKernelFileSystem(key->device))
             return false;
 
-        OpenFolder folder;
+        const bool listingNamesFolders =
+            named || (!parent && listingsNameFolders(reader->fd(), name, mounts_));
+        // The parent may move from here on.
+        if (depth_ == open_.size())
+            open_.emplace_back();
+        OpenFolder& folder = open_[depth_];
         folder.entry = entry;
         folder.device = key->device;
-        folder.listingNamesFolders =
-            named || (!parent && listingsNameFolders(reader->fd(), name, mounts_));
+        folder.listingNamesFolders = listingNamesFolders;
+        folder.folders.clear();
+        folder.nextFolder = 0;
+        folder.demos.clear();
         if (!list(*reader, folder))
             return false;
         sortAndMark(folder);
@@ -260,7 +267,7 @@ private:
         });
         folder.reader = std::move(reader);
         demoCount_ += int(folder.demos.size());
-        open_.push_back(std::move(folder));
+        ++depth_;
         if (++listedCount_ % ProgressEvery == 0 && progress_ &&
             !progress_(folderCount_, demoCount_))
             library_.cancelled = true;
@@ -339,18 +346,22 @@ private:
     // The listing of the innermost folder is done: its demos follow its subfolders.
     void leave()
     {
-        const OpenFolder& folder = open_.back();
+        OpenFolder& folder = open_[depth_ - 1];
         for (const ListedDemo& demo : folder.demos) {
             const qint32 entry = addEntry(demo.name, folder.entry, LibraryEntry::Kind::Demo);
             if (demo.noted)
                 library_.entries[std::size_t(entry)].note = LibraryEntry::Note::Listed;
         }
-        open_.pop_back();
+        folder.reader.reset();
+        --depth_;
     }
 
     DemoLibrary::Data& library_;
     const ScanProgress& progress_;
+    // The folders being listed, innermost last: the first `depth_` of `open_`. Those after
+    // them keep the memory of their lists for the next folders listed at their depth.
     std::vector<OpenFolder> open_;
+    std::size_t depth_ = 0;
     // The current folder's notes, by the name of their demo.
     std::vector<char16_t> noteNames_;
     std::vector<ListedNote> notes_;
