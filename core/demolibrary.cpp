@@ -160,7 +160,7 @@ bool isMountTrash(const DirectoryReader& folder, QStringView name)
 }
 
 // The identity of an open folder, asked of the system.
-std::optional<DirectoryKey> keyOf(const DirectoryReader& folder)
+std::optional<DirectoryKey> identityOf(const DirectoryReader& folder)
 {
     struct stat info;
     if (::fstat(folder.fd(), &info) != 0)
@@ -243,7 +243,7 @@ private:
         if (!*reader)
             return false;
         const std::optional<DirectoryKey> key =
-            named ? DirectoryKey{parent->device, listedInode} : keyOf(*reader);
+            named ? DirectoryKey{parent->device, listedInode} : identityOf(*reader);
         if (!key || !entered_.insert(*key).second || mounts_.isKernelFileSystem(key->device))
             return false;
 
