@@ -460,17 +460,12 @@ qint32 DemoLibrary::findBelow(qint32 parent, const QStringList& names, qsizetype
     const auto matches = [&](QStringView name, QStringView target) {
         if (match == Match::Exact)
             return name == target;
-        const qsizetype common = std::min(name.size(), target.size());
-        for (qsizetype i = 0; i < common; ++i) {
-            const char16_t c = name[i].unicode();
-            if (c >= 0x80) {
-                lowered = name.toString().toLower();
-                return lowered == target;
-            }
-            if (foldedAscii(c) != target[i].unicode())
-                return false;
+        const qsizetype shared = sharedStart(name, target, name.size());
+        if (shared < name.size() && name[shared].unicode() >= 0x80) {
+            lowered = name.toString().toLower();
+            return lowered == target;
         }
-        return name.size() == target.size();
+        return shared == name.size() && shared == target.size();
     };
     for (const qint32 child : children(parent)) {
         const QStringView name = nameView(child);
