@@ -17,8 +17,9 @@ namespace {
 // event queue, one per run would show nothing until the end. Each batch is cheap enough for
 // the window to take between two repaints, and 30 ms bring the first rows' details in soon.
 // Batches of 200 rather than 20 took a rename on 20,000 demos from 38 to 27 ms of the window's
-// processor time, the queued calls being most of the cost of a result from the cache.
-constexpr qsizetype BatchSize = 200;
+// processor time, the queued calls being most of the cost of a result from the cache; 1,000
+// rather than 200 took it from 28.7 to 26 ms, the window being woken 20 times instead of 100.
+constexpr qsizetype BatchSize = 1000;
 constexpr qint64 BatchMs = 30;
 
 // Readers run a little below the window's thread, so that a busy machine delays the reading
