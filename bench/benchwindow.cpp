@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QPixmap>
 
 namespace krellix::bench {
 
@@ -48,8 +47,7 @@ TreeView* demoTree(FrmMain& window)
 
 void paintOnce(QWidget* widget)
 {
-    QPixmap pixmap(widget->size());
-    widget->render(&pixmap);
+    widget->repaint();
 }
 
 void pressKey(QWidget* widget, Qt::Key key)

@@ -30,8 +30,8 @@ std::unique_ptr<FrmMain> startWindow(const QString& programDir, RefusingDialogs&
 
 TreeView* demoTree(FrmMain& window);
 
-// Lays the widget out and paints it once, so that no work of a change is left for a later
-// event.
+// Paints the widget in its window now, laid out anew, as the event loop would after a change:
+// no paint of the change is left for a later event, and none is made twice.
 void paintOnce(QWidget* widget);
 
 // A key pressed and released on a widget, as from the keyboard.
