@@ -12,6 +12,9 @@ bool listsBefore(QStringView a, QStringView b)
     const qsizetype common = std::min(a.size(), b.size());
     const char16_t* left = a.utf16();
     const char16_t* right = b.utf16();
+    // Of names alike but for the case of letters, the first letter that differs decides, as
+    // in their exact text: one walk over the names, also for equal ones (a demo and its note).
+    int firstCaseDifference = 0;
     for (qsizetype i = 0; i < common; ++i) {
         const char16_t l = left[i];
         const char16_t r = right[i];
@@ -25,19 +28,32 @@ bool listsBefore(QStringView a, QStringView b)
         const char16_t fr = foldedAscii(r);
         if (fl != fr)
             return fl < fr;
+        if (firstCaseDifference == 0)
+            firstCaseDifference = l < r ? -1 : 1;
     }
     if (a.size() != b.size())
         return a.size() < b.size();
-    return a < b;
+    return firstCaseDifference < 0;
 }
 
 qsizetype sharedStart(QStringView a, QStringView b, qsizetype upTo)
 {
     const qsizetype length = std::min({upTo, a.size(), b.size()});
+    const char16_t* left = a.utf16();
+    const char16_t* right = b.utf16();
     qsizetype i = 0;
-    while (i < length && a[i].unicode() < 0x80 && b[i].unicode() < 0x80 &&
-           foldedAscii(a[i].unicode()) == foldedAscii(b[i].unicode()))
-        ++i;
+    for (; i < length; ++i) {
+        // Names of one folder mostly share their start exactly: one test per character.
+        const char16_t l = left[i];
+        const char16_t r = right[i];
+        if (l == r) {
+            if (l >= 0x80)
+                break;
+            continue;
+        }
+        if ((l | r) >= 0x80 || foldedAscii(l) != foldedAscii(r))
+            break;
+    }
     return i;
 }
 
