@@ -41,8 +41,8 @@ DemoLibrary FrmMain::scanDemoFolder() const
         return progress->advance(folders + demos);
     };
     const DemoLibrary& earlier = tvwDemos->library();
-    return DemoLibrary::scan(
-        DemoFolder_, shown, earlier.folder() == DemoFolder_ ? earlier.memorySize() : LibrarySize{});
+    return DemoLibrary::scan(DemoFolder_, shown,
+                             earlier.folder() == DemoFolder_ ? &earlier : nullptr);
 }
 
 bool FrmMain::IsDemoNode(const TreeNode& node) const

@@ -125,6 +125,8 @@ void BM_Refresh(benchmark::State& state)
         return state.SkipWithError("the refresh lost the selection");
     session().peakAfterRefresh = peakResidentMegabytes();
     state.counters["nodes"] = tree->Nodes().Count();
+    // Folders unchanged since the refresh before: their listings are taken over.
+    state.counters["taken_over"] = tree->library().foldersTakenOver();
     state.counters["peak_MB"] = session().peakAfterRefresh;
 }
 
@@ -218,6 +220,7 @@ void BM_RenameOne(benchmark::State& state)
         ++renames;
     }
     state.counters["retyped"] = retyped;
+    state.counters["taken_over"] = demoTree(*window)->library().foldersTakenOver();
     // The library is left as the benchmarks after this one expect it.
     if (renames % 2) {
         if (const char* failure = renameCurrentDemo(*window, name, retyped))

@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace krellix {
@@ -29,6 +31,16 @@ namespace {
 
 // How many folders a scan lists between two reports of its progress.
 constexpr int ProgressEvery = 32;
+
+// A folder changed less than this before a scan began is read again by the next scan, however
+// its times look then (see DemoLibrary::FolderStamp): more than a file system that keeps whole
+// seconds can hide.
+constexpr qint64 SettledNs = 2'000'000'000;
+
+qint64 nanosecondsOf(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 struct DirectoryKey
 {
@@ -82,6 +94,13 @@ NameSpan appendName(std::vector<char16_t>& store, const char* bytes)
         store.insert(store.end(), text.utf16(), text.utf16() + text.size());
     }
     return NameSpan{quint32(at), quint32(store.size() - at)};
+}
+
+NameSpan appendText(std::vector<char16_t>& store, QStringView text)
+{
+    const std::size_t at = store.size();
+    store.insert(store.end(), text.utf16(), text.utf16() + text.size());
+    return NameSpan{quint32(at), quint32(text.size())};
 }
 
 struct ListedFolder
@@ -141,6 +160,9 @@ struct OpenFolder
     // True when its listing gives each subfolder listed as one the inode number that the
     // subfolder has on this device, which then tells it apart without asking the system.
     bool listingNamesFolders = false;
+    // True when a later scan may take its listing over: it holds no link, whose target may
+    // change while the folder does not, and every subfolder's name opens it again.
+    bool listingLasts = true;
     std::vector<ListedFolder> folders;
     std::size_t nextFolder = 0;
     std::vector<ListedDemo> demos;
@@ -157,15 +179,6 @@ bool isMountTrash(const DirectoryReader& folder, QStringView name)
     if (::fstat(folder.fd(), &self) != 0 || ::fstatat(folder.fd(), "..", &above, 0) != 0)
         return false;
     return self.st_dev != above.st_dev || self.st_ino == above.st_ino;
-}
-
-// The identity of an open folder, asked of the system.
-std::optional<DirectoryKey> identityOf(const DirectoryReader& folder)
-{
-    struct stat info;
-    if (::fstat(folder.fd(), &info) != 0)
-        return std::nullopt;
-    return DirectoryKey{info.st_dev, info.st_ino};
 }
 
 // Whether the listings in and below an open folder name their subfolders (see OpenFolder): on
@@ -189,17 +202,31 @@ bool listingsNameFolders(int fd, const char* path, const MountTable& mounts)
 class LibraryScan
 {
 public:
-    LibraryScan(DemoLibrary::Data& library, const ScanProgress& progress)
-        : library_(library), progress_(progress)
+    LibraryScan(DemoLibrary::Data& library, const ScanProgress& progress,
+                const DemoLibrary* earlier)
+        : library_(library), progress_(progress), earlier_(earlier)
     {
     }
 
-    void run(LibrarySize expected)
+    void run()
     {
-        // A little room for demos added since: the library then never grows, which would
-        // copy it and hold the old and the new block at once.
-        library_.entries.reserve(expected.entries + expected.entries / 16);
-        library_.names.reserve(expected.nameUnits + expected.nameUnits / 16);
+        if (earlier_) {
+            // A little room for demos added since: the library then never grows, which would
+            // copy it and hold the old and the new block at once.
+            const std::size_t entries = earlier_->d_->entries.size();
+            const std::size_t nameUnits = earlier_->d_->names.size();
+            library_.entries.reserve(entries + entries / 16);
+            library_.names.reserve(nameUnits + nameUnits / 16);
+            // A scan ended early left folders without all their subfolders.
+            if (!earlier_->cancelled()) {
+                earlierStamps_.reserve(earlier_->d_->stamps.size());
+                for (const DemoLibrary::FolderStamp& stamp : earlier_->d_->stamps)
+                    earlierStamps_.emplace(DirectoryKey{stamp.device, stamp.inode}, &stamp);
+            }
+        }
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        settledBeforeNs_ = nanosecondsOf(now) - SettledNs;
         const QByteArray top = encodeSystemText(library_.folder);
         if (!top.contains('\0'))
             enter(AT_FDCWD, top.constData(), -1, nullptr, 0);
@@ -242,29 +269,52 @@ private:
         auto reader = std::make_unique<DirectoryReader>(parentFd, name, named ? O_NOFOLLOW : 0);
         if (!*reader)
             return false;
-        const std::optional<DirectoryKey> key =
-            named ? DirectoryKey{parent->device, listedInode} : identityOf(*reader);
-        if (!key || !entered_.insert(*key).second || mounts_.isKernelFileSystem(key->device))
+        struct stat status
+        {
+        };
+        if (!named && ::fstat(reader->fd(), &status) != 0)
+            return false;
+        const DirectoryKey key = named ? DirectoryKey{parent->device, listedInode}
+                                       : DirectoryKey{status.st_dev, status.st_ino};
+        if (!entered_.insert(key).second || mounts_.isKernelFileSystem(key.device))
             return false;
 
-        const bool listingNamesFolders =
-            named || (!parent && listingsNameFolders(reader->fd(), name, mounts_));
+        const bool trusted = named || (!parent && listingsNameFolders(reader->fd(), name, mounts_));
+        if (!parent) {
+            // With an earlier scan to take listings from, every folder is asked for its times
+            // (which tell it apart as well); the first scan spares those calls.
+            stamping_ = trusted && earlier_;
+            trustedDevice_ = key.device;
+        }
+        // Only the times of the demo folder's own file system are trusted, not those of
+        // another that a link leads to.
+        const bool stamped = stamping_ && key.device == trustedDevice_;
+        const DemoLibrary::FolderStamp stamp =
+            stamped ? DemoLibrary::FolderStamp{entry, key.device, key.inode,
+                                               nanosecondsOf(status.st_ctim),
+                                               nanosecondsOf(status.st_mtim)}
+                    : DemoLibrary::FolderStamp{};
         // The parent may move from here on.
         if (depth_ == open_.size())
             open_.emplace_back();
         OpenFolder& folder = open_[depth_];
         folder.entry = entry;
-        folder.device = key->device;
-        folder.listingNamesFolders = listingNamesFolders;
+        folder.device = key.device;
+        folder.listingNamesFolders = trusted && !stamping_;
         folder.folders.clear();
         folder.nextFolder = 0;
         folder.demos.clear();
-        if (!list(*reader, folder))
-            return false;
-        sortAndMark(folder);
-        std::erase_if(folder.folders, [&](const ListedFolder& sub) {
-            return isMountTrash(*reader, viewOf(library_.names, sub.name));
-        });
+        const bool takenOver = stamped && takeOver(stamp, folder);
+        if (!takenOver) {
+            if (!list(*reader, folder))
+                return false;
+            sortAndMark(folder);
+            std::erase_if(folder.folders, [&](const ListedFolder& sub) {
+                return isMountTrash(*reader, viewOf(library_.names, sub.name));
+            });
+        }
+        if (stamped && (takenOver || (folder.listingLasts && stamp.changedNs < settledBeforeNs_)))
+            library_.stamps.push_back(stamp);
         folder.reader = std::move(reader);
         demoCount_ += int(folder.demos.size());
         ++depth_;
@@ -274,23 +324,53 @@ private:
         return true;
     }
 
+    // Takes over the earlier scan's listing of a folder that has not changed since; false when
+    // there is none to take.
+    bool takeOver(const DemoLibrary::FolderStamp& stamp, OpenFolder& folder)
+    {
+        const auto found = earlierStamps_.find(DirectoryKey{stamp.device, stamp.inode});
+        if (found == earlierStamps_.end() || found->second->changedNs != stamp.changedNs ||
+            found->second->modifiedNs != stamp.modifiedNs)
+            return false;
+        for (const qint32 child : earlier_->children(found->second->entry)) {
+            const LibraryEntry& item = earlier_->at(child);
+            const QStringView name = earlier_->nameView(child);
+            const NameSpan copied = appendText(library_.names, name);
+            if (item.kind == LibraryEntry::Kind::Folder)
+                folder.folders.push_back({copied, encodeSystemText(name.toString()), 0});
+            else
+                folder.demos.push_back({copied, item.note != LibraryEntry::Note::None});
+        }
+        ++library_.foldersTakenOver;
+        return true;
+    }
+
     // Takes the subfolders, demos and notes of a folder's listing; false when it could not be
     // read to its end.
     bool list(DirectoryReader& reader, OpenFolder& folder)
     {
         noteNames_.clear();
         notes_.clear();
+        folder.listingLasts = true;
         std::vector<char16_t>& names = library_.names;
         return reader.forEach([&](const char* itemName, unsigned char type, ino_t inode) {
             bool isDir = type == DT_DIR;
             // The listing tells the type, except for links (a link to a folder counts as a
             // folder) and on file systems that do not say.
             struct stat linked;
-            if ((type == DT_LNK || type == DT_UNKNOWN) &&
-                ::fstatat(reader.fd(), itemName, &linked, 0) == 0)
-                isDir = S_ISDIR(linked.st_mode);
+            if (type == DT_LNK || type == DT_UNKNOWN) {
+                folder.listingLasts = false;
+                if (::fstatat(reader.fd(), itemName, &linked, 0) == 0)
+                    isDir = S_ISDIR(linked.st_mode);
+            }
             const NameSpan listedName = appendName(names, itemName);
             if (isDir) {
+                // A name that is not ASCII must come back to the same bytes to open the
+                // folder from a listing taken over.
+                if (std::any_of(itemName, itemName + std::strlen(itemName),
+                                [](char byte) { return uchar(byte) >= 0x80; }) &&
+                    encodeSystemText(viewOf(names, listedName).toString()) != itemName)
+                    folder.listingLasts = false;
                 folder.folders.push_back(
                     {listedName, QByteArray(itemName), type == DT_DIR ? inode : 0});
                 return;
@@ -358,6 +438,13 @@ private:
 
     DemoLibrary::Data& library_;
     const ScanProgress& progress_;
+    const DemoLibrary* const earlier_;
+    // The earlier scan's stamps by folder, and whether this scan stamps its folders.
+    std::unordered_map<DirectoryKey, const DemoLibrary::FolderStamp*, DirectoryKeyHash>
+        earlierStamps_;
+    bool stamping_ = false;
+    dev_t trustedDevice_ = 0;
+    qint64 settledBeforeNs_ = 0;
     // The folders being listed, innermost last: the first `depth_` of `open_`. Those after
     // them keep the memory of their lists for the next folders listed at their depth.
     std::vector<OpenFolder> open_;
@@ -375,11 +462,11 @@ private:
 DemoLibrary::DemoLibrary() : d_(std::make_shared<Data>()) {}
 
 DemoLibrary DemoLibrary::scan(const QString& demoFolder, const ScanProgress& progress,
-                              LibrarySize expected)
+                              const DemoLibrary* earlier)
 {
     DemoLibrary library;
     library.d_->folder = demoFolder;
-    LibraryScan(*library.d_, progress).run(expected);
+    LibraryScan(*library.d_, progress, earlier).run();
     library.indexChildren();
     return library;
 }
@@ -499,6 +586,7 @@ void DemoLibrary::rename(qint32 entry, const QString& name)
 {
     if (d_.use_count() > 1)
         d_ = std::make_shared<Data>(*d_);
+    d_->stamps.clear();
     LibraryEntry& renamed = d_->entries[std::size_t(entry)];
     renamed.nameAt = quint32(d_->names.size());
     renamed.nameSize = quint32(name.size());

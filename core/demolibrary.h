@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <span>
@@ -43,14 +45,6 @@ struct LibraryEntry
     mutable Note note = Note::None; // demos only
 };
 
-// How much a library holds: the next scan of the same folder takes its memory in one step
-// instead of growing into it.
-struct LibrarySize
-{
-    std::size_t entries = 0;
-    std::size_t nameUnits = 0;
-};
-
 // Told how far a scan has come; answers false to end it early.
 using ScanProgress = std::function<bool(int folders, int demos)>;
 
@@ -64,10 +58,13 @@ public:
 
     // Lists `demoFolder` and everything under it. Each directory is entered at most once,
     // whichever links lead to it again; the kernel's own file systems and the trash folder
-    // at the top of a mount are never entered. `progress` is told every few folders;
-    // `expected` is the size of an earlier scan of the folder, when there was one.
+    // at the top of a mount are never entered. `progress` is told every few folders.
+    // `earlier` is an earlier scan of the same folder, when there is one: the new library
+    // takes its memory in one step, and on the common local file systems it takes over the
+    // listing of every folder whose change time is still the one the earlier scan saw
+    // instead of reading it again (see FolderStamp).
     static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {},
-                            LibrarySize expected = {});
+                            const DemoLibrary* earlier = nullptr);
 
     QString folder() const { return d_->folder; }
     // True when the scan was ended early; the library then holds what was found until then.
@@ -76,7 +73,6 @@ public:
     const std::vector<LibraryEntry>& entries() const { return d_->entries; }
     const LibraryEntry& at(qint32 entry) const { return d_->entries[std::size_t(entry)]; }
     qint32 size() const { return qint32(d_->entries.size()); }
-    LibrarySize memorySize() const { return {d_->entries.size(), d_->names.size()}; }
     QString name(qint32 entry) const { return nameView(entry).toString(); }
     // The entries of a folder in their order; -1 gives those of the demo folder itself.
     std::span<const qint32> children(qint32 parent) const;
@@ -94,8 +90,11 @@ public:
     QString notePath(qint32 entry) const;
     // True when the demo's note exists and holds text; asks the disk once per scan.
     bool hasNoteText(qint32 entry) const;
-    // Gives an entry another name in the data only (a label edited in place).
+    // Gives an entry another name in the data only (a label edited in place). The library
+    // then no longer shows the disk: a later scan takes over none of its listings.
     void rename(qint32 entry, const QString& name);
+    // How many folders' listings the scan took over from the earlier one.
+    int foldersTakenOver() const { return d_->foldersTakenOver; }
 
 private:
     friend class LibraryScan;
@@ -104,10 +103,24 @@ private:
         SelectionRule,
         Exact
     };
+    // A folder as it was when its listing was read: a later scan takes the listing over
+    // while the folder's identity and times are the same. A listing is stamped only when it
+    // was read well after the folder last changed: a file system that keeps its times in
+    // whole seconds would give a change made later in the same second the same times.
+    struct FolderStamp
+    {
+        qint32 entry = -1; // -1 for the demo folder itself
+        dev_t device = 0;
+        ino_t inode = 0;
+        qint64 changedNs = 0;
+        qint64 modifiedNs = 0;
+    };
     struct Data
     {
         QString folder;
         bool cancelled = false;
+        std::vector<FolderStamp> stamps;
+        int foldersTakenOver = 0;
         std::vector<LibraryEntry> entries;
         // Every name, one after the other: one block instead of a string per entry.
         std::vector<char16_t> names;

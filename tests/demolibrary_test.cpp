@@ -8,14 +8,17 @@
 #include <QFile>
 #include <QProcess>
 
+#include <linux/magic.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -331,6 +334,73 @@ TEST_F(Library, TrashAtTheTopOfAMountIsNotListed)
     EXPECT_EQ(linesOf(DemoLibrary::scan(seen)), (QStringList{"kept #1", "kept/k.dm_84"}));
     holder.closeWriteChannel();
     EXPECT_TRUE(holder.waitForFinished(10000));
+}
+
+// A folder's listing is taken over by the next scan only once the folder has been still for
+// two seconds; the times the scan trusts are those of ext4, XFS and tmpfs.
+constexpr auto StillLongEnough = std::chrono::milliseconds(2100);
+
+bool listingsCanBeTakenOverIn(const QString& folder)
+{
+    struct statfs fileSystem;
+    if (::statfs(QFile::encodeName(folder).constData(), &fileSystem) != 0)
+        return false;
+    return fileSystem.f_type == EXT4_SUPER_MAGIC || fileSystem.f_type == XFS_SUPER_MAGIC ||
+           fileSystem.f_type == TMPFS_MAGIC;
+}
+
+TEST_F(Library, RescanTakesOverTheListingsOfUnchangedFoldersOnly)
+{
+    if (!listingsCanBeTakenOverIn(demoDir()))
+        GTEST_SKIP() << "listings are taken over on ext4, XFS and tmpfs only";
+    createFile("game/etpro/demos/alpha/a.dm_84");
+    createFile("game/etpro/demos/alpha/a.dm_84.txt", "note");
+    createFile("game/etpro/demos/alpha/inner/i.dm_84");
+    createFile("game/etpro/demos/beta/b.dm_84");
+    createDir("game/etpro/demos/gamma");
+    createFile("game/etpro/demos/top.dm_84");
+    std::this_thread::sleep_for(StillLongEnough);
+    const DemoLibrary none;
+    const DemoLibrary first = DemoLibrary::scan(demoDir(), {}, &none);
+    const DemoLibrary again = DemoLibrary::scan(demoDir(), {}, &first);
+    EXPECT_EQ(again.foldersTakenOver(), 5);
+    EXPECT_EQ(linesOf(again), linesOf(scan()));
+
+    // Each change touches the one folder it happens in.
+    createFile("game/etpro/demos/beta/new.dm_84");
+    ASSERT_TRUE(QFile::remove(demoDir() + "/alpha/a.dm_84.txt"));
+    ASSERT_TRUE(QFile::rename(demoDir() + "/top.dm_84", demoDir() + "/renamed.dm_84"));
+    const DemoLibrary changed = DemoLibrary::scan(demoDir(), {}, &again);
+    EXPECT_EQ(changed.foldersTakenOver(), 2); // alpha/inner and gamma
+    EXPECT_EQ(linesOf(changed), linesOf(scan()));
+}
+
+TEST_F(Library, RecentlyChangedFoldersAreReadAgain)
+{
+    createFile("game/etpro/demos/alpha/a.dm_84");
+    const DemoLibrary none;
+    const DemoLibrary first = DemoLibrary::scan(demoDir(), {}, &none);
+    EXPECT_EQ(DemoLibrary::scan(demoDir(), {}, &first).foldersTakenOver(), 0);
+}
+
+TEST_F(Library, FoldersHoldingLinksAndLibrariesRenamedInAreReadAgain)
+{
+    if (!listingsCanBeTakenOverIn(demoDir()))
+        GTEST_SKIP() << "listings are taken over on ext4, XFS and tmpfs only";
+    createFile("game/etpro/demos/alpha/a.dm_84");
+    createFile("far/f.dm_84");
+    createDir("game/etpro/demos/holder");
+    link(absolute("far"), "holder/far");
+    std::this_thread::sleep_for(StillLongEnough);
+    const DemoLibrary none;
+    const DemoLibrary first = DemoLibrary::scan(demoDir(), {}, &none);
+    DemoLibrary again = DemoLibrary::scan(demoDir(), {}, &first);
+    EXPECT_EQ(again.foldersTakenOver(), 3); // the demo folder, alpha and far, not holder
+
+    again.rename(again.findExact("alpha/a.dm_84"), QStringLiteral("edited.dm_84"));
+    const DemoLibrary afterEdit = DemoLibrary::scan(demoDir(), {}, &again);
+    EXPECT_EQ(afterEdit.foldersTakenOver(), 0);
+    EXPECT_EQ(linesOf(afterEdit), linesOf(scan()));
 }
 
 TEST_F(Library, CancelledScanKeepsWhatItFound)
