@@ -60,7 +60,7 @@ public:
     // whichever links lead to it again; the kernel's own file systems and the trash folder
     // at the top of a mount are never entered. `progress` is told every few folders.
     // `earlier` is an earlier scan of the same folder, when there is one: the new library
-    // takes its memory in one step, and on the common local file systems it takes over the
+    // takes its memory in one step, and on ext4, XFS and tmpfs it takes over the
     // listing of every folder whose change time is still the one the earlier scan saw
     // instead of reading it again (see FolderStamp).
     static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {},
