@@ -18,10 +18,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -81,19 +81,9 @@ bool listedBefore(const std::vector<char16_t>& aStore, const NameSpan& a,
     return listsBefore(viewOf(aStore, a), viewOf(bStore, b));
 }
 
-// Appends the listing's bytes to the store as text. Names are nearly always ASCII, which is
-// copied as it is; anything else goes through the system's decoding.
-NameSpan appendName(std::vector<char16_t>& store, const char* bytes)
+bool hasNonAscii(std::string_view bytes)
 {
-    const std::size_t at = store.size();
-    const char* end = bytes + std::strlen(bytes);
-    if (std::all_of(bytes, end, [](char byte) { return uchar(byte) < 0x80; })) {
-        store.insert(store.end(), bytes, end);
-    } else {
-        const QString text = decodeSystemText(QByteArray(bytes, end - bytes));
-        store.insert(store.end(), text.utf16(), text.utf16() + text.size());
-    }
-    return NameSpan{quint32(at), quint32(store.size() - at)};
+    return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) >= 0x80; });
 }
 
 NameSpan appendText(std::vector<char16_t>& store, QStringView text)
@@ -101,6 +91,18 @@ NameSpan appendText(std::vector<char16_t>& store, QStringView text)
     const std::size_t at = store.size();
     store.insert(store.end(), text.utf16(), text.utf16() + text.size());
     return NameSpan{quint32(at), quint32(text.size())};
+}
+
+// Appends the listing's bytes to the store as text. Names are nearly always ASCII, which is
+// copied as it is; anything else goes through the system's decoding.
+NameSpan appendName(std::vector<char16_t>& store, const char* bytes)
+{
+    const std::size_t at = store.size();
+    const std::string_view name(bytes);
+    if (hasNonAscii(name))
+        return appendText(store, decodeSystemText(QByteArray(name.data(), qsizetype(name.size()))));
+    store.insert(store.end(), name.begin(), name.end());
+    return NameSpan{quint32(at), quint32(name.size())};
 }
 
 struct ListedFolder
@@ -367,8 +369,7 @@ private:
             if (isDir) {
                 // A name that is not ASCII must come back to the same bytes to open the
                 // folder from a listing taken over.
-                if (std::any_of(itemName, itemName + std::strlen(itemName),
-                                [](char byte) { return uchar(byte) >= 0x80; }) &&
+                if (hasNonAscii(itemName) &&
                     encodeSystemText(viewOf(names, listedName).toString()) != itemName)
                     folder.listingLasts = false;
                 folder.folders.push_back(
