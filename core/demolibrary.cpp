@@ -2,6 +2,7 @@
 
 #include "core/demonames.h"
 #include "core/directoryreader.h"
+#include "core/folderwatch.h"
 #include "core/keysort.h"
 #include "core/mounttable.h"
 #include "core/nameorder.h"
@@ -17,13 +18,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace krellix {
 
@@ -32,15 +34,8 @@ namespace {
 // How many folders a scan lists between two reports of its progress.
 constexpr int ProgressEvery = 32;
 
-// A folder changed less than this before a scan began is read again by the next scan, however
-// its times look then (see DemoLibrary::FolderStamp): more than a file system that keeps whole
-// seconds can hide.
-constexpr qint64 SettledNs = 2'000'000'000;
-
-qint64 nanosecondsOf(const timespec& time)
-{
-    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
+// A folder with more changed names than this is read again rather than asked about each.
+constexpr std::size_t MostChangedNames = 64;
 
 struct DirectoryKey
 {
@@ -121,6 +116,20 @@ struct ListedDemo
 struct ListedNote
 {
     NameSpan name; // the name of its demo
+};
+
+// A name the watch reported changed in a folder, and what it names now.
+struct ChangedName
+{
+    enum class Now
+    {
+        Gone,
+        Folder,
+        File
+    };
+    QByteArray bytes;
+    QString text;
+    Now now = Now::Gone;
 };
 
 // Order keys for names compared with each other, counted from the first character they do not
@@ -219,16 +228,19 @@ public:
             const std::size_t nameUnits = earlier_->d_->names.size();
             library_.entries.reserve(entries + entries / 16);
             library_.names.reserve(nameUnits + nameUnits / 16);
-            // A scan ended early left folders without all their subfolders.
-            if (!earlier_->cancelled()) {
+            // A scan ended early left folders without all their subfolders. The reports go
+            // with the listings they amend: no other scan takes over from the earlier one.
+            if (!earlier_->cancelled())
+                watch_ = std::exchange(earlier_->d_->watch, nullptr);
+            if (watch_)
+                changes_ = watch_->take();
+            if (watch_ && !changes_.overflowed) {
                 earlierStamps_.reserve(earlier_->d_->stamps.size());
                 for (const DemoLibrary::FolderStamp& stamp : earlier_->d_->stamps)
                     earlierStamps_.emplace(DirectoryKey{stamp.device, stamp.inode}, &stamp);
             }
         }
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        settledBeforeNs_ = nanosecondsOf(now) - SettledNs;
+        const bool watchFromEarlier = watch_ != nullptr;
         const QByteArray top = encodeSystemText(library_.folder);
         if (!top.contains('\0'))
             enter(AT_FDCWD, top.constData(), -1, nullptr, 0);
@@ -245,9 +257,38 @@ public:
             }
             leave();
         }
+        if (watch_ && !library_.cancelled)
+            keepWatch(watchFromEarlier);
     }
 
 private:
+    // True when this scan watches its folders: the earlier scan's watch goes on, or a new
+    // one starts. Only a scan with an earlier one to take listings from watches; the first
+    // scan spares those calls.
+    bool startWatching()
+    {
+        if (!earlier_)
+            return false;
+        if (!watch_)
+            watch_ = std::make_shared<FolderWatch>();
+        return bool(*watch_);
+    }
+
+    // The watch goes to the new library, without the folders it no longer lists.
+    void keepWatch(bool fromEarlier)
+    {
+        if (fromEarlier) {
+            std::unordered_set<int> stillWatched;
+            for (const DemoLibrary::FolderStamp& stamp : library_.stamps)
+                stillWatched.insert(stamp.watch);
+            for (const DemoLibrary::FolderStamp& stamp : earlier_->d_->stamps) {
+                if (!stillWatched.contains(stamp.watch))
+                    watch_->unwatch(stamp.watch);
+            }
+        }
+        library_.watch = std::move(watch_);
+    }
+
     qint32 addEntry(NameSpan name, qint32 parent, LibraryEntry::Kind kind)
     {
         LibraryEntry& added = library_.entries.emplace_back();
@@ -283,19 +324,11 @@ private:
 
         const bool trusted = named || (!parent && listingsNameFolders(reader->fd(), name, mounts_));
         if (!parent) {
-            // With an earlier scan to take listings from, every folder is asked for its times
-            // (which tell it apart as well); the first scan spares those calls.
-            stamping_ = trusted && earlier_;
+            stamping_ = trusted && startWatching();
             trustedDevice_ = key.device;
         }
-        // Only the times of the demo folder's own file system are trusted, not those of
-        // another that a link leads to.
+        // Only the demo folder's own file system is watched, not another that a link leads to.
         const bool stamped = stamping_ && key.device == trustedDevice_;
-        const DemoLibrary::FolderStamp stamp =
-            stamped ? DemoLibrary::FolderStamp{entry, key.device, key.inode,
-                                               nanosecondsOf(status.st_ctim),
-                                               nanosecondsOf(status.st_mtim)}
-                    : DemoLibrary::FolderStamp{};
         // The parent may move from here on.
         if (depth_ == open_.size())
             open_.emplace_back();
@@ -306,17 +339,28 @@ private:
         folder.folders.clear();
         folder.nextFolder = 0;
         folder.demos.clear();
-        const bool takenOver = stamped && takeOver(stamp, folder);
+        const auto earlierStamp = stamped ? earlierStamps_.find(key) : earlierStamps_.end();
+        const bool takenOver = earlierStamp != earlierStamps_.end() &&
+                               takeOver(*earlierStamp->second, *reader, folder);
+        int watch = takenOver ? earlierStamp->second->watch : -1;
         if (!takenOver) {
-            if (!list(*reader, folder))
+            // Watched before it is read: a change made meanwhile reaches the next scan.
+            if (stamped)
+                watch = watch_->watch(reader->fd());
+            const bool listed = list(*reader, folder);
+            if (watch >= 0 && !(listed && folder.listingLasts)) {
+                watch_->unwatch(watch);
+                watch = -1;
+            }
+            if (!listed)
                 return false;
             sortAndMark(folder);
             std::erase_if(folder.folders, [&](const ListedFolder& sub) {
                 return isMountTrash(*reader, viewOf(library_.names, sub.name));
             });
         }
-        if (stamped && (takenOver || (folder.listingLasts && stamp.changedNs < settledBeforeNs_)))
-            library_.stamps.push_back(stamp);
+        if (watch >= 0)
+            library_.stamps.push_back({entry, key.device, key.inode, watch});
         folder.reader = std::move(reader);
         demoCount_ += int(folder.demos.size());
         ++depth_;
@@ -326,25 +370,144 @@ private:
         return true;
     }
 
-    // Takes over the earlier scan's listing of a folder that has not changed since; false when
-    // there is none to take.
-    bool takeOver(const DemoLibrary::FolderStamp& stamp, OpenFolder& folder)
+    // Takes over the earlier scan's listing of a folder that the watch reports unchanged, or
+    // changed in a few names, which are then asked about one by one; false when the folder is
+    // to be read again.
+    bool takeOver(const DemoLibrary::FolderStamp& earlier, const DirectoryReader& reader,
+                  OpenFolder& folder)
     {
-        const auto found = earlierStamps_.find(DirectoryKey{stamp.device, stamp.inode});
-        if (found == earlierStamps_.end() || found->second->changedNs != stamp.changedNs ||
-            found->second->modifiedNs != stamp.modifiedNs)
+        if (changes_.wholeFolders.contains(earlier.watch))
             return false;
-        for (const qint32 child : earlier_->children(found->second->entry)) {
-            const LibraryEntry& item = earlier_->at(child);
-            const QStringView name = earlier_->nameView(child);
+        std::vector<ChangedName> changed;
+        if (const auto reported = changes_.names.find(earlier.watch);
+            reported != changes_.names.end() && !askAbout(reader, reported->second, changed))
+            return false;
+        const std::span<const qint32> children = earlier_->children(earlier.entry);
+        std::vector<std::size_t> gone;
+        std::vector<std::pair<std::size_t, bool>> renoted;
+        findChanged(children, changed, gone, renoted);
+        auto nextGone = gone.cbegin();
+        auto nextRenoted = renoted.cbegin();
+        for (std::size_t at = 0; at < children.size(); ++at) {
+            const bool isGone = nextGone != gone.cend() && *nextGone == at;
+            if (isGone)
+                ++nextGone;
+            std::optional<bool> notedNow;
+            if (nextRenoted != renoted.cend() && nextRenoted->first == at)
+                notedNow = (nextRenoted++)->second;
+            if (isGone)
+                continue;
+            const LibraryEntry& item = earlier_->at(children[at]);
+            const QStringView name = earlier_->nameView(children[at]);
             const NameSpan copied = appendText(library_.names, name);
-            if (item.kind == LibraryEntry::Kind::Folder)
+            if (item.kind == LibraryEntry::Kind::Folder) {
                 folder.folders.push_back({copied, encodeSystemText(name.toString()), 0});
-            else
-                folder.demos.push_back({copied, item.note != LibraryEntry::Note::None});
+                continue;
+            }
+            folder.demos.push_back(
+                {copied, notedNow.value_or(item.note != LibraryEntry::Note::None)});
         }
+        addChanged(reader, changed, folder);
+        folder.listingLasts = true;
         ++library_.foldersTakenOver;
         return true;
+    }
+
+    // What each changed name names now; false when the folder is better read again: too many
+    // changed, or one is a link (whose target may change unreported), cannot be asked about,
+    // or is not text that comes back to the same bytes.
+    static bool askAbout(const DirectoryReader& reader, std::vector<QByteArray> names,
+                         std::vector<ChangedName>& changed)
+    {
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        if (names.size() > MostChangedNames)
+            return false;
+        for (const QByteArray& name : names) {
+            ChangedName& item = changed.emplace_back(ChangedName{name, decodeSystemText(name)});
+            if (encodeSystemText(item.text) != name)
+                return false;
+            struct stat status;
+            if (::fstatat(reader.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT)
+                    return false;
+            } else if (S_ISLNK(status.st_mode)) {
+                return false;
+            } else if (!S_ISDIR(status.st_mode)) {
+                item.now = ChangedName::Now::File;
+            } else if (!isMountTrash(reader, item.text)) {
+                item.now = ChangedName::Now::Folder;
+            }
+        }
+        return true;
+    }
+
+    // Where the earlier listing `children` (folders, then demos, each in the listing order)
+    // held the changed names, and which of its demos' notes changed, with whether the note
+    // is there now; each in the listing's order.
+    void findChanged(std::span<const qint32> children, const std::vector<ChangedName>& changed,
+                     std::vector<std::size_t>& gone,
+                     std::vector<std::pair<std::size_t, bool>>& renoted) const
+    {
+        const auto firstDemo =
+            std::partition_point(children.begin(), children.end(), [&](qint32 c) {
+                return earlier_->at(c).kind == LibraryEntry::Kind::Folder;
+            });
+        const auto positionOf = [&](auto begin, auto end, QStringView name) -> std::ptrdiff_t {
+            const auto found = std::lower_bound(begin, end, name, [&](qint32 c, QStringView n) {
+                return listsBefore(earlier_->nameView(c), n);
+            });
+            return found != end && earlier_->nameView(*found) == name ? found - children.begin()
+                                                                      : -1;
+        };
+        for (const ChangedName& item : changed) {
+            for (const std::ptrdiff_t at : {positionOf(children.begin(), firstDemo, item.text),
+                                            positionOf(firstDemo, children.end(), item.text)}) {
+                if (at >= 0)
+                    gone.push_back(std::size_t(at));
+            }
+            const QStringView name(item.text);
+            if (name.endsWith(NoteSuffix)) {
+                const std::ptrdiff_t demo =
+                    positionOf(firstDemo, children.end(), name.chopped(NoteSuffix.size()));
+                if (demo >= 0)
+                    renoted.emplace_back(std::size_t(demo), item.now == ChangedName::Now::File);
+            }
+        }
+        std::sort(gone.begin(), gone.end());
+        std::sort(renoted.begin(), renoted.end());
+    }
+
+    // Adds the changed names that are folders or demos now to a listing taken over, each in
+    // its place.
+    void addChanged(const DirectoryReader& reader, const std::vector<ChangedName>& changed,
+                    OpenFolder& folder)
+    {
+        const std::size_t keptFolders = folder.folders.size();
+        const std::size_t keptDemos = folder.demos.size();
+        for (const ChangedName& item : changed) {
+            if (item.now == ChangedName::Now::Folder) {
+                folder.folders.push_back({appendText(library_.names, item.text), item.bytes, 0});
+            } else if (item.now == ChangedName::Now::File && IsDemoFileName(item.text)) {
+                struct stat note;
+                const bool noted =
+                    ::fstatat(reader.fd(), (item.bytes + NoteSuffix.toLatin1()).constData(), &note,
+                              AT_SYMLINK_NOFOLLOW) == 0 &&
+                    !S_ISDIR(note.st_mode);
+                folder.demos.push_back({appendText(library_.names, item.text), noted});
+            }
+        }
+        const std::vector<char16_t>& names = library_.names;
+        const auto byName = [&names](const auto& a, const auto& b) {
+            return listedBefore(names, a.name, names, b.name);
+        };
+        const auto merge = [&byName](auto& items, std::size_t kept) {
+            const auto added = items.begin() + std::ptrdiff_t(kept);
+            std::sort(added, items.end(), byName);
+            std::inplace_merge(items.begin(), added, items.end(), byName);
+        };
+        merge(folder.folders, keptFolders);
+        merge(folder.demos, keptDemos);
     }
 
     // Takes the subfolders, demos and notes of a folder's listing; false when it could not be
@@ -440,12 +603,14 @@ private:
     DemoLibrary::Data& library_;
     const ScanProgress& progress_;
     const DemoLibrary* const earlier_;
-    // The earlier scan's stamps by folder, and whether this scan stamps its folders.
+    // The watch of the stamped folders and what it reported since the earlier scan; the
+    // earlier scan's stamps by folder, and whether this scan stamps its folders.
+    std::shared_ptr<FolderWatch> watch_;
+    FolderWatch::Changes changes_;
     std::unordered_map<DirectoryKey, const DemoLibrary::FolderStamp*, DirectoryKeyHash>
         earlierStamps_;
     bool stamping_ = false;
     dev_t trustedDevice_ = 0;
-    qint64 settledBeforeNs_ = 0;
     // The folders being listed, innermost last: the first `depth_` of `open_`. Those after
     // them keep the memory of their lists for the next folders listed at their depth.
     std::vector<OpenFolder> open_;
@@ -588,6 +753,7 @@ void DemoLibrary::rename(qint32 entry, const QString& name)
     if (d_.use_count() > 1)
         d_ = std::make_shared<Data>(*d_);
     d_->stamps.clear();
+    d_->watch.reset();
     LibraryEntry& renamed = d_->entries[std::size_t(entry)];
     renamed.nameAt = quint32(d_->names.size());
     renamed.nameSize = quint32(name.size());

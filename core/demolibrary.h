@@ -11,6 +11,8 @@
 
 namespace krellix {
 
+class FolderWatch;
+
 // One folder or demo of the library, in the order the scan found it: a folder's whole
 // subtree before the folder's next sibling; in every folder, subfolders before demos.
 struct LibraryEntry
@@ -60,9 +62,10 @@ public:
     // whichever links lead to it again; the kernel's own file systems and the trash folder
     // at the top of a mount are never entered. `progress` is told every few folders.
     // `earlier` is an earlier scan of the same folder, when there is one: the new library
-    // takes its memory in one step, and on ext4, XFS and tmpfs it takes over the
-    // listing of every folder whose change time is still the one the earlier scan saw
-    // instead of reading it again (see FolderStamp).
+    // takes its memory in one step, and on ext4, XFS and tmpfs it takes over the listing of
+    // every folder that the system reports unchanged since, or changed in a few names only,
+    // instead of reading it again (see FolderStamp). Only one scan takes over from `earlier`:
+    // it takes the reports with it.
     static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {},
                             const DemoLibrary* earlier = nullptr);
 
@@ -93,7 +96,8 @@ public:
     // Gives an entry another name in the data only (a label edited in place). The library
     // then no longer shows the disk: a later scan takes over none of its listings.
     void rename(qint32 entry, const QString& name);
-    // How many folders' listings the scan took over from the earlier one.
+    // How many folders' listings the scan took over from the earlier one, changed names
+    // included.
     int foldersTakenOver() const { return d_->foldersTakenOver; }
 
 private:
@@ -103,23 +107,22 @@ private:
         SelectionRule,
         Exact
     };
-    // A folder as it was when its listing was read: a later scan takes the listing over
-    // while the folder's identity and times are the same. A listing is stamped only when it
-    // was read well after the folder last changed: a file system that keeps its times in
-    // whole seconds would give a change made later in the same second the same times.
+    // A folder whose listing a later scan may take over: it was watched before it was read,
+    // so the watch reports every change since.
     struct FolderStamp
     {
         qint32 entry = -1; // -1 for the demo folder itself
         dev_t device = 0;
         ino_t inode = 0;
-        qint64 changedNs = 0;
-        qint64 modifiedNs = 0;
+        int watch = -1;
     };
     struct Data
     {
         QString folder;
         bool cancelled = false;
         std::vector<FolderStamp> stamps;
+        // Reports the changes of the stamped folders; the next scan takes it along.
+        std::shared_ptr<FolderWatch> watch;
         int foldersTakenOver = 0;
         std::vector<LibraryEntry> entries;
         // Every name, one after the other: one block instead of a string per entry.

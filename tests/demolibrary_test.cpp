@@ -18,12 +18,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <numeric>
 #include <ostream>
-#include <thread>
 
 namespace krellix::test {
 namespace {
@@ -336,10 +334,7 @@ TEST_F(Library, TrashAtTheTopOfAMountIsNotListed)
     EXPECT_TRUE(holder.waitForFinished(10000));
 }
 
-// A folder's listing is taken over by the next scan only once the folder has been still for
-// two seconds; the times the scan trusts are those of ext4, XFS and tmpfs.
-constexpr auto StillLongEnough = std::chrono::milliseconds(2100);
-
+// Listings are taken over on ext4, XFS and tmpfs, whose folders the system watches.
 bool listingsCanBeTakenOverIn(const QString& folder)
 {
     struct statfs fileSystem;
@@ -349,7 +344,16 @@ bool listingsCanBeTakenOverIn(const QString& folder)
            fileSystem.f_type == TMPFS_MAGIC;
 }
 
-TEST_F(Library, RescanTakesOverTheListingsOfUnchangedFoldersOnly)
+// One change to the library, made right after the scan before, and how many folders the
+// next scan takes over: unchanged, or amended by the names that changed.
+struct LibraryChange
+{
+    const char* what;
+    std::function<void(Library&)> make;
+    int foldersTakenOver;
+};
+
+TEST_F(Library, RescanReadsOnlyTheFoldersThatChangedAsAWhole)
 {
     if (!listingsCanBeTakenOverIn(demoDir()))
         GTEST_SKIP() << "listings are taken over on ext4, XFS and tmpfs only";
@@ -359,43 +363,74 @@ TEST_F(Library, RescanTakesOverTheListingsOfUnchangedFoldersOnly)
     createFile("game/etpro/demos/beta/b.dm_84");
     createDir("game/etpro/demos/gamma");
     createFile("game/etpro/demos/top.dm_84");
-    std::this_thread::sleep_for(StillLongEnough);
+    createFile("game/etpro/demos/top.dm_84.txt");
+    createFile("game/etpro/demos/zz.dm_84");
+    createFile("far/f.dm_84");
+    const auto renamed = [](Library& world, const QString& from, const QString& to) {
+        ASSERT_TRUE(QFile::rename(world.demoDir() + from, world.demoDir() + to))
+            << from.toStdString();
+    };
+    const auto removed = [](Library& world, const QString& path) {
+        ASSERT_TRUE(QFile::remove(world.demoDir() + path)) << path.toStdString();
+    };
+    const LibraryChange changes[] = {
+        {"nothing", [](Library&) {}, 5},
+        {"a demo added", [](Library& w) { w.createFile("game/etpro/demos/beta/a0.dm_84"); }, 5},
+        {"a note removed", [&](Library& w) { removed(w, "/alpha/a.dm_84.txt"); }, 5},
+        {"a note added", [](Library& w) { w.createFile("game/etpro/demos/beta/b.dm_84.txt"); }, 5},
+        {"a demo renamed with its note",
+         [&](Library& w) {
+             renamed(w, "/top.dm_84", "/a.dm_84");
+             renamed(w, "/top.dm_84.txt", "/a.dm_84.txt");
+         },
+         5},
+        {"a demo removed", [&](Library& w) { removed(w, "/beta/a0.dm_84"); }, 5},
+        {"a file that is no demo added",
+         [](Library& w) { w.createFile("game/etpro/demos/gamma/readme.md"); }, 5},
+        {"a folder added", [](Library& w) { w.createFile("game/etpro/demos/gamma/sub/s.dm_84"); },
+         5},
+        // Moved, the folder is read again under its new name; what it holds is not.
+        {"a folder renamed", [&](Library& w) { renamed(w, "/alpha", "/Alpha2"); }, 5},
+        // A link's target may change unreported: the folder holding one is always read.
+        {"a link added", [](Library& w) { w.link(w.absolute("far"), "beta/far"); }, 5},
+        {"the link's target changed", [](Library& w) { w.createFile("far/g.dm_84"); }, 6},
+        {"a folder's access changed",
+         [](Library& w) {
+             ASSERT_TRUE(QFile::setPermissions(w.demoDir() + "/gamma",
+                                               QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner | QFile::ReadGroup));
+         },
+         5},
+        {"many demos added",
+         [](Library& w) {
+             for (int i = 0; i < 100; ++i)
+                 w.createFile(QStringLiteral("game/etpro/demos/gamma/sub/m%1.dm_84").arg(i));
+         },
+         5},
+    };
     const DemoLibrary none;
-    const DemoLibrary first = DemoLibrary::scan(demoDir(), {}, &none);
-    const DemoLibrary again = DemoLibrary::scan(demoDir(), {}, &first);
-    EXPECT_EQ(again.foldersTakenOver(), 5);
-    EXPECT_EQ(linesOf(again), linesOf(scan()));
-
-    // Each change touches the one folder it happens in.
-    createFile("game/etpro/demos/beta/new.dm_84");
-    ASSERT_TRUE(QFile::remove(demoDir() + "/alpha/a.dm_84.txt"));
-    ASSERT_TRUE(QFile::rename(demoDir() + "/top.dm_84", demoDir() + "/renamed.dm_84"));
-    const DemoLibrary changed = DemoLibrary::scan(demoDir(), {}, &again);
-    EXPECT_EQ(changed.foldersTakenOver(), 2); // alpha/inner and gamma
-    EXPECT_EQ(linesOf(changed), linesOf(scan()));
+    DemoLibrary earlier = DemoLibrary::scan(demoDir(), {}, &none);
+    for (const LibraryChange& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make(*this);
+        const DemoLibrary rescanned = DemoLibrary::scan(demoDir(), {}, &earlier);
+        EXPECT_EQ(linesOf(rescanned), linesOf(scan()));
+        EXPECT_EQ(rescanned.foldersTakenOver(), change.foldersTakenOver);
+        earlier = rescanned;
+    }
 }
 
-TEST_F(Library, RecentlyChangedFoldersAreReadAgain)
-{
-    createFile("game/etpro/demos/alpha/a.dm_84");
-    const DemoLibrary none;
-    const DemoLibrary first = DemoLibrary::scan(demoDir(), {}, &none);
-    EXPECT_EQ(DemoLibrary::scan(demoDir(), {}, &first).foldersTakenOver(), 0);
-}
-
-TEST_F(Library, FoldersHoldingLinksAndLibrariesRenamedInAreReadAgain)
+TEST_F(Library, LibrariesRenamedInOrScannedFromAlreadyGiveNothingToTakeOver)
 {
     if (!listingsCanBeTakenOverIn(demoDir()))
         GTEST_SKIP() << "listings are taken over on ext4, XFS and tmpfs only";
     createFile("game/etpro/demos/alpha/a.dm_84");
-    createFile("far/f.dm_84");
-    createDir("game/etpro/demos/holder");
-    link(absolute("far"), "holder/far");
-    std::this_thread::sleep_for(StillLongEnough);
     const DemoLibrary none;
     const DemoLibrary first = DemoLibrary::scan(demoDir(), {}, &none);
     DemoLibrary again = DemoLibrary::scan(demoDir(), {}, &first);
-    EXPECT_EQ(again.foldersTakenOver(), 3); // the demo folder, alpha and far, not holder
+    EXPECT_EQ(again.foldersTakenOver(), 2);
+    // The first scan's reports went with the second.
+    EXPECT_EQ(DemoLibrary::scan(demoDir(), {}, &first).foldersTakenOver(), 0);
 
     again.rename(again.findExact("alpha/a.dm_84"), QStringLiteral("edited.dm_84"));
     const DemoLibrary afterEdit = DemoLibrary::scan(demoDir(), {}, &again);
