@@ -80,9 +80,9 @@ QStringList teamLines(const QList<DemoPlayer>& players, const HeldTexts& texts)
     return lines;
 }
 
-// The tree's demos in the order their details are wanted: those the user sees first, then
-// the others in listing order. The tree's own height bounds what it shows even before its
-// first layout, when the window is not shown yet.
+// The tree's demos whose details it does not show yet, in the order they are wanted: those the
+// user sees first, then the others in listing order. The tree's own height bounds what it
+// shows even before its first layout, when the window is not shown yet.
 QList<qint32> demosInReadingOrder(const TreeView& tree)
 {
     const DemoLibrary& library = tree.library();
@@ -90,7 +90,8 @@ QList<qint32> demosInReadingOrder(const TreeView& tree)
     QList<qint32> demos;
     const auto queue = [&](qint32 entry) {
         if (entry >= 0 && !queued[std::size_t(entry)] &&
-            library.at(entry).kind == LibraryEntry::Kind::Demo) {
+            library.at(entry).kind == LibraryEntry::Kind::Demo &&
+            !tree.demoModel()->detailsOf(entry)) {
             queued[std::size_t(entry)] = true;
             demos.append(entry);
         }

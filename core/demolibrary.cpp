@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -103,14 +104,16 @@ NameSpan appendName(std::vector<char16_t>& store, const char* bytes)
 struct ListedFolder
 {
     NameSpan name;
-    QByteArray bytes; // as the system knows it, to open the folder
-    ino_t inode = 0;  // the listing's, for a folder listed as one; 0 for a link to a folder
+    QByteArray bytes;    // as the system knows it, to open the folder
+    ino_t inode = 0;     // the listing's, for a folder listed as one; 0 for a link to a folder
+    qint32 earlier = -1; // its entry in the earlier scan, when taken over from there
 };
 
 struct ListedDemo
 {
     NameSpan name;
-    bool noted = false; // the listing holds its note
+    bool noted = false;  // the listing holds its note
+    qint32 earlier = -1; // its entry in the earlier scan, when taken over from there
 };
 
 struct ListedNote
@@ -238,6 +241,7 @@ public:
                 earlierStamps_.reserve(earlier_->d_->stamps.size());
                 for (const DemoLibrary::FolderStamp& stamp : earlier_->d_->stamps)
                     earlierStamps_.emplace(DirectoryKey{stamp.device, stamp.inode}, &stamp);
+                library_.earlierEntries.reserve(entries + entries / 16);
             }
         }
         const bool watchFromEarlier = watch_ != nullptr;
@@ -248,7 +252,8 @@ public:
             OpenFolder& folder = open_[depth_ - 1];
             if (folder.nextFolder < folder.folders.size() && !library_.cancelled) {
                 const ListedFolder& sub = folder.folders[folder.nextFolder++];
-                const qint32 entry = addEntry(sub.name, folder.entry, LibraryEntry::Kind::Folder);
+                const qint32 entry =
+                    addEntry(sub.name, folder.entry, LibraryEntry::Kind::Folder, sub.earlier);
                 library_.entries[std::size_t(entry)].folderNumber = ++folderCount_;
                 // A folder that cannot be listed, or was listed already, stays empty.
                 if (!enter(folder.reader->fd(), sub.bytes.constData(), entry, &folder, sub.inode))
@@ -259,6 +264,8 @@ public:
         }
         if (watch_ && !library_.cancelled)
             keepWatch(watchFromEarlier);
+        if (library_.foldersTakenOver == 0)
+            library_.earlierEntries = {};
     }
 
 private:
@@ -289,8 +296,10 @@ private:
         library_.watch = std::move(watch_);
     }
 
-    qint32 addEntry(NameSpan name, qint32 parent, LibraryEntry::Kind kind)
+    qint32 addEntry(NameSpan name, qint32 parent, LibraryEntry::Kind kind, qint32 earlier)
     {
+        if (!earlierStamps_.empty())
+            library_.earlierEntries.push_back(earlier);
         LibraryEntry& added = library_.entries.emplace_back();
         added.nameAt = name.at;
         added.nameSize = name.size;
@@ -401,11 +410,12 @@ private:
             const QStringView name = earlier_->nameView(children[at]);
             const NameSpan copied = appendText(library_.names, name);
             if (item.kind == LibraryEntry::Kind::Folder) {
-                folder.folders.push_back({copied, encodeSystemText(name.toString()), 0});
+                folder.folders.push_back(
+                    {copied, encodeSystemText(name.toString()), 0, children[at]});
                 continue;
             }
             folder.demos.push_back(
-                {copied, notedNow.value_or(item.note != LibraryEntry::Note::None)});
+                {copied, notedNow.value_or(item.note != LibraryEntry::Note::None), children[at]});
         }
         addChanged(reader, changed, folder);
         folder.listingLasts = true;
@@ -592,7 +602,8 @@ private:
     {
         OpenFolder& folder = open_[depth_ - 1];
         for (const ListedDemo& demo : folder.demos) {
-            const qint32 entry = addEntry(demo.name, folder.entry, LibraryEntry::Kind::Demo);
+            const qint32 entry =
+                addEntry(demo.name, folder.entry, LibraryEntry::Kind::Demo, demo.earlier);
             if (demo.noted)
                 library_.entries[std::size_t(entry)].note = LibraryEntry::Note::Listed;
         }
@@ -630,8 +641,11 @@ DemoLibrary::DemoLibrary() : d_(std::make_shared<Data>()) {}
 DemoLibrary DemoLibrary::scan(const QString& demoFolder, const ScanProgress& progress,
                               const DemoLibrary* earlier)
 {
+    static std::atomic<quint64> scans = 0;
     DemoLibrary library;
     library.d_->folder = demoFolder;
+    library.d_->scan = ++scans;
+    library.d_->earlierScan = earlier ? earlier->d_->scan : 0;
     LibraryScan(*library.d_, progress, earlier).run();
     library.indexChildren();
     return library;
@@ -758,6 +772,17 @@ void DemoLibrary::rename(qint32 entry, const QString& name)
     renamed.nameAt = quint32(d_->names.size());
     renamed.nameSize = quint32(name.size());
     d_->names.insert(d_->names.end(), name.utf16(), name.utf16() + name.size());
+}
+
+bool DemoLibrary::wasScannedFrom(const DemoLibrary& earlier) const
+{
+    return d_->earlierScan != 0 && d_->earlierScan == earlier.d_->scan;
+}
+
+qint32 DemoLibrary::earlierEntryOf(qint32 entry) const
+{
+    const std::vector<qint32>& earlier = d_->earlierEntries;
+    return std::size_t(entry) < earlier.size() ? earlier[std::size_t(entry)] : -1;
 }
 
 bool DemoLibrary::hasNoteText(qint32 entry) const

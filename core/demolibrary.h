@@ -96,6 +96,11 @@ public:
     // Gives an entry another name in the data only (a label edited in place). The library
     // then no longer shows the disk: a later scan takes over none of its listings.
     void rename(qint32 entry, const QString& name);
+    // True when this library was scanned with `earlier` as the earlier scan.
+    bool wasScannedFrom(const DemoLibrary& earlier) const;
+    // The entry's number in the earlier scan when its listing was taken over from there and
+    // the system reported neither the entry nor its folder changed since; -1 otherwise.
+    qint32 earlierEntryOf(qint32 entry) const;
     // How many folders' listings the scan took over from the earlier one, changed names
     // included.
     int foldersTakenOver() const { return d_->foldersTakenOver; }
@@ -119,6 +124,12 @@ private:
     struct Data
     {
         QString folder;
+        // Numbers every scan, so that a later one knows which it was taken over from.
+        quint64 scan = 0;
+        quint64 earlierScan = 0;
+        // By entry, its entry in the earlier scan (see earlierEntryOf); empty when nothing
+        // was taken over.
+        std::vector<qint32> earlierEntries;
         bool cancelled = false;
         std::vector<FolderStamp> stamps;
         // Reports the changes of the stamped folders; the next scan takes it along.

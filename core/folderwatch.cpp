@@ -10,7 +10,9 @@ namespace krellix {
 
 namespace {
 
-constexpr uint32_t NameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB;
+// A file written to counts as changed: what a recording holds is read again.
+constexpr uint32_t NameChanges =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE;
 constexpr uint32_t FolderChanges = IN_DELETE_SELF | IN_MOVE_SELF;
 
 } // namespace

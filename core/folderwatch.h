@@ -8,9 +8,9 @@
 
 namespace krellix {
 
-// Folders the kernel reports changes of: every name added to, removed from or renamed in a
-// watched folder, and the folder's own removal, move or change of access. A later scan asks
-// what changed instead of reading every folder again.
+// Folders the kernel reports changes of: every name added to, removed from, renamed in or
+// written to in a watched folder, and the folder's own removal, move or change of access. A later
+// scan asks what changed instead of reading every folder again.
 class FolderWatch
 {
 public:

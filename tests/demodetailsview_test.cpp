@@ -239,6 +239,34 @@ TEST_F(DemoDetailsView, ARefreshAndTheNextStartAnswerFromTheCache)
     EXPECT_EQ(cell("match.dm_84", MapColumn), "oasis");
 }
 
+TEST_F(DemoDetailsView, DetailsShownStayThroughARefreshThatReadsOnlyWhatChanged)
+{
+    if (!listingsCanBeTakenOver())
+        GTEST_SKIP() << "listings are taken over on ext4, XFS and tmpfs only";
+    SyntheticDemo kept, added;
+    kept.map = "radar";
+    added.map = "oasis";
+    writeRecording("kept.dm_84", kept);
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+    // The first refresh reads every folder and watches it from then on.
+    control<QAction>("mnuReload")->trigger();
+    ASSERT_TRUE(waitForDetails());
+
+    writeRecording("added.dm_84", added);
+    control<QAction>("mnuReload")->trigger();
+    EXPECT_EQ(cell("kept.dm_84", MapColumn), "radar");
+    EXPECT_FALSE(model()->detailsOf(node("added.dm_84").entry()));
+    ASSERT_TRUE(waitForDetails());
+    EXPECT_EQ(cell("added.dm_84", MapColumn), "oasis");
+
+    // A recording written to is read again.
+    writeRecording("kept.dm_84", added, RecordedAt.addSecs(60));
+    control<QAction>("mnuReload")->trigger();
+    ASSERT_TRUE(waitForDetails());
+    EXPECT_EQ(cell("kept.dm_84", MapColumn), "oasis");
+}
+
 struct ModCase
 {
     const char* name;

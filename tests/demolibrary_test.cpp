@@ -8,12 +8,10 @@
 #include <QFile>
 #include <QProcess>
 
-#include <linux/magic.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -334,28 +332,36 @@ TEST_F(Library, TrashAtTheTopOfAMountIsNotListed)
     EXPECT_TRUE(holder.waitForFinished(10000));
 }
 
-// Listings are taken over on ext4, XFS and tmpfs, whose folders the system watches.
-bool listingsCanBeTakenOverIn(const QString& folder)
-{
-    struct statfs fileSystem;
-    if (::statfs(QFile::encodeName(folder).constData(), &fileSystem) != 0)
-        return false;
-    return fileSystem.f_type == EXT4_SUPER_MAGIC || fileSystem.f_type == XFS_SUPER_MAGIC ||
-           fileSystem.f_type == TMPFS_MAGIC;
-}
-
-// One change to the library, made right after the scan before, and how many folders the
-// next scan takes over: unchanged, or amended by the names that changed.
+// One change to the library, made right after the scan before; how many folders the next
+// scan takes over (unchanged, or amended by the names that changed), and how many demos it
+// does not (their details are read again).
 struct LibraryChange
 {
     const char* what;
     std::function<void(Library&)> make;
     int foldersTakenOver;
+    int demosNotTakenOver;
 };
+
+// The demos of a rescan that it did not take over from `earlier`; those it did must have the
+// same names there (a folder moved keeps what it holds).
+int demosNotTakenOver(const DemoLibrary& rescanned, const DemoLibrary& earlier)
+{
+    EXPECT_TRUE(rescanned.wasScannedFrom(earlier));
+    int count = 0;
+    for (qint32 entry = 0; entry < rescanned.size(); ++entry) {
+        const qint32 before = rescanned.earlierEntryOf(entry);
+        if (before >= 0)
+            EXPECT_EQ(earlier.name(before).toStdString(), rescanned.name(entry).toStdString());
+        else if (rescanned.at(entry).kind == LibraryEntry::Kind::Demo)
+            ++count;
+    }
+    return count;
+}
 
 TEST_F(Library, RescanReadsOnlyTheFoldersThatChangedAsAWhole)
 {
-    if (!listingsCanBeTakenOverIn(demoDir()))
+    if (!listingsCanBeTakenOver())
         GTEST_SKIP() << "listings are taken over on ext4, XFS and tmpfs only";
     createFile("game/etpro/demos/alpha/a.dm_84");
     createFile("game/etpro/demos/alpha/a.dm_84.txt", "note");
@@ -374,39 +380,47 @@ TEST_F(Library, RescanReadsOnlyTheFoldersThatChangedAsAWhole)
         ASSERT_TRUE(QFile::remove(world.demoDir() + path)) << path.toStdString();
     };
     const LibraryChange changes[] = {
-        {"nothing", [](Library&) {}, 5},
-        {"a demo added", [](Library& w) { w.createFile("game/etpro/demos/beta/a0.dm_84"); }, 5},
-        {"a note removed", [&](Library& w) { removed(w, "/alpha/a.dm_84.txt"); }, 5},
-        {"a note added", [](Library& w) { w.createFile("game/etpro/demos/beta/b.dm_84.txt"); }, 5},
+        {"nothing", [](Library&) {}, 5, 0},
+        {"a demo added", [](Library& w) { w.createFile("game/etpro/demos/beta/a0.dm_84"); }, 5, 1},
+        {"a note removed", [&](Library& w) { removed(w, "/alpha/a.dm_84.txt"); }, 5, 0},
+        {"a note added", [](Library& w) { w.createFile("game/etpro/demos/beta/b.dm_84.txt"); }, 5,
+         0},
         {"a demo renamed with its note",
          [&](Library& w) {
              renamed(w, "/top.dm_84", "/a.dm_84");
              renamed(w, "/top.dm_84.txt", "/a.dm_84.txt");
          },
-         5},
-        {"a demo removed", [&](Library& w) { removed(w, "/beta/a0.dm_84"); }, 5},
+         5, 1},
+        {"a demo removed", [&](Library& w) { removed(w, "/beta/a0.dm_84"); }, 5, 0},
         {"a file that is no demo added",
-         [](Library& w) { w.createFile("game/etpro/demos/gamma/readme.md"); }, 5},
+         [](Library& w) { w.createFile("game/etpro/demos/gamma/readme.md"); }, 5, 0},
         {"a folder added", [](Library& w) { w.createFile("game/etpro/demos/gamma/sub/s.dm_84"); },
-         5},
+         5, 1},
         // Moved, the folder is read again under its new name; what it holds is not.
-        {"a folder renamed", [&](Library& w) { renamed(w, "/alpha", "/Alpha2"); }, 5},
+        {"a folder renamed", [&](Library& w) { renamed(w, "/alpha", "/Alpha2"); }, 5, 1},
         // A link's target may change unreported: the folder holding one is always read.
-        {"a link added", [](Library& w) { w.link(w.absolute("far"), "beta/far"); }, 5},
-        {"the link's target changed", [](Library& w) { w.createFile("far/g.dm_84"); }, 6},
+        {"a link added", [](Library& w) { w.link(w.absolute("far"), "beta/far"); }, 5, 2},
+        {"the link's target changed", [](Library& w) { w.createFile("far/g.dm_84"); }, 6, 2},
         {"a folder's access changed",
          [](Library& w) {
              ASSERT_TRUE(QFile::setPermissions(w.demoDir() + "/gamma",
                                                QFile::ReadOwner | QFile::WriteOwner |
                                                    QFile::ExeOwner | QFile::ReadGroup));
          },
-         5},
+         5, 1},
         {"many demos added",
          [](Library& w) {
              for (int i = 0; i < 100; ++i)
                  w.createFile(QStringLiteral("game/etpro/demos/gamma/sub/m%1.dm_84").arg(i));
          },
-         5},
+         5, 102},
+        {"a demo written to",
+         [](Library& w) {
+             QFile demo(w.demoDir() + "/zz.dm_84");
+             ASSERT_TRUE(demo.open(QIODevice::Append));
+             ASSERT_EQ(demo.write("more"), 4);
+         },
+         6, 2},
     };
     const DemoLibrary none;
     DemoLibrary earlier = DemoLibrary::scan(demoDir(), {}, &none);
@@ -416,13 +430,14 @@ TEST_F(Library, RescanReadsOnlyTheFoldersThatChangedAsAWhole)
         const DemoLibrary rescanned = DemoLibrary::scan(demoDir(), {}, &earlier);
         EXPECT_EQ(linesOf(rescanned), linesOf(scan()));
         EXPECT_EQ(rescanned.foldersTakenOver(), change.foldersTakenOver);
+        EXPECT_EQ(demosNotTakenOver(rescanned, earlier), change.demosNotTakenOver);
         earlier = rescanned;
     }
 }
 
 TEST_F(Library, LibrariesRenamedInOrScannedFromAlreadyGiveNothingToTakeOver)
 {
-    if (!listingsCanBeTakenOverIn(demoDir()))
+    if (!listingsCanBeTakenOver())
         GTEST_SKIP() << "listings are taken over on ext4, XFS and tmpfs only";
     createFile("game/etpro/demos/alpha/a.dm_84");
     const DemoLibrary none;

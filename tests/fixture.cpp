@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 #include <functional>
 
 namespace krellix::test {
@@ -106,6 +109,15 @@ void TempWorld::TearDown()
 QString TempWorld::absolute(const QString& path) const
 {
     return QDir::isAbsolutePath(path) ? path : dir_.path() + "/" + path;
+}
+
+bool TempWorld::listingsCanBeTakenOver() const
+{
+    struct statfs fileSystem;
+    if (::statfs(QFile::encodeName(root()).constData(), &fileSystem) != 0)
+        return false;
+    return fileSystem.f_type == EXT4_SUPER_MAGIC || fileSystem.f_type == XFS_SUPER_MAGIC ||
+           fileSystem.f_type == TMPFS_MAGIC;
 }
 
 QString TempWorld::createFile(const QString& path, const QByteArray& content)

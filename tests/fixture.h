@@ -38,6 +38,9 @@ protected:
     QByteArray readFile(const QString& path) const;
     bool exists(const QString& path) const;
     QString absolute(const QString& path) const;
+    // True when a rescan of the demo folder may take listings over: on ext4, XFS and tmpfs,
+    // whose folders the system watches.
+    bool listingsCanBeTakenOver() const;
 
     // The English language file in the program directory, and path.dat naming the game.
     void installLanguage();

@@ -20,14 +20,32 @@ DemoTreeModel::DemoTreeModel(QObject* parent) : QAbstractItemModel(parent)
 void DemoTreeModel::reset(DemoLibrary library)
 {
     beginResetModel();
+    keepDetailsFor(library);
     library_ = std::move(library);
     expanded_.assign(std::size_t(library_.size()), false);
     editable_ = -1;
-    details_.clear();
-    readUnknown_.assign(std::size_t(library_.size()), false);
     resortTimer_.stop();
     order_.sort(library_, details_, sortColumn_, sortOrder_);
     endResetModel();
+}
+
+void DemoTreeModel::keepDetailsFor(const DemoLibrary& next)
+{
+    DemoOrder::Details kept;
+    std::vector<bool> keptUnknown(std::size_t(next.size()), false);
+    if (next.wasScannedFrom(library_)) {
+        for (qint32 entry = 0; entry < next.size(); ++entry) {
+            const qint32 earlier = next.earlierEntryOf(entry);
+            if (earlier < 0 || next.at(entry).kind != LibraryEntry::Kind::Demo)
+                continue;
+            if (const auto found = details_.constFind(earlier); found != details_.cend())
+                kept.insert(entry, *found);
+            else
+                keptUnknown[std::size_t(entry)] = readUnknown_[std::size_t(earlier)];
+        }
+    }
+    details_ = std::move(kept);
+    readUnknown_ = std::move(keptUnknown);
 }
 
 void DemoTreeModel::setImages(const QList<QIcon>* images, bool shown)

@@ -37,7 +37,8 @@ public:
 
     explicit DemoTreeModel(QObject* parent = nullptr);
 
-    // Forgets the details of the library shown so far; the sort stays.
+    // Shows another library. The details shown so far stay with the demos that the library
+    // took over from the one shown (see DemoLibrary::earlierEntryOf); the sort stays.
     void reset(DemoLibrary library);
     const DemoLibrary& library() const { return library_; }
 
@@ -77,6 +78,7 @@ public:
 
 private:
     QVariant detailsData(qint32 entry, int column, int role) const;
+    void keepDetailsFor(const DemoLibrary& next);
     // Sorts again after details arrived; every persistent index keeps its entry.
     void resort();
 
