@@ -33,6 +33,8 @@ protected:
     }
 
     DemoTreeModel* model() { return tree()->demoModel(); }
+    // F5, as the menu gives it.
+    void reload() { control<QAction>("mnuReload")->trigger(); }
 
     // Waits until the details of every listed demo have arrived.
     bool waitForDetails()
@@ -224,7 +226,7 @@ TEST_F(DemoDetailsView, ARefreshAndTheNextStartAnswerFromTheCache)
 
     // Another recording with the same path, size and time is not read again.
     writeRecording("match.dm_84", second);
-    control<QAction>("mnuReload")->trigger();
+    reload();
     ASSERT_TRUE(waitForDetails());
     EXPECT_EQ(cell("match.dm_84", MapColumn), "radar");
     closeWindow();
@@ -234,7 +236,7 @@ TEST_F(DemoDetailsView, ARefreshAndTheNextStartAnswerFromTheCache)
 
     // A new time is a new file.
     writeRecording("match.dm_84", second, RecordedAt.addSecs(60));
-    control<QAction>("mnuReload")->trigger();
+    reload();
     ASSERT_TRUE(waitForDetails());
     EXPECT_EQ(cell("match.dm_84", MapColumn), "oasis");
 }
@@ -250,11 +252,11 @@ TEST_F(DemoDetailsView, DetailsShownStayThroughARefreshThatReadsOnlyWhatChanged)
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     ASSERT_TRUE(waitForDetails());
     // The first refresh reads every folder and watches it from then on.
-    control<QAction>("mnuReload")->trigger();
+    reload();
     ASSERT_TRUE(waitForDetails());
 
     writeRecording("added.dm_84", added);
-    control<QAction>("mnuReload")->trigger();
+    reload();
     EXPECT_EQ(cell("kept.dm_84", MapColumn), "radar");
     EXPECT_FALSE(model()->detailsOf(node("added.dm_84").entry()));
     ASSERT_TRUE(waitForDetails());
@@ -262,7 +264,7 @@ TEST_F(DemoDetailsView, DetailsShownStayThroughARefreshThatReadsOnlyWhatChanged)
 
     // A recording written to is read again.
     writeRecording("kept.dm_84", added, RecordedAt.addSecs(60));
-    control<QAction>("mnuReload")->trigger();
+    reload();
     ASSERT_TRUE(waitForDetails());
     EXPECT_EQ(cell("kept.dm_84", MapColumn), "oasis");
 }
