@@ -12,10 +12,12 @@
 
 #include "app/memorysettings.h"
 #include "core/demolibrary.h"
+#include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -63,15 +65,38 @@ QString lastDemo()
     return QString::fromStdString(session().library.lastDemo);
 }
 
-double peakResidentMegabytes()
+// A figure of /proc/self/status in megabytes: "VmHWM:" (the peak) or "VmRSS:" (now).
+double residentMegabytes(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(field.size())) / 1024.0;
     }
     return 0;
+}
+
+// Waits until the window shows the details of every demo; false after a minute without.
+bool waitForAllDetails(TreeView& tree)
+{
+    const auto allShown = [&tree] {
+        const DemoLibrary& library = tree.library();
+        for (qint32 entry = 0; entry < library.size(); ++entry) {
+            if (library.at(entry).kind == LibraryEntry::Kind::Demo &&
+                !tree.demoModel()->detailsOf(entry))
+                return false;
+        }
+        return true;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!allShown()) {
+        if (waited.elapsed() > 60'000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
 }
 
 FrmMain* sharedWindow(benchmark::State& state)
@@ -123,7 +148,7 @@ void BM_Refresh(benchmark::State& state)
     }
     if (window->CurrentNode().FullPath() != lastDemo())
         return state.SkipWithError("the refresh lost the selection");
-    session().peakAfterRefresh = peakResidentMegabytes();
+    session().peakAfterRefresh = residentMegabytes("VmHWM:");
     state.counters["nodes"] = tree->Nodes().Count();
     // Folders unchanged since the refresh before: their listings are taken over.
     state.counters["taken_over"] = tree->library().foldersTakenOver();
@@ -154,6 +179,9 @@ void BM_SelectLast(benchmark::State& state)
     if (!found)
         state.SkipWithError("the last demo was not found");
 }
+
+// The option that has this executable measure the window with every demo's details read.
+const std::string SettledOption = "--settled-in=";
 
 constexpr int RenameTimeoutMs = 10000;
 constexpr int TypingAttempts = 3;
@@ -251,6 +279,27 @@ void BM_ConstructAndLoad(benchmark::State& state)
     }
 }
 
+// The presses of F5 above follow each other faster than the details of 20,000 demos are read.
+// Here, in a process of its own, the window starts on the program folder, reads every demo's
+// details (from the cache the benchmarks filled, as at a second start), is refreshed and reads
+// the details it still lacks: what the program holds then, its details cache full.
+int measureSettledMemory(const QString& programDir, int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    RefusingDialogs dialogs;
+    const std::unique_ptr<FrmMain> window = startWindow(programDir, dialogs);
+    if (!window || !waitForAllDetails(*demoTree(*window)))
+        return 1;
+    bool keepSelection = true;
+    QString itemToSelect;
+    window->DemoListRefresh(keepSelection, itemToSelect);
+    if (!waitForAllDetails(*demoTree(*window)))
+        return 1;
+    std::printf("  %-52s %8.2f MB\n", "resident memory, every demo's details read",
+                residentMegabytes("VmRSS:"));
+    return 0;
+}
+
 void registerBenchmarks()
 {
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
@@ -299,22 +348,29 @@ void printSummary(const MedianReporter& reporter)
     }
 }
 
+// Runs this executable again with `arguments` and waits for it; true when it succeeded.
+bool runAgain(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "/proc/self/exe");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t pid = 0;
+    int status = 0;
+    return ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
+           ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The whole run: each size by the same executable in a process of its own.
 int runEachSizeApart(const std::vector<std::string>& arguments)
 {
     int failed = 0;
     for (const LibraryShape& shape : libraryShapes()) {
-        std::vector<std::string> child = {"/proc/self/exe", std::string("--library=") + shape.name};
+        std::vector<std::string> child = {std::string("--library=") + shape.name};
         child.insert(child.end(), arguments.begin() + 1, arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : child)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::fflush(stdout);
-        pid_t pid = 0;
-        int status = 0;
-        if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (!runAgain(child))
             ++failed;
     }
     return failed ? 1 : 0;
@@ -354,6 +410,8 @@ int runOneSize(const LibraryShape& shape, std::vector<std::string> arguments)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     session().window.reset();
     printSummary(reporter);
+    if (session().peakAfterRefresh > 0 && !runAgain({SettledOption + session().library.programDir}))
+        std::printf("  the window with every demo's details could not be measured\n");
     benchmark::Shutdown();
     return 0;
 }
@@ -367,6 +425,9 @@ int main(int argc, char** argv)
     // The window's process as the program runs it.
     krellix::keepFreedMemoryForRefreshes();
     std::vector<std::string> arguments(argv, argv + argc);
+    if (argc == 2 && arguments[1].rfind(SettledOption, 0) == 0)
+        return measureSettledMemory(
+            QString::fromStdString(arguments[1].substr(SettledOption.size())), argc, argv);
     const std::string option = "--library=";
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
         if (it->rfind(option, 0) != 0)
