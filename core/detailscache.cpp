@@ -63,6 +63,11 @@ void readDetails(QDataStream& in, DemoDetails& d)
     in >> d.firstServerTime >> d.lastServerTime >> d.recordedAt;
 }
 
+std::shared_ptr<const DemoDetails> sharedIfKnown(DemoDetails details)
+{
+    return details.known ? std::make_shared<const DemoDetails>(std::move(details)) : nullptr;
+}
+
 } // namespace
 
 std::optional<DetailsKey> detailsKeyOf(const QByteArray& path)
@@ -99,14 +104,14 @@ std::optional<DemoDetails> DetailsCache::lookup(const DetailsKey& key)
     if (found == entries_.cend() || found->size != key.size || found->modifiedNs != key.modifiedNs)
         return std::nullopt;
     used_.insert(key.path);
-    return found->details;
+    return found->details ? *found->details : DemoDetails{};
 }
 
 void DetailsCache::store(const DetailsKey& key, const DemoDetails& details)
 {
     QMutexLocker lock(&mutex_);
     loadOnce();
-    entries_.insert(key.path, Entry{key.size, key.modifiedNs, details});
+    entries_.insert(key.path, Entry{key.size, key.modifiedNs, sharedIfKnown(details)});
     used_.insert(key.path);
     modified_ = true;
 }
@@ -160,7 +165,7 @@ bool DetailsCache::writeEntries(QSaveFile& file, const Entries& entries)
         const bool written = writeSlice([&](QDataStream& out) {
             for (int i = 0; i < EntriesPerSlice && entry != entries.cend(); ++i, ++entry) {
                 out << entry.key() << entry->size << entry->modifiedNs;
-                writeDetails(out, entry->details);
+                writeDetails(out, entry->details ? *entry->details : DemoDetails{});
             }
         });
         if (!written)
@@ -212,8 +217,10 @@ std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QByteArray entryPath;
         Entry entry;
+        DemoDetails details;
         in >> entryPath >> entry.size >> entry.modifiedNs;
-        readDetails(in, entry.details);
+        readDetails(in, details);
+        entry.details = sharedIfKnown(std::move(details));
         entries.insert(entryPath, entry);
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())

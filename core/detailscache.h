@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace krellix {
@@ -62,7 +63,8 @@ private:
     {
         qint64 size = 0;
         qint64 modifiedNs = 0;
-        DemoDetails details;
+        // Null when nothing is known of the file: most of an entry's memory is its details.
+        std::shared_ptr<const DemoDetails> details;
     };
     using Entries = QHash<QByteArray, Entry>;
 

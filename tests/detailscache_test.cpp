@@ -60,6 +60,8 @@ std::string dump(const std::optional<DemoDetails>& d)
 const DetailsKey First{QByteArrayLiteral("/demos/clan/match\xff.dm_84"), 123456,
                        1700000000123456789};
 const DetailsKey Second{QByteArrayLiteral("/demos/other.dm_84"), 42, 1600000000000000000};
+// A file of which nothing could be read: remembered too, so that it is not read again.
+const DetailsKey Unreadable{QByteArrayLiteral("/demos/broken.dm_84"), 7, 1500000000000000000};
 
 class DetailsCacheTest : public ::testing::Test
 {
@@ -67,11 +69,12 @@ protected:
     // A folder that does not exist yet: the first save makes it.
     QString folder() const { return dir_.path() + QStringLiteral("/cache/krellix"); }
 
-    void saveBoth()
+    void saveEntries()
     {
         DetailsCache cache(folder());
         cache.store(First, someDetails(QStringLiteral("oasis")));
         cache.store(Second, someDetails(QStringLiteral("radar")));
+        cache.store(Unreadable, DemoDetails{});
         ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
     }
 
@@ -80,10 +83,11 @@ protected:
 
 TEST_F(DetailsCacheTest, SavedEntriesComeBackInAnotherCache)
 {
-    saveBoth();
+    saveEntries();
     DetailsCache cache(folder());
     EXPECT_EQ(dump(cache.lookup(First)), dump(someDetails(QStringLiteral("oasis"))));
     EXPECT_EQ(dump(cache.lookup(Second)), dump(someDetails(QStringLiteral("radar"))));
+    EXPECT_EQ(dump(cache.lookup(Unreadable)), dump(DemoDetails{}));
     // The temporary file of the atomic save is gone.
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("details.cache")});
 }
@@ -108,7 +112,7 @@ TEST_F(DetailsCacheTest, ALargeCacheComesBackWhole)
 
 TEST_F(DetailsCacheTest, AnyChangeOfPathSizeOrTimeIsAMiss)
 {
-    saveBoth();
+    saveEntries();
     DetailsCache cache(folder());
     DetailsKey key = First;
     key.size += 1;
@@ -144,7 +148,7 @@ TEST_F(DetailsCacheTest, KeyFollowsTheFileOnDisk)
 
 TEST_F(DetailsCacheTest, UsedKeepsOnlyWhatThisRunLookedUpOrStored)
 {
-    saveBoth();
+    saveEntries();
     {
         DetailsCache cache(folder());
         ASSERT_TRUE(cache.lookup(First));
@@ -175,7 +179,7 @@ class DamagedCacheFile : public DetailsCacheTest, public ::testing::WithParamInt
 // Whatever the file holds, the cache starts empty and the next save writes a good file.
 TEST_P(DamagedCacheFile, IsIgnoredAndReplaced)
 {
-    saveBoth();
+    saveEntries();
     const QString path = DetailsCache(folder()).filePath();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
