@@ -82,6 +82,14 @@ bool hasNonAscii(std::string_view bytes)
     return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) >= 0x80; });
 }
 
+// True when the text decoded from a listed name encodes to the same bytes again, as opening
+// the entry from its text needs.
+bool comesBackTo(QStringView text, QByteArrayView bytes)
+{
+    return !hasNonAscii(std::string_view(bytes.data(), std::size_t(bytes.size()))) ||
+           encodeSystemText(text.toString()) == bytes;
+}
+
 NameSpan appendText(std::vector<char16_t>& store, QStringView text)
 {
     const std::size_t at = store.size();
@@ -435,7 +443,7 @@ private:
             return false;
         for (const QByteArray& name : names) {
             ChangedName& item = changed.emplace_back(ChangedName{name, decodeSystemText(name)});
-            if (encodeSystemText(item.text) != name)
+            if (!comesBackTo(item.text, name))
                 return false;
             struct stat status;
             if (::fstatat(reader.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -542,8 +550,7 @@ private:
             if (isDir) {
                 // A name that is not ASCII must come back to the same bytes to open the
                 // folder from a listing taken over.
-                if (hasNonAscii(itemName) &&
-                    encodeSystemText(viewOf(names, listedName).toString()) != itemName)
+                if (!comesBackTo(viewOf(names, listedName), itemName))
                     folder.listingLasts = false;
                 folder.folders.push_back(
                     {listedName, QByteArray(itemName), type == DT_DIR ? inode : 0});
@@ -768,10 +775,10 @@ void DemoLibrary::rename(qint32 entry, const QString& name)
         d_ = std::make_shared<Data>(*d_);
     d_->stamps.clear();
     d_->watch.reset();
+    const NameSpan added = appendText(d_->names, name);
     LibraryEntry& renamed = d_->entries[std::size_t(entry)];
-    renamed.nameAt = quint32(d_->names.size());
-    renamed.nameSize = quint32(name.size());
-    d_->names.insert(d_->names.end(), name.utf16(), name.utf16() + name.size());
+    renamed.nameAt = added.at;
+    renamed.nameSize = added.size;
 }
 
 bool DemoLibrary::wasScannedFrom(const DemoLibrary& earlier) const
