@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 namespace krellix {
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 // catches damage (a crash mid-write on another system, a disk error), not tampering.
 constexpr char Magic[8] = {'K', 'R', 'X', 'D', 'E', 'T', 'L', 'S'};
 // Raise whenever DemoDetails or the coding below changes: older files are then ignored.
-constexpr quint32 FormatVersion = 1;
+constexpr quint32 FormatVersion = 2;
 constexpr int DigestSize = 16;
 constexpr qsizetype HeaderSize = sizeof Magic + sizeof(quint32) + sizeof(quint64) + DigestSize;
 constexpr auto StreamVersion = QDataStream::Qt_6_4;
@@ -26,15 +28,14 @@ const QString FileName = QStringLiteral("details.cache");
 // Entries encoded at a time when the file is written.
 constexpr int EntriesPerSlice = 256;
 
-QByteArray digestOf(QByteArrayView payload)
-{
-    return QCryptographicHash::hash(payload, QCryptographicHash::Md5);
-}
-
 void writeDetails(QDataStream& out, const DemoDetails& d)
 {
-    out << d.known << qint32(d.protocol) << d.map << d.serverName << d.gameName << d.modFolder
-        << d.modVersion << qint32(d.recordingClient) << d.recordedBy << quint32(d.players.size());
+    // Of a file of which nothing is known, that is all there is to say.
+    out << d.known;
+    if (!d.known)
+        return;
+    out << qint32(d.protocol) << d.map << d.serverName << d.gameName << d.modFolder << d.modVersion
+        << qint32(d.recordingClient) << d.recordedBy << quint32(d.players.size());
     for (const DemoPlayer& player : d.players)
         out << qint32(player.clientNumber) << player.name << qint32(player.team);
     out << d.firstServerTime << d.lastServerTime << d.recordedAt;
@@ -44,8 +45,11 @@ void readDetails(QDataStream& in, DemoDetails& d)
 {
     qint32 protocol = 0, recordingClient = 0;
     quint32 playerCount = 0;
-    in >> d.known >> protocol >> d.map >> d.serverName >> d.gameName >> d.modFolder >>
-        d.modVersion >> recordingClient >> d.recordedBy >> playerCount;
+    in >> d.known;
+    if (!d.known)
+        return;
+    in >> protocol >> d.map >> d.serverName >> d.gameName >> d.modFolder >> d.modVersion >>
+        recordingClient >> d.recordedBy >> playerCount;
     d.protocol = protocol;
     d.recordingClient = recordingClient;
     // A count larger than the bytes left cannot be right; stop before reserving for it.
@@ -69,6 +73,20 @@ std::shared_ptr<const DemoDetails> sharedIfKnown(DemoDetails details)
 }
 
 } // namespace
+
+PathDigest PathDigest::of(QByteArrayView path)
+{
+    const QByteArray digest = QCryptographicHash::hash(path, QCryptographicHash::Blake2b_160);
+    PathDigest result;
+    std::memcpy(&result.high, digest.constData(), sizeof result.high);
+    std::memcpy(&result.low, digest.constData() + sizeof result.high, sizeof result.low);
+    return result;
+}
+
+size_t qHash(const PathDigest& digest, size_t seed) noexcept
+{
+    return qHashMulti(seed, digest.high, digest.low);
+}
 
 std::optional<DetailsKey> detailsKeyOf(const QByteArray& path)
 {
@@ -98,21 +116,23 @@ QString DetailsCache::filePath() const
 
 std::optional<DemoDetails> DetailsCache::lookup(const DetailsKey& key)
 {
+    const PathDigest digest = PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
     loadOnce();
-    const auto found = entries_.constFind(key.path);
+    const auto found = entries_.constFind(digest);
     if (found == entries_.cend() || found->size != key.size || found->modifiedNs != key.modifiedNs)
         return std::nullopt;
-    used_.insert(key.path);
+    used_.insert(digest);
     return found->details ? *found->details : DemoDetails{};
 }
 
 void DetailsCache::store(const DetailsKey& key, const DemoDetails& details)
 {
+    const PathDigest digest = PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
     loadOnce();
-    entries_.insert(key.path, Entry{key.size, key.modifiedNs, sharedIfKnown(details)});
-    used_.insert(key.path);
+    entries_.insert(digest, Entry{key.size, key.modifiedNs, sharedIfKnown(details)});
+    used_.insert(digest);
     modified_ = true;
 }
 
@@ -164,7 +184,7 @@ bool DetailsCache::writeEntries(QSaveFile& file, const Entries& entries)
     for (auto entry = entries.cbegin(); entry != entries.cend();) {
         const bool written = writeSlice([&](QDataStream& out) {
             for (int i = 0; i < EntriesPerSlice && entry != entries.cend(); ++i, ++entry) {
-                out << entry.key() << entry->size << entry->modifiedNs;
+                out << entry.key().high << entry.key().low << entry->size << entry->modifiedNs;
                 writeDetails(out, entry->details ? *entry->details : DemoDetails{});
             }
         });
@@ -192,36 +212,37 @@ void DetailsCache::loadOnce()
 
 std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
 {
+    // The file is read through a small buffer, twice (its digest, then its entries), rather
+    // than whole: a library's cache runs to tens of megabytes that would stay in the heap.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.exists() ? std::nullopt : std::optional(Entries{});
-    const QByteArray data = file.readAll();
-    if (data.size() < HeaderSize || !data.startsWith(QByteArrayView(Magic, sizeof Magic)))
+    const QByteArray header = file.read(HeaderSize);
+    if (header.size() < HeaderSize || !header.startsWith(QByteArrayView(Magic, sizeof Magic)))
         return std::nullopt;
-    QDataStream header(data.sliced(sizeof Magic, sizeof(quint32) + sizeof(quint64)));
+    QDataStream fields(header.sliced(sizeof Magic, sizeof(quint32) + sizeof(quint64)));
     quint32 version = 0;
     quint64 payloadSize = 0;
-    header >> version >> payloadSize;
-    // The payload is read where it lies, not copied: the file can be large.
-    const QByteArray payload =
-        QByteArray::fromRawData(data.constData() + HeaderSize, data.size() - HeaderSize);
-    if (version != FormatVersion || payloadSize != quint64(payload.size()) ||
-        digestOf(payload) != QByteArrayView(data).sliced(HeaderSize - DigestSize, DigestSize))
+    fields >> version >> payloadSize;
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    if (version != FormatVersion || payloadSize != quint64(file.size() - HeaderSize) ||
+        !digest.addData(&file) || digest.result() != header.sliced(HeaderSize - DigestSize) ||
+        !file.seek(HeaderSize))
         return std::nullopt;
 
-    QDataStream in(payload);
+    QDataStream in(&file);
     in.setVersion(StreamVersion);
     quint32 count = 0;
     in >> count;
     Entries entries;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        QByteArray entryPath;
+        PathDigest digest;
         Entry entry;
         DemoDetails details;
-        in >> entryPath >> entry.size >> entry.modifiedNs;
+        in >> digest.high >> digest.low >> entry.size >> entry.modifiedNs;
         readDetails(in, details);
         entry.details = sharedIfKnown(std::move(details));
-        entries.insert(entryPath, entry);
+        entries.insert(digest, entry);
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;

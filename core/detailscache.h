@@ -23,6 +23,19 @@ struct DetailsKey
     qint64 modifiedNs = 0; // nanoseconds since the epoch
 };
 
+// What the cache knows a path by: 128 bits of its BLAKE2b digest. A library's paths would take
+// ten times the memory, and the cache file names no file.
+struct PathDigest
+{
+    quint64 high = 0;
+    quint64 low = 0;
+
+    static PathDigest of(QByteArrayView path);
+    bool operator==(const PathDigest&) const = default;
+};
+
+size_t qHash(const PathDigest& digest, size_t seed = 0) noexcept;
+
 // The key of the regular file at `path` (links followed); none when there is no such file.
 std::optional<DetailsKey> detailsKeyOf(const QByteArray& path);
 
@@ -66,7 +79,7 @@ private:
         // Null when nothing is known of the file: most of an entry's memory is its details.
         std::shared_ptr<const DemoDetails> details;
     };
-    using Entries = QHash<QByteArray, Entry>;
+    using Entries = QHash<PathDigest, Entry>;
 
     void loadOnce(); // with mutex_ held
     // None when the file exists but is damaged; an empty cache when there is no file.
@@ -79,7 +92,7 @@ private:
     bool loaded_ = false;
     bool modified_ = false; // the file differs from entries_ beyond what Keep::Used drops
     Entries entries_;
-    QSet<QByteArray> used_;
+    QSet<PathDigest> used_;
 };
 
 } // namespace krellix

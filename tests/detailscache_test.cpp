@@ -90,6 +90,10 @@ TEST_F(DetailsCacheTest, SavedEntriesComeBackInAnotherCache)
     EXPECT_EQ(dump(cache.lookup(Unreadable)), dump(DemoDetails{}));
     // The temporary file of the atomic save is gone.
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("details.cache")});
+    // The file knows each demo by a digest of its path, and names none.
+    QFile file(cache.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("other.dm_84"));
 }
 
 TEST_F(DetailsCacheTest, ALargeCacheComesBackWhole)
