@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv)
 {
-    krellix::keepFreedMemoryForRefreshes();
+    krellix::tuneAllocator();
     const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") ||
                             !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
                             !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");

@@ -8,17 +8,22 @@
 
 namespace krellix {
 
-// A refresh frees one library and builds the next, of about the same size. By default the
-// allocator maps large blocks afresh and hands freed memory back to the system, and whether it
-// does so depends on what was freed before: the same refresh of 20,000 demos in one folder took
-// 8 ms or 13 ms (processor time), the slow run with sixteen times the page faults. Kept in the
-// heap up to glibc's largest threshold, the freed blocks serve the next refresh.
-void keepFreedMemoryForRefreshes()
+void tuneAllocator()
 {
 #if defined(__GLIBC__)
+    // A refresh frees one library and builds the next, of about the same size. By default the
+    // allocator maps large blocks afresh and hands freed memory back to the system, and
+    // whether it does so depends on what was freed before: the same refresh of 20,000 demos
+    // in one folder took 8 ms or 13 ms (processor time), the slow run with sixteen times the
+    // page faults. Kept in the heap up to glibc's largest threshold, the freed blocks serve
+    // the next refresh.
     constexpr int KeptBytes = 32 * 1024 * 1024;
     ::mallopt(M_MMAP_THRESHOLD, KeptBytes);
     ::mallopt(M_TRIM_THRESHOLD, KeptBytes);
+    // The details readers would each get a heap of their own, keeping its freed memory apart
+    // from the window's: one heap for all held the window with 200,000 demos' details at
+    // 63 MB rather than 70 to 83 MB. The readers allocate little, so they seldom wait for it.
+    ::mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

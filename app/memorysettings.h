@@ -2,8 +2,7 @@
 
 namespace krellix {
 
-// Has the allocator keep the memory a refresh frees for the next refresh; called once, first
-// thing in the process.
-void keepFreedMemoryForRefreshes();
+// Sets the allocator up for the window's process; called once, first thing in the process.
+void tuneAllocator();
 
 } // namespace krellix

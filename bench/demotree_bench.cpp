@@ -423,7 +423,7 @@ int main(int argc, char** argv)
 {
     using namespace krellix::bench;
     // The window's process as the program runs it.
-    krellix::keepFreedMemoryForRefreshes();
+    krellix::tuneAllocator();
     std::vector<std::string> arguments(argv, argv + argc);
     if (argc == 2 && arguments[1].rfind(SettledOption, 0) == 0)
         return measureSettledMemory(
