@@ -128,7 +128,7 @@ void FrmMain::startReadingDetails()
                          });
 }
 
-void FrmMain::demoDetailsRead(qint32 entry, const DemoDetails& details)
+void FrmMain::demoDetailsRead(qint32 entry, const SharedDetails& details)
 {
     tvwDemos->demoModel()->setDetails(entry, details);
 }

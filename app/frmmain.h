@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/demodetails.h"
 #include "core/filelocations.h"
 #include "core/gameinstall.h"
 #include "core/launchconfig.h"
@@ -26,7 +27,6 @@ namespace krellix {
 
 class Dialogs;
 class DetailsLoader;
-struct DemoDetails;
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -143,7 +143,7 @@ private:
     void setUpDemoDetails();
     // Reads the details of the listed demos, those on screen first.
     void startReadingDetails();
-    void demoDetailsRead(qint32 entry, const DemoDetails& details);
+    void demoDetailsRead(qint32 entry, const SharedDetails& details);
     QString demoToolTip(qint32 entry, const DemoDetails& details) const;
     void restoreWindowState();
     void saveWindowState() const;

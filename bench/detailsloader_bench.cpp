@@ -107,10 +107,11 @@ RunFigures readLibrary(const QString& cacheFolder)
 {
     RunFigures figures;
     DetailsLoader loader(cacheFolder);
-    QObject::connect(&loader, &DetailsLoader::detailsRead, [&](qint32, const DemoDetails& details) {
-        ++figures.delivered;
-        figures.known += details.known;
-    });
+    QObject::connect(&loader, &DetailsLoader::detailsRead,
+                     [&](qint32, const SharedDetails& details) {
+                         ++figures.delivered;
+                         figures.known += details->known;
+                     });
     QEventLoop loop;
     QObject::connect(&loader, &DetailsLoader::finished, &loop, &QEventLoop::quit);
 

@@ -131,4 +131,10 @@ DemoDetails readDemoDetails(const QByteArray& path)
     return details;
 }
 
+const SharedDetails& nothingKnown()
+{
+    static const SharedDetails none = std::make_shared<const DemoDetails>();
+    return none;
+}
+
 } // namespace krellix

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace krellix {
 
 // One player as the recording's first message lists them.
@@ -38,6 +40,13 @@ struct DemoDetails
     qint64 lengthMs() const { return lastServerTime - firstServerTime; }
     bool operator==(const DemoDetails&) const = default;
 };
+
+// A demo's details as the cache, the loader and the tree hold them: one copy, however many
+// hold it.
+using SharedDetails = std::shared_ptr<const DemoDetails>;
+
+// The details of every file of which nothing is known: one block for all of them.
+const SharedDetails& nothingKnown();
 
 // Reads the details of the recording at `path` (the path's bytes as the system knows them).
 // Never reads past the end of the file and never decodes more than the first message and the

@@ -67,11 +67,6 @@ void readDetails(QDataStream& in, DemoDetails& d)
     in >> d.firstServerTime >> d.lastServerTime >> d.recordedAt;
 }
 
-std::shared_ptr<const DemoDetails> sharedIfKnown(DemoDetails details)
-{
-    return details.known ? std::make_shared<const DemoDetails>(std::move(details)) : nullptr;
-}
-
 } // namespace
 
 PathDigest PathDigest::of(QByteArrayView path)
@@ -114,7 +109,7 @@ QString DetailsCache::filePath() const
     return folder_ + '/' + FileName;
 }
 
-std::optional<DemoDetails> DetailsCache::lookup(const DetailsKey& key)
+std::optional<SharedDetails> DetailsCache::lookup(const DetailsKey& key)
 {
     const PathDigest digest = PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
@@ -123,17 +118,39 @@ std::optional<DemoDetails> DetailsCache::lookup(const DetailsKey& key)
     if (found == entries_.cend() || found->size != key.size || found->modifiedNs != key.modifiedNs)
         return std::nullopt;
     used_.insert(digest);
-    return found->details ? *found->details : DemoDetails{};
+    return found->details;
 }
 
-void DetailsCache::store(const DetailsKey& key, const DemoDetails& details)
+SharedDetails DetailsCache::store(const DetailsKey& key, DemoDetails details)
 {
     const PathDigest digest = PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
     loadOnce();
-    entries_.insert(digest, Entry{key.size, key.modifiedNs, sharedIfKnown(details)});
+    const Entry& entry =
+        *entries_.insert(digest, Entry{key.size, key.modifiedNs, shared(std::move(details))});
     used_.insert(digest);
     modified_ = true;
+    return entry.details;
+}
+
+SharedDetails DetailsCache::shared(DemoDetails details)
+{
+    if (!details.known)
+        return nothingKnown();
+    for (QString* text : {&details.map, &details.serverName, &details.gameName, &details.modFolder,
+                          &details.modVersion, &details.recordedBy})
+        intern(*text);
+    for (DemoPlayer& player : details.players)
+        intern(player.name);
+    return std::make_shared<const DemoDetails>(std::move(details));
+}
+
+void DetailsCache::intern(QString& text)
+{
+    if (const auto held = texts_.constFind(text); held != texts_.cend())
+        text = *held;
+    else
+        texts_.insert(text);
 }
 
 bool DetailsCache::save(Keep keep)
@@ -185,7 +202,7 @@ bool DetailsCache::writeEntries(QSaveFile& file, const Entries& entries)
         const bool written = writeSlice([&](QDataStream& out) {
             for (int i = 0; i < EntriesPerSlice && entry != entries.cend(); ++i, ++entry) {
                 out << entry.key().high << entry.key().low << entry->size << entry->modifiedNs;
-                writeDetails(out, entry->details ? *entry->details : DemoDetails{});
+                writeDetails(out, *entry->details);
             }
         });
         if (!written)
@@ -241,7 +258,7 @@ std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
         DemoDetails details;
         in >> digest.high >> digest.low >> entry.size >> entry.modifiedNs;
         readDetails(in, details);
-        entry.details = sharedIfKnown(std::move(details));
+        entry.details = shared(std::move(details));
         entries.insert(digest, entry);
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())

@@ -63,8 +63,10 @@ public:
     QString filePath() const;
 
     // The details stored under the key, when path, size and modification time all match.
-    std::optional<DemoDetails> lookup(const DetailsKey& key);
-    void store(const DetailsKey& key, const DemoDetails& details);
+    std::optional<SharedDetails> lookup(const DetailsKey& key);
+    // Keeps the details read for the key and gives them back as the cache holds them: texts
+    // that many recordings repeat (maps, servers, players) are held once for all of them.
+    SharedDetails store(const DetailsKey& key, DemoDetails details);
 
     // Writes the file atomically (a temporary file beside it, then a rename), creating the
     // folder when needed, unless the file already holds what it would write. Keep::Used also
@@ -76,14 +78,17 @@ private:
     {
         qint64 size = 0;
         qint64 modifiedNs = 0;
-        // Null when nothing is known of the file: most of an entry's memory is its details.
-        std::shared_ptr<const DemoDetails> details;
+        // Of a file of which nothing is known, the one empty block that all such files share.
+        SharedDetails details;
     };
     using Entries = QHash<PathDigest, Entry>;
 
     void loadOnce(); // with mutex_ held
-    // None when the file exists but is damaged; an empty cache when there is no file.
-    static std::optional<Entries> readFile(const QString& path);
+    // None when the file exists but is damaged; an empty cache when there is no file. With
+    // mutex_ held.
+    std::optional<Entries> readFile(const QString& path);
+    SharedDetails shared(DemoDetails details); // with mutex_ held
+    void intern(QString& text);                // with mutex_ held
     static bool writeEntries(QSaveFile& file, const Entries& entries);
 
     const QString folder_;
@@ -93,6 +98,7 @@ private:
     bool modified_ = false; // the file differs from entries_ beyond what Keep::Used drops
     Entries entries_;
     QSet<PathDigest> used_;
+    QSet<QString> texts_; // every text of the details held, once
 };
 
 } // namespace krellix

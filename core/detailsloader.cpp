@@ -110,16 +110,14 @@ void DetailsLoader::work(Run& run)
     post(run, {}, true);
 }
 
-DemoDetails DetailsLoader::detailsOf(const QByteArray& path)
+SharedDetails DetailsLoader::detailsOf(const QByteArray& path)
 {
     const std::optional<DetailsKey> key = detailsKeyOf(path);
     if (!key)
-        return {}; // gone, or not a file: nothing to read and nothing worth remembering
-    if (std::optional<DemoDetails> cached = cache_.lookup(*key))
+        return nothingKnown(); // gone, or not a file: nothing to read or worth remembering
+    if (std::optional<SharedDetails> cached = cache_.lookup(*key))
         return *std::move(cached);
-    DemoDetails details = reader_(path);
-    cache_.store(*key, details);
-    return details;
+    return cache_.store(*key, reader_(path));
 }
 
 void DetailsLoader::post(const Run& run, Batch batch, bool last)

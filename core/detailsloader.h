@@ -42,7 +42,7 @@ public:
     void cancel();
 
 signals:
-    void detailsRead(qint32 item, const krellix::DemoDetails& details);
+    void detailsRead(qint32 item, const krellix::SharedDetails& details);
     // Every item of the run was delivered and the cache saved.
     void finished();
 
@@ -51,12 +51,12 @@ private:
     struct Result
     {
         qint32 item;
-        DemoDetails details;
+        SharedDetails details;
     };
     using Batch = QList<Result>;
 
     void work(Run& run);
-    DemoDetails detailsOf(const QByteArray& path);
+    SharedDetails detailsOf(const QByteArray& path);
     void post(const Run& run, Batch batch, bool last);
     void deliver(quint64 generation, const Batch& batch, bool last);
 

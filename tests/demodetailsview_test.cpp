@@ -348,7 +348,7 @@ TEST_F(DemoDetailsView, ModelPassesTheItemModelTester)
         DemoDetails details;
         details.known = true;
         details.players.resize(players.value(model.library().name(entry), 2));
-        model.setDetails(entry, details);
+        model.setDetails(entry, std::make_shared<const DemoDetails>(details));
     }
     model.sort(PlayersColumn, Qt::DescendingOrder);
     const QModelIndex sub = model.index(0, NameColumn);

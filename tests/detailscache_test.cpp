@@ -36,7 +36,7 @@ DemoDetails someDetails(const QString& map)
 }
 
 // Every field as text, so that a mismatch shows which one differs.
-std::string dump(const std::optional<DemoDetails>& d)
+std::string dump(const DemoDetails* d)
 {
     if (!d)
         return "(none)";
@@ -55,6 +55,16 @@ std::string dump(const std::optional<DemoDetails>& d)
     fields << QString::number(d->firstServerTime) << QString::number(d->lastServerTime)
            << d->recordedAt.toString(Qt::ISODateWithMs);
     return fields.join('|').toStdString();
+}
+
+std::string dump(const DemoDetails& details)
+{
+    return dump(&details);
+}
+
+std::string dump(const std::optional<SharedDetails>& details)
+{
+    return dump(details ? details->get() : nullptr);
 }
 
 const DetailsKey First{QByteArrayLiteral("/demos/clan/match\xff.dm_84"), 123456,
@@ -94,6 +104,25 @@ TEST_F(DetailsCacheTest, SavedEntriesComeBackInAnotherCache)
     QFile file(cache.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("other.dm_84"));
+}
+
+TEST_F(DetailsCacheTest, TextsThatRecordingsRepeatAreHeldOnce)
+{
+    const auto holdsOnce = [](DetailsCache& cache) {
+        const SharedDetails first = *cache.lookup(First);
+        const SharedDetails second = *cache.lookup(Second);
+        EXPECT_EQ(first->serverName.constData(), second->serverName.constData());
+        EXPECT_EQ(first->players.at(1).name.constData(), second->players.at(1).name.constData());
+    };
+    {
+        DetailsCache cache(folder());
+        cache.store(First, someDetails(QStringLiteral("oasis")));
+        cache.store(Second, someDetails(QStringLiteral("radar")));
+        holdsOnce(cache);
+        ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
+    }
+    DetailsCache cache(folder());
+    holdsOnce(cache);
 }
 
 TEST_F(DetailsCacheTest, ALargeCacheComesBackWhole)

@@ -54,10 +54,10 @@ struct Deliveries
     void listenTo(DetailsLoader& loader)
     {
         QObject::connect(&loader, &DetailsLoader::detailsRead, &loader,
-                         [this](qint32 item, const DemoDetails& read) {
+                         [this](qint32 item, const SharedDetails& read) {
                              offThread = offThread || QThread::currentThread() != qApp->thread();
                              ++count[item];
-                             details.insert(item, read);
+                             details.insert(item, *read);
                          });
     }
 };

@@ -33,7 +33,7 @@ int compareDetails(const DemoDetails& a, const DemoDetails& b, int column)
 const DemoDetails* knownDetails(const DemoOrder::Details& details, qint32 entry)
 {
     const auto found = details.constFind(entry);
-    return found != details.cend() && found->known ? &*found : nullptr;
+    return found != details.cend() && (*found)->known ? found->get() : nullptr;
 }
 
 } // namespace

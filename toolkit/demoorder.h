@@ -16,7 +16,7 @@ namespace krellix {
 class DemoOrder
 {
 public:
-    using Details = QHash<qint32, DemoDetails>;
+    using Details = QHash<qint32, SharedDetails>;
 
     // Back to the listing order of `library`.
     void reset(const DemoLibrary& library);

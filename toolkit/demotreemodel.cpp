@@ -194,31 +194,30 @@ void DemoTreeModel::setColumnTitles(const QStringList& titles)
     emit headerDataChanged(Qt::Horizontal, 0, DemoTreeColumnCount - 1);
 }
 
-void DemoTreeModel::setDetails(qint32 entry, const DemoDetails& details)
+void DemoTreeModel::setDetails(qint32 entry, const SharedDetails& details)
 {
     if (entry < 0 || entry >= library_.size())
         return;
-    readUnknown_[std::size_t(entry)] = !details.known;
+    readUnknown_[std::size_t(entry)] = !details->known;
     // Most unreadable demos had nothing shown before either: then no row changes.
-    if (!details.known && !details_.remove(entry))
+    if (!details->known && !details_.remove(entry))
         return;
-    if (details.known)
+    if (details->known)
         details_.insert(entry, details);
     const QModelIndex name = indexOf(entry);
     emit dataChanged(name, name.siblingAtColumn(DemoTreeColumnCount - 1),
                      {Qt::DisplayRole, Qt::ToolTipRole});
-    if (sortColumn_ > NameColumn && details.known && !resortTimer_.isActive())
+    if (sortColumn_ > NameColumn && details->known && !resortTimer_.isActive())
         resortTimer_.start();
 }
 
 const DemoDetails* DemoTreeModel::detailsOf(qint32 entry) const
 {
-    static const DemoDetails Unknown;
     if (const auto found = details_.constFind(entry); found != details_.cend())
-        return &*found;
+        return found->get();
     return entry >= 0 && std::size_t(entry) < readUnknown_.size() &&
                    readUnknown_[std::size_t(entry)]
-               ? &Unknown
+               ? nothingKnown().get()
                : nullptr;
 }
 

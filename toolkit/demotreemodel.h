@@ -57,7 +57,7 @@ public:
 
     void setColumnTitles(const QStringList& titles);
     void setToolTipText(ToolTipText text) { toolTipText_ = std::move(text); }
-    void setDetails(qint32 entry, const DemoDetails& details);
+    void setDetails(qint32 entry, const SharedDetails& details);
     // Null while the demo's details have not been read.
     const DemoDetails* detailsOf(qint32 entry) const;
     // The column the demos are sorted by; -1 for the listing order.
