@@ -12,8 +12,15 @@ namespace krellix {
 // One player as the recording's first message lists them.
 struct DemoPlayer
 {
-    int clientNumber = -1;
+    DemoPlayer() = default;
+    DemoPlayer(int clientNumber, QString name, int team)
+        : name(std::move(name)), clientNumber(clientNumber), team(team)
+    {
+    }
+
+    // The name first, so that the two numbers share a word: recordings list many players.
     QString name; // colour codes kept, as the game stores them
+    int clientNumber = -1;
     int team = 0; // the game's team number
 
     bool operator==(const DemoPlayer&) const = default;

@@ -142,6 +142,8 @@ SharedDetails DetailsCache::shared(DemoDetails details)
         intern(*text);
     for (DemoPlayer& player : details.players)
         intern(player.name);
+    // Lists grow by powers of two as they are read: the room to grow would stay unused.
+    details.players.squeeze();
     return std::make_shared<const DemoDetails>(std::move(details));
 }
 
