@@ -12,6 +12,8 @@
 
 #include "app/memorysettings.h"
 #include "core/demolibrary.h"
+#include "core/detailscache.h"
+#include "tests/demowriter.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
 
@@ -38,6 +40,8 @@ extern char** environ;
 
 namespace krellix::bench {
 namespace {
+
+constexpr const char* LanguageFile = KRELLIX_SOURCE_DIR "/resources/lang/english.lng";
 
 // The library of this process and the window that the refresh, selection and rename share.
 struct Session
@@ -279,13 +283,38 @@ void BM_ConstructAndLoad(benchmark::State& state)
     }
 }
 
-// The presses of F5 above follow each other faster than the details of 20,000 demos are read.
-// Here, in a process of its own, the window starts on the program folder, reads every demo's
-// details (from the cache the benchmarks filled, as at a second start), is refreshed and reads
-// the details it still lacks: what the program holds then, its details cache full.
+// The recording that the demos of one folder share: twelve players of a pool of 2,000 names,
+// one of eight maps, one of a hundred servers, as in a library that one player recorded.
+std::string recordingOfFolder(int folder)
+{
+    static const QByteArray maps[] = {"oasis",    "radar",   "goldrush",  "battery",
+                                      "fueldump", "railgun", "adlernest", "supplydepot"};
+    constexpr int Players = 12;
+    constexpr int NamePool = 2000;
+    SyntheticDemo demo;
+    demo.map = maps[folder % std::size(maps)];
+    demo.serverName = "^1Clan ^7Cup " + QByteArray::number(folder % 100);
+    demo.players.clear();
+    for (int p = 0; p < Players; ++p) {
+        const int name = (folder * 7 + p * 13) % NamePool;
+        demo.players.append(
+            {p, "^" + QByteArray::number(name % 10) + "player" + QByteArray::number(name),
+             1 + p % 2});
+    }
+    demo.recordingClient = folder % Players;
+    demo.serverTimes = serverTimesFrom(10000 + folder, 40, 50);
+    return writeDemo(demo).toStdString();
+}
+
+// The presses of F5 above follow each other faster than the details of 20,000 demos are read,
+// and the demos there are empty files. Here, in a process of its own, the window starts on a
+// library of recordings, reads every demo's details (at a first start from the recordings, at
+// a second from the cache), is refreshed and reads the details it still lacks: what the
+// program holds then.
 int measureSettledMemory(const QString& programDir, int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const bool secondStart = QFile::exists(DetailsCache(detailsCacheFolder()).filePath());
     RefusingDialogs dialogs;
     const std::unique_ptr<FrmMain> window = startWindow(programDir, dialogs);
     if (!window || !waitForAllDetails(*demoTree(*window)))
@@ -295,7 +324,9 @@ int measureSettledMemory(const QString& programDir, int argc, char** argv)
     window->DemoListRefresh(keepSelection, itemToSelect);
     if (!waitForAllDetails(*demoTree(*window)))
         return 1;
-    std::printf("  %-52s %8.2f MB\n", "resident memory, every demo's details read",
+    std::printf("  %-52s %8.2f MB\n",
+                secondStart ? "resident memory, details read, second start"
+                            : "resident memory, details read, first start",
                 residentMegabytes("VmRSS:"));
     return 0;
 }
@@ -363,6 +394,22 @@ bool runAgain(std::vector<std::string> arguments)
            ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Measures the window with every demo's details read on a library of this size whose demos
+// are recordings: a first start and a second, each in a process of its own.
+void measureWithRecordings(const LibraryShape& shape, const QString& root)
+{
+    const QString folder = root + QStringLiteral("/recorded");
+    const LaidOutLibrary recorded =
+        layOutLibrary(shape, folder.toStdString(), LanguageFile, recordingOfFolder);
+    qputenv("XDG_CACHE_HOME", (folder + QStringLiteral("/cache")).toUtf8());
+    for (int start = 0; start < 2; ++start) {
+        if (!runAgain({SettledOption + recorded.programDir})) {
+            std::printf("  the window with every demo's details could not be measured\n");
+            return;
+        }
+    }
+}
+
 // The whole run: each size by the same executable in a process of its own.
 int runEachSizeApart(const std::vector<std::string>& arguments)
 {
@@ -392,8 +439,7 @@ int runOneSize(const LibraryShape& shape, std::vector<std::string> arguments)
     qputenv("XDG_DATA_HOME", (root.path() + "/data").toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     session().shape = &shape;
-    session().library = layOutLibrary(shape, root.path().toStdString(),
-                                      KRELLIX_SOURCE_DIR "/resources/lang/english.lng");
+    session().library = layOutLibrary(shape, root.path().toStdString(), LanguageFile);
 
     arguments.insert(arguments.begin() + 1,
                      {"--benchmark_repetitions=5", "--benchmark_display_aggregates_only=true"});
@@ -410,8 +456,8 @@ int runOneSize(const LibraryShape& shape, std::vector<std::string> arguments)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     session().window.reset();
     printSummary(reporter);
-    if (session().peakAfterRefresh > 0 && !runAgain({SettledOption + session().library.programDir}))
-        std::printf("  the window with every demo's details could not be measured\n");
+    if (session().peakAfterRefresh > 0)
+        measureWithRecordings(shape, root.path());
     benchmark::Shutdown();
     return 0;
 }

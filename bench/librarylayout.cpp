@@ -41,14 +41,18 @@ std::string numbered(const char* stem, int number, int width)
 class Builder
 {
 public:
-    Builder(const LibraryShape& shape, std::string demoDir)
-        : shape_(shape), demoDir_(std::move(demoDir))
+    Builder(const LibraryShape& shape, std::string demoDir, std::string recordingsDir,
+            RecordingOfFolder recording)
+        : shape_(shape), demoDir_(std::move(demoDir)), recordingsDir_(std::move(recordingsDir)),
+          recording_(std::move(recording))
     {
     }
 
     std::string build()
     {
         std::filesystem::create_directories(demoDir_);
+        if (recording_)
+            std::filesystem::create_directories(recordingsDir_);
         if (shape_.topFolders == 0)
             fillWithDemos("");
         else
@@ -72,10 +76,20 @@ private:
 
     void fillWithDemos(const std::string& folder)
     {
+        std::string recording;
+        if (recording_) {
+            recording = recordingsDir_ + "/" + numbered("folder", folders_, 5) + ".dm_84";
+            writeFile(recording, recording_(folders_));
+        }
+        ++folders_;
         const int width = shape_.demosPerFolder > 100 ? 5 : 2;
         for (int d = 0; d < shape_.demosPerFolder; ++d) {
             const std::string demo = folder + numbered("match", d, width) + ".dm_84";
-            writeFile(demoDir_ + "/" + demo, {});
+            const std::string demoPath = demoDir_ + "/" + demo;
+            if (recording.empty())
+                writeFile(demoPath, {});
+            else if (::link(recording.c_str(), demoPath.c_str()) != 0)
+                throw std::runtime_error("cannot link " + demoPath);
             if (d % 4 == 3)
                 writeFile(demoDir_ + "/" + demo + ".txt", (d / 4) % 2 ? "note" : "");
             lastDemo_ = demo;
@@ -84,6 +98,9 @@ private:
 
     const LibraryShape& shape_;
     const std::string demoDir_;
+    const std::string recordingsDir_;
+    const RecordingOfFolder recording_;
+    int folders_ = 0; // folders filled with demos so far
     std::string lastDemo_;
 };
 
@@ -104,7 +121,7 @@ const LibraryShape* shapeNamed(std::string_view name)
 }
 
 LaidOutLibrary layOutLibrary(const LibraryShape& shape, const std::string& root,
-                             const std::string& languageFile)
+                             const std::string& languageFile, RecordingOfFolder recording)
 {
     LaidOutLibrary library;
     library.programDir = root + "/program";
@@ -116,7 +133,8 @@ LaidOutLibrary layOutLibrary(const LibraryShape& shape, const std::string& root,
     writeFile(library.programDir + "/path.dat", game);
     std::filesystem::create_directories(game);
     writeFile(game + "/ET.exe", "#!/bin/sh\n", 0755);
-    library.lastDemo = Builder(shape, library.demoDir).build();
+    library.lastDemo =
+        Builder(shape, library.demoDir, root + "/recordings", std::move(recording)).build();
     // The new files are written out before anything is measured, so that the system's writing
     // of them does not fall into a measurement.
     if (const int fd = ::open(library.demoDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,7 +32,12 @@ struct LaidOutLibrary
     std::string demoDir;
     std::string lastDemo; // relative to the demo folder: the last demo the tree lists
 };
+// The bytes of the recording that the demos of the `folder`-th folder (counted from 0) share.
+using RecordingOfFolder = std::function<std::string(int folder)>;
+
+// Without `recording`, every demo file is empty; with it, the demos of a folder are hard links
+// to one recording, so that 200,000 demos take the disk of 11,100 recordings.
 LaidOutLibrary layOutLibrary(const LibraryShape& shape, const std::string& root,
-                             const std::string& languageFile);
+                             const std::string& languageFile, RecordingOfFolder recording = {});
 
 } // namespace krellix::bench
