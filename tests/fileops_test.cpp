@@ -99,9 +99,11 @@ TEST_F(Trash, TrashKeepsNamesByteForByteAndRecordsTheirPlace)
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, "demo", copy), copy);
         ::close(fd);
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        // The date is written in whole seconds, from the system's coarse clock, which may lag
+        // the precise one by a few milliseconds: a second either side covers both.
+        const qint64 before = QDateTime::currentSecsSinceEpoch() - 1;
         ASSERT_TRUE(DeletePath(decodeSystemText(folder + "/" + rawName), FOF_ALLOWUNDO, nullptr));
-        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        const qint64 after = QDateTime::currentSecsSinceEpoch() + 1;
 
         struct stat info;
         EXPECT_NE(::lstat(folder + "/" + rawName, &info), 0) << "still in its folder";
@@ -122,7 +124,8 @@ TEST_F(Trash, TrashKeepsNamesByteForByteAndRecordsTheirPlace)
         EXPECT_TRUE(lines[1].contains("%FF%FE")) << lines[1].toStdString();
         EXPECT_EQ(QByteArray::fromPercentEncoding(lines[1].mid(5)), folder + "/" + rawName);
         ASSERT_TRUE(lines[2].startsWith("DeletionDate="));
-        const QDateTime deleted = QDateTime::fromString(lines[2].mid(13), "yyyy-MM-ddTHH:mm:ss");
+        const qint64 deleted =
+            QDateTime::fromString(lines[2].mid(13), "yyyy-MM-ddTHH:mm:ss").toSecsSinceEpoch();
         EXPECT_TRUE(deleted >= before && deleted <= after) << lines[2].toStdString();
         ::unlink(trash + "files/" + trashedName); // Qt cannot name it to clean up
     }
