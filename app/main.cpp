@@ -1,5 +1,5 @@
 #include "app/frmmain.h"
-#include "app/memorysettings.h"
+#include "core/memorysettings.h"
 #include "toolkit/qtdialogs.h"
 
 #include <QApplication>

@@ -10,9 +10,9 @@
 #include "bench/librarylayout.h"
 #include "bench/medianreporter.h"
 
-#include "app/memorysettings.h"
 #include "core/demolibrary.h"
 #include "core/detailscache.h"
+#include "core/memorysettings.h"
 #include "tests/demowriter.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"

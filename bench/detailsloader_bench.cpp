@@ -4,6 +4,7 @@
 // the loader's thread shows how long the window could have been frozen meanwhile.
 
 #include "core/detailsloader.h"
+#include "core/memorysettings.h"
 #include "tests/demowriter.h"
 
 #include <QCoreApplication>
@@ -183,6 +184,7 @@ BENCHMARK(BM_ReadWithWarmCache)->Iterations(3)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char** argv)
 {
+    krellix::tuneAllocator(); // as the program runs its readers
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,4 +1,4 @@
-#include "app/memorysettings.h"
+#include "core/memorysettings.h"
 
 #include <cstdlib> // defines __GLIBC__ on glibc
 
@@ -20,10 +20,11 @@ void tuneAllocator()
     constexpr int KeptBytes = 32 * 1024 * 1024;
     ::mallopt(M_MMAP_THRESHOLD, KeptBytes);
     ::mallopt(M_TRIM_THRESHOLD, KeptBytes);
-    // The details readers would each get a heap of their own, keeping its freed memory apart
-    // from the window's: one heap for all held the window with 200,000 demos' details at
-    // 63 MB rather than 70 to 83 MB. The readers allocate little, so they seldom wait for it.
-    ::mallopt(M_ARENA_MAX, 1);
+    // By default each details reader gets a heap of its own, whose freed memory neither the
+    // window nor the other readers can use: the window with 200,000 demos' details read held
+    // 70 to 83 MB. The window's heap and one for all the readers held it at 63 MB; the first
+    // reading of 20,000 recordings took 0.7 s as before (one heap for all: 1.0 s).
+    ::mallopt(M_ARENA_MAX, 2);
 #endif
 }
 
