@@ -12,9 +12,7 @@
 #include <QVarLengthArray>
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -204,16 +202,10 @@ bool isMountTrash(const DirectoryReader& folder, QStringView name)
 }
 
 // Whether the listings in and below an open folder name their subfolders (see OpenFolder): on
-// the common local file systems, with nothing else mounted inside. Not on btrfs, whose
-// subvolumes are numbered on devices of their own, nor on overlays, which may list other
-// numbers than those of the folders they show.
-bool listingsNameFolders(int fd, const char* path, const MountTable& mounts)
+// the common local file systems, with nothing else mounted inside.
+bool listingsInsideNameFolders(int fd, const char* path, const MountTable& mounts)
 {
-    struct statfs fileSystem;
-    if (::fstatfs(fd, &fileSystem) != 0)
-        return false;
-    const auto type = fileSystem.f_type;
-    if (type != EXT4_SUPER_MAGIC && type != XFS_SUPER_MAGIC && type != TMPFS_MAGIC)
+    if (!listingsNameFolders(fd))
         return false;
     const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path, nullptr), &std::free);
     return real && !mounts.hasMountInside(real.get());
@@ -339,7 +331,8 @@ private:
         if (!entered_.insert(key).second || mounts_.isKernelFileSystem(key.device))
             return false;
 
-        const bool trusted = named || (!parent && listingsNameFolders(reader->fd(), name, mounts_));
+        const bool trusted =
+            named || (!parent && listingsInsideNameFolders(reader->fd(), name, mounts_));
         if (!parent) {
             stamping_ = trusted && startWatching();
             trustedDevice_ = key.device;

@@ -1,6 +1,8 @@
 #include "core/mounttable.h"
 
+#include <linux/magic.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <array>
@@ -115,6 +117,15 @@ bool MountTable::hasMountInside(std::string_view folder) const
         return point.size() > start.size() + 1 && point.starts_with(start) &&
                point[start.size()] == '/';
     });
+}
+
+bool listingsNameFolders(int fd)
+{
+    struct statfs fileSystem;
+    if (::fstatfs(fd, &fileSystem) != 0)
+        return false;
+    const auto type = fileSystem.f_type;
+    return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == TMPFS_MAGIC;
 }
 
 } // namespace krellix

@@ -30,4 +30,10 @@ private:
     std::vector<std::string> mountPoints_;
 };
 
+// True when the open folder `fd` lies on a file system whose listings name every subfolder
+// by its own inode number and whose changes the kernel reports in full: ext4, XFS and tmpfs.
+// Not btrfs, whose subvolumes are numbered on devices of their own, nor overlays, which may
+// list other numbers than those of the folders they show.
+bool listingsNameFolders(int fd);
+
 } // namespace krellix

@@ -1,5 +1,7 @@
 #include "tests/fixture.h"
 
+#include "core/mounttable.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,8 +9,8 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <linux/magic.h>
-#include <sys/vfs.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -113,11 +115,12 @@ QString TempWorld::absolute(const QString& path) const
 
 bool TempWorld::listingsCanBeTakenOver() const
 {
-    struct statfs fileSystem;
-    if (::statfs(QFile::encodeName(root()).constData(), &fileSystem) != 0)
-        return false;
-    return fileSystem.f_type == EXT4_SUPER_MAGIC || fileSystem.f_type == XFS_SUPER_MAGIC ||
-           fileSystem.f_type == TMPFS_MAGIC;
+    const int fd =
+        ::open(QFile::encodeName(root()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool named = fd >= 0 && listingsNameFolders(fd);
+    if (fd >= 0)
+        ::close(fd);
+    return named;
 }
 
 QString TempWorld::createFile(const QString& path, const QByteArray& content)
