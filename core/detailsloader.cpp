@@ -16,11 +16,11 @@ namespace {
 // Results are handed over in batches: one queued call per result would flood the window's
 // event queue, one per run would show nothing until the end. Each batch is cheap enough for
 // the window to take between two repaints, and 30 ms bring the first rows' details in soon.
-// The window takes what is ready every 30 ms, whatever the workers are busy with: a result
-// never waits for a huge file that another worker reads.
 // Batches of 200 rather than 20 took a rename on 20,000 demos from 38 to 27 ms of the window's
 // processor time, the queued calls being most of the cost of a result from the cache; 1,000
 // rather than 200 took it from 28.7 to 26 ms, the window being woken 20 times instead of 100.
+// Besides full batches, the window takes what is ready every 30 ms, whatever the workers are
+// busy with: no result waits for a huge file that another worker reads.
 constexpr qsizetype BatchSize = 1000;
 constexpr qint64 BatchMs = 30;
 
@@ -130,7 +130,7 @@ std::optional<SharedDetails> DetailsLoader::detailsOf(const QByteArray& path, st
         return cached;
     claimReading(path);
     const auto claimed = qScopeGuard([&] { endReading(path); });
-    // The worker read it meanwhile, or was stopped before it was done.
+    // The worker that held it may have read it meanwhile.
     if (std::optional<SharedDetails> cached = cache_.lookup(*key))
         return cached;
     if (stop.stop_requested())
