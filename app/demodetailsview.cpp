@@ -118,6 +118,7 @@ void FrmMain::setUpDemoDetails()
 
 void FrmMain::startReadingDetails()
 {
+    forgetChangedFilesWithOtherNames();
     // The language is applied before the first listing.
     tvwDemos->demoModel()->setColumnTitles(
         {texts_.itmName, texts_.itmMap, texts_.itmLength, texts_.itmPlayers, texts_.itmRecordedAt});
@@ -126,6 +127,19 @@ void FrmMain::startReadingDetails()
                          [library = tvwDemos->library()](qint32 entry) {
                              return encodeSystemText(library.filePath(entry));
                          });
+}
+
+void FrmMain::forgetChangedFilesWithOtherNames()
+{
+    // The folder watch does not see a demo written through another of its names, and the
+    // listing that a rescan took over keeps its details: such demos are read again.
+    const DemoLibrary& library = tvwDemos->library();
+    const QString prefix = library.folder() + u'/';
+    for (const QByteArray& path : detailsLoader_->takeChangedFilesWithOtherNames()) {
+        const QString filePath = decodeSystemText(path);
+        if (filePath.startsWith(prefix))
+            tvwDemos->demoModel()->forgetDetails(library.findExact(filePath.sliced(prefix.size())));
+    }
 }
 
 void FrmMain::demoDetailsRead(qint32 entry, const SharedDetails& details)

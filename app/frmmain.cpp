@@ -91,7 +91,8 @@ struct CheckSpec
 FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      locations_(fileLocations(programDir, QLocale::system().uiLanguages())), dialogs_(dialogs)
+      locations_(fileLocations(programDir, desktopLanguages(QLocale::system().uiLanguages()))),
+      dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(ProgramTitle + QStringLiteral(" v") + KrellixVersion);

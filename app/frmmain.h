@@ -92,6 +92,8 @@ private:
     void SaveGamePath(const QString& directory);
     QString ChooseGameDirectory(const QString& prompt);
     bool gameDirectoryStage();
+    // False, the user told why, when the game has nowhere to keep its files.
+    bool gameHomeStage();
 
     // Demo tree (demotree.cpp).
     void SetDemoRoot(const QString& root);
@@ -143,6 +145,7 @@ private:
     void setUpDemoDetails();
     // Reads the details of the listed demos, those on screen first.
     void startReadingDetails();
+    void forgetChangedFilesWithOtherNames();
     void demoDetailsRead(qint32 entry, const SharedDetails& details);
     QString demoToolTip(qint32 entry, const DemoDetails& details) const;
     void restoreWindowState();

@@ -2,6 +2,7 @@
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
+#include "core/homefolder.h"
 #include "core/launchconfig.h"
 #include "sys/commondialogs.h"
 #include "sys/pathtests.h"
@@ -25,7 +26,7 @@ QString inDirectory(const QString& directory, const QString& name)
 GameInstall gameIn(const QString& directory)
 {
     return GameInstall(directory, FileExists(inDirectory(directory, NativeProgramName)),
-                       FileExists(inDirectory(directory, WindowsProgramName)), QDir::homePath());
+                       FileExists(inDirectory(directory, WindowsProgramName)), homeFolder());
 }
 
 } // namespace
@@ -66,21 +67,29 @@ bool FrmMain::gameDirectoryStage()
         return true;
 
     // The folder browser is offered once per start; a wrong choice ends the start.
-    GamePath_ =
-        ChooseGameDirectory(texts_.actChooseGameFolder.arg(NativeProgramName, WindowsProgramName) +
-                            CRLF + texts_.actGameFolderExample);
+    GamePath_ = ChooseGameDirectory(texts_.actChooseDirectory + CRLF + texts_.actIExample);
     if (GamePath_ == Cancelled)
         return false;
     // A choice without a path is no folder, whatever the root holds.
     game_ = GamePath_.isEmpty() ? GameInstall() : gameIn(GamePath_);
     if (game_.kind() == GameInstall::Kind::None) {
-        dialogs_.messageBox(texts_.errNoGameProgram.arg(NativeProgramName, WindowsProgramName) +
-                                CRLF + texts_.errProgramEnd,
+        dialogs_.messageBox(texts_.errInvalidSelection + CRLF + texts_.errProgramEnd,
                             MB_ICONWARNING, productTitle(texts_.itmError));
         return false;
     }
     SaveGamePath(GamePath_);
     return true;
+}
+
+bool FrmMain::gameHomeStage()
+{
+    // The native game keeps its files in the home folder; without one they would be made at
+    // the root of the file system.
+    if (!game_.lacksHome())
+        return true;
+    dialogs_.messageBox(texts_.errNoHomeFolder + CRLF + texts_.errProgramEnd, MB_ICONWARNING,
+                        productTitle(texts_.itmError));
+    return false;
 }
 
 } // namespace krellix

@@ -1,5 +1,7 @@
 #include "app/frmmain.h"
+#include "core/homefolder.h"
 #include "core/memorysettings.h"
+#include "core/systemtext.h"
 #include "toolkit/qtdialogs.h"
 
 #include <QApplication>
@@ -17,6 +19,11 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+
+    // Qt finds the config folder from HOME, which a service or `env -i` may leave unset.
+    if (const QString home = krellix::homeFolder();
+        qEnvironmentVariableIsEmpty("HOME") && !home.isEmpty())
+        qputenv("HOME", krellix::encodeSystemText(home));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Krellix"));

@@ -179,6 +179,24 @@ void BM_ReadWithWarmCache(benchmark::State& state)
 }
 BENCHMARK(BM_ReadWithWarmCache)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What every refresh adds for demos that other names lead to (hard links, symbolic links):
+// one status call each, on the window's thread. Here all 20,000 are such demos, unchanged.
+void BM_CheckFilesWithOtherNames(benchmark::State& state)
+{
+    FilesWithOtherNames files;
+    for (const QByteArray& path : library().paths()) {
+        DetailsKey key = *detailsKeyOf(path);
+        key.hasOtherNames = true;
+        files.remember(key);
+    }
+    qsizetype changed = 0;
+    for (auto _ : state)
+        changed += files.takeChanged().size();
+    state.counters["files"] = double(library().paths().size());
+    state.counters["changed"] = double(changed);
+}
+BENCHMARK(BM_CheckFilesWithOtherNames)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 } // namespace krellix
 

@@ -14,6 +14,11 @@ namespace krellix {
 
 namespace {
 
+// How many records the walk takes between two looks at whether it should stop: a look costs
+// next to nothing beside a few hundred headers, and even empty records are walked in
+// microseconds.
+constexpr qint64 StopCheckRecords = 256;
+
 // The game keeps text as bytes: UTF-8 where it is valid, else the Windows game's 8-bit text.
 QString gameText(const QByteArray& bytes)
 {
@@ -91,7 +96,7 @@ private:
 
 } // namespace
 
-DemoDetails readDemoDetails(const QByteArray& path)
+DemoDetails readDemoDetails(const QByteArray& path, std::stop_token stop)
 {
     DemoRecordFile file(path);
     DemoRecord record;
@@ -111,7 +116,10 @@ DemoDetails readDemoDetails(const QByteArray& path)
     // Walk the record headers to the end; only the first snapshot is decoded on the way.
     std::optional<qint32> firstTime;
     RecentRecords recent;
-    for (qint64 offset = record.offset + record.length;; offset = record.offset + record.length) {
+    for (qint64 offset = record.offset + record.length, walked = 0;;
+         offset = record.offset + record.length) {
+        if (++walked % StopCheckRecords == 0 && stop.stop_requested())
+            return {};
         const DemoRecordFile::Header header = file.readHeader(offset, record);
         if (header == DemoRecordFile::Header::End)
             break;

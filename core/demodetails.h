@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <stop_token>
 
 namespace krellix {
 
@@ -57,7 +58,8 @@ const SharedDetails& nothingKnown();
 
 // Reads the details of the recording at `path` (the path's bytes as the system knows them).
 // Never reads past the end of the file and never decodes more than the first message and the
-// first fields of the first and last snapshot.
-DemoDetails readDemoDetails(const QByteArray& path);
+// first fields of the first and last snapshot. Gives nothing known as soon as it sees `stop`
+// requested: a huge file is walked for seconds.
+DemoDetails readDemoDetails(const QByteArray& path, std::stop_token stop = {});
 
 } // namespace krellix

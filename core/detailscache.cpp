@@ -1,13 +1,16 @@
 #include "core/detailscache.h"
 
+#include "core/homefolder.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -19,7 +22,7 @@ namespace {
 // catches damage (a crash mid-write on another system, a disk error), not tampering.
 constexpr char Magic[8] = {'K', 'R', 'X', 'D', 'E', 'T', 'L', 'S'};
 // Raise whenever DemoDetails or the coding below changes: older files are then ignored.
-constexpr quint32 FormatVersion = 2;
+constexpr quint32 FormatVersion = 3;
 constexpr int DigestSize = 16;
 constexpr qsizetype HeaderSize = sizeof Magic + sizeof(quint32) + sizeof(quint64) + DigestSize;
 constexpr auto StreamVersion = QDataStream::Qt_6_4;
@@ -90,16 +93,28 @@ std::optional<DetailsKey> detailsKeyOf(const QByteArray& path)
     };
     if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return DetailsKey{path, qint64(status.st_size),
-                      qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+    struct stat link
+    {
+    };
+    const bool symbolicLink = ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    const auto nanoseconds = [](const timespec& time) {
+        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    return DetailsKey{path,
+                      qint64(status.st_size),
+                      nanoseconds(status.st_mtim),
+                      quint64(status.st_ino),
+                      nanoseconds(status.st_ctim),
+                      status.st_nlink > 1 || symbolicLink};
 }
 
 QString detailsCacheFolder()
 {
-    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (!QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.cache");
-    return base + QStringLiteral("/krellix");
+    const QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (QDir::isAbsolutePath(configured))
+        return configured + QStringLiteral("/krellix");
+    const QString home = homeFolder();
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.cache/krellix");
 }
 
 DetailsCache::DetailsCache(QString folder) : folder_(std::move(folder)) {}
@@ -115,7 +130,9 @@ std::optional<SharedDetails> DetailsCache::lookup(const DetailsKey& key)
     QMutexLocker lock(&mutex_);
     loadOnce();
     const auto found = entries_.constFind(digest);
-    if (found == entries_.cend() || found->size != key.size || found->modifiedNs != key.modifiedNs)
+    if (found == entries_.cend() || found->size != key.size ||
+        found->modifiedNs != key.modifiedNs || found->inode != key.inode ||
+        found->changedNs != key.changedNs)
         return std::nullopt;
     used_.insert(digest);
     return found->details;
@@ -126,8 +143,8 @@ SharedDetails DetailsCache::store(const DetailsKey& key, DemoDetails details)
     const PathDigest digest = PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
     loadOnce();
-    const Entry& entry =
-        *entries_.insert(digest, Entry{key.size, key.modifiedNs, shared(std::move(details))});
+    const Entry& entry = *entries_.insert(digest, Entry{key.size, key.modifiedNs, key.inode,
+                                                        key.changedNs, shared(std::move(details))});
     used_.insert(digest);
     modified_ = true;
     return entry.details;
@@ -171,15 +188,20 @@ bool DetailsCache::save(Keep keep)
         modified_ = false;
     }
     // Encoding and writing happen outside the lock, so readers running meanwhile never wait.
-    if (!QDir().mkpath(folder_))
+    if (folder_.isEmpty() || !QDir().mkpath(folder_))
         return false;
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || !writeEntries(file, entries))
+    // An existing file is never opened for writing: the name may be a link to another file.
+    QTemporaryFile file(filePath() + QStringLiteral(".XXXXXX"));
+    if (!file.open() || !writeEntries(file, entries) || !file.flush() ||
+        ::fsync(file.handle()) != 0 ||
+        ::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(filePath()).constData()) != 0)
         return false;
-    return file.commit();
+    file.setAutoRemove(false); // it is the cache file now
+    return true;
 }
 
-bool DetailsCache::writeEntries(QSaveFile& file, const Entries& entries)
+bool DetailsCache::writeEntries(QIODevice& file, const Entries& entries)
 {
     // The payload goes out a slice at a time, never whole in memory: its length and digest
     // take their place in the header once it is written.
@@ -203,7 +225,8 @@ bool DetailsCache::writeEntries(QSaveFile& file, const Entries& entries)
     for (auto entry = entries.cbegin(); entry != entries.cend();) {
         const bool written = writeSlice([&](QDataStream& out) {
             for (int i = 0; i < EntriesPerSlice && entry != entries.cend(); ++i, ++entry) {
-                out << entry.key().high << entry.key().low << entry->size << entry->modifiedNs;
+                out << entry.key().high << entry.key().low << entry->size << entry->modifiedNs
+                    << entry->inode << entry->changedNs;
                 writeDetails(out, *entry->details);
             }
         });
@@ -224,7 +247,9 @@ void DetailsCache::loadOnce()
     if (loaded_)
         return;
     loaded_ = true;
-    const std::optional<Entries> entries = readFile(filePath());
+    // Without a folder (an account without a home) nothing is kept between starts.
+    const std::optional<Entries> entries =
+        folder_.isEmpty() ? std::optional(Entries{}) : readFile(filePath());
     entries_ = entries.value_or(Entries{});
     modified_ = !entries; // so that the next save replaces the damaged file
 }
@@ -258,7 +283,8 @@ std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
         PathDigest digest;
         Entry entry;
         DemoDetails details;
-        in >> digest.high >> digest.low >> entry.size >> entry.modifiedNs;
+        in >> digest.high >> digest.low >> entry.size >> entry.modifiedNs >> entry.inode >>
+            entry.changedNs;
         readDetails(in, details);
         entry.details = shared(std::move(details));
         entries.insert(digest, entry);

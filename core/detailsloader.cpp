@@ -1,7 +1,7 @@
 #include "core/detailsloader.h"
 
-#include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -19,6 +19,8 @@ namespace {
 // Batches of 200 rather than 20 took a rename on 20,000 demos from 38 to 27 ms of the window's
 // processor time, the queued calls being most of the cost of a result from the cache; 1,000
 // rather than 200 took it from 28.7 to 26 ms, the window being woken 20 times instead of 100.
+// Besides full batches, the window takes what is ready every 30 ms, whatever the workers are
+// busy with: no result waits for a huge file that another worker reads.
 constexpr qsizetype BatchSize = 1000;
 constexpr qint64 BatchMs = 30;
 
@@ -37,6 +39,7 @@ void lowerThisThreadsPriority()
 struct DetailsLoader::Run
 {
     quint64 generation = 0;
+    std::stop_source stop;
     QList<qint32> items;
     PathOf pathOf;
     std::atomic<qsizetype> next = 0;
@@ -44,13 +47,14 @@ struct DetailsLoader::Run
 
     QMutex mutex;
     Batch pending;
-    QElapsedTimer sinceHandover;
 };
 
 DetailsLoader::DetailsLoader(const QString& cacheFolder, Reader reader, QObject* parent)
     : QObject(parent), cache_(cacheFolder), reader_(std::move(reader))
 {
     pool_.setMaxThreadCount(QThread::idealThreadCount());
+    handoverTimer_.setInterval(BatchMs);
+    connect(&handoverTimer_, &QTimer::timeout, this, &DetailsLoader::handOver);
 }
 
 DetailsLoader::~DetailsLoader()
@@ -67,7 +71,8 @@ void DetailsLoader::read(QList<qint32> items, PathOf pathOf)
     run->generation = generation_;
     run->items = std::move(items);
     run->pathOf = std::move(pathOf);
-    run->sinceHandover.start();
+    run_ = run;
+    handoverTimer_.start();
     // At least one worker, so that an empty run finishes like any other.
     const int workers = int(std::clamp<qsizetype>(run->items.size(), 1, pool_.maxThreadCount()));
     run->workers = workers;
@@ -78,46 +83,92 @@ void DetailsLoader::read(QList<qint32> items, PathOf pathOf)
 void DetailsLoader::cancel()
 {
     ++generation_;
+    handoverTimer_.stop();
+    if (run_)
+        run_->stop.request_stop();
+    run_.reset();
 }
 
 void DetailsLoader::work(Run& run)
 {
     lowerThisThreadsPriority();
-    while (generation_ == run.generation) {
+    const std::stop_token stop = run.stop.get_token();
+    while (!stop.stop_requested()) {
         const qsizetype index = run.next++;
         if (index >= run.items.size())
             break;
         const qint32 item = run.items.at(index);
-        Result result{item, detailsOf(run.pathOf(item))};
+        std::optional<SharedDetails> details = detailsOf(run.pathOf(item), stop);
+        if (!details)
+            break;
         Batch ready;
         {
             QMutexLocker lock(&run.mutex);
-            run.pending.append(std::move(result));
-            if (run.pending.size() >= BatchSize || run.sinceHandover.elapsed() >= BatchMs) {
+            run.pending.append({item, *std::move(details)});
+            if (run.pending.size() >= BatchSize)
                 ready.swap(run.pending);
-                run.sinceHandover.restart();
-            }
         }
         if (!ready.isEmpty())
             post(run, std::move(ready), false);
     }
     // The last worker out hands over the rest; the others have posted theirs already, so
     // finished() comes after every result.
-    if (--run.workers > 0 || generation_ != run.generation)
+    if (--run.workers > 0 || stop.stop_requested())
         return;
     post(run, std::move(run.pending), false);
     cache_.save(DetailsCache::Keep::Used);
     post(run, {}, true);
 }
 
-SharedDetails DetailsLoader::detailsOf(const QByteArray& path)
+std::optional<SharedDetails> DetailsLoader::detailsOf(const QByteArray& path, std::stop_token stop)
 {
     const std::optional<DetailsKey> key = detailsKeyOf(path);
     if (!key)
         return nothingKnown(); // gone, or not a file: nothing to read or worth remembering
+    otherNames_.remember(*key);
     if (std::optional<SharedDetails> cached = cache_.lookup(*key))
-        return *std::move(cached);
-    return cache_.store(*key, reader_(path));
+        return cached;
+    claimReading(path);
+    const auto claimed = qScopeGuard([&] { endReading(path); });
+    // The worker that held it may have read it meanwhile.
+    if (std::optional<SharedDetails> cached = cache_.lookup(*key))
+        return cached;
+    if (stop.stop_requested())
+        return std::nullopt;
+    DemoDetails details = reader_(path, stop);
+    // A reading that was stopped tells nothing about the file.
+    if (!details.known && stop.stop_requested())
+        return std::nullopt;
+    return cache_.store(*key, std::move(details));
+}
+
+void DetailsLoader::claimReading(const QByteArray& path)
+{
+    // The other reading belongs to a run that was cancelled (a run asks for each file once),
+    // so it stops within a few hundred records.
+    QMutexLocker lock(&readingMutex_);
+    while (reading_.contains(path))
+        readingEnded_.wait(&readingMutex_);
+    reading_.insert(path);
+}
+
+void DetailsLoader::endReading(const QByteArray& path)
+{
+    QMutexLocker lock(&readingMutex_);
+    reading_.remove(path);
+    readingEnded_.wakeAll();
+}
+
+void DetailsLoader::handOver()
+{
+    if (!run_)
+        return;
+    Batch batch;
+    {
+        QMutexLocker lock(&run_->mutex);
+        batch.swap(run_->pending);
+    }
+    deliver(run_->generation, batch, false);
 }
 
 void DetailsLoader::post(const Run& run, Batch batch, bool last)
@@ -140,8 +191,11 @@ void DetailsLoader::deliver(quint64 generation, const Batch& batch, bool last)
             return;
         emit detailsRead(result.item, result.details);
     }
-    if (last && generation == generation_)
+    if (last && generation == generation_) {
+        handoverTimer_.stop();
+        run_.reset();
         emit finished();
+    }
 }
 
 } // namespace krellix

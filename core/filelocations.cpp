@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
+#include <utility>
 
 namespace krellix {
 
@@ -31,7 +31,35 @@ QString installedLanguageFile(const QString& programDir, const QString& name)
     return QDir::cleanPath(programDir + QStringLiteral("/../share/krellix/") + name);
 }
 
+// The installed file for one of the desktop's languages; empty when there is none for it.
+QString installedLanguageFileFor(const QString& programDir, const QString& language)
+{
+    for (const auto& [prefix, name] :
+         {std::pair{QStringLiteral("fr"), QStringLiteral("french.lng")},
+          std::pair{QStringLiteral("en"), QStringLiteral("english.lng")}}) {
+        if (language == prefix || language.startsWith(prefix + u'-') ||
+            language.startsWith(prefix + u'_'))
+            return installedLanguageFile(programDir, name);
+    }
+    return {};
+}
+
+bool isCLocale(const QByteArray& name)
+{
+    return name == "C" || name == "POSIX" || name.startsWith("C.");
+}
+
 } // namespace
+
+QStringList desktopLanguages(const QStringList& uiLanguages)
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray name = qgetenv(variable);
+        if (!name.isEmpty())
+            return isCLocale(name) ? QStringList() : uiLanguages;
+    }
+    return uiLanguages;
+}
 
 FileLocations fileLocations(const QString& programDir, const QStringList& uiLanguages)
 {
@@ -41,15 +69,17 @@ FileLocations fileLocations(const QString& programDir, const QStringList& uiLang
     const QString configFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
         QStringLiteral("/krellix");
-    const QString english = installedLanguageFile(programDir, QStringLiteral("english.lng"));
-    const QString desktops = uiLanguages.value(0).startsWith(QStringLiteral("fr"))
-                                 ? installedLanguageFile(programDir, QStringLiteral("french.lng"))
-                                 : english;
-    // The user's own file first; with none there at all, the language stage says so.
-    const QString candidates[] = {configFolder + u'/' + LanguageFileName, desktops, english};
-    const auto found = std::find_if(std::begin(candidates), std::end(candidates),
+    // The user's own file first, then the desktop's languages in order, then English; with
+    // none there at all, the language stage says so.
+    QStringList candidates = {configFolder + u'/' + LanguageFileName};
+    for (const QString& language : uiLanguages) {
+        if (const QString file = installedLanguageFileFor(programDir, language); !file.isEmpty())
+            candidates.append(file);
+    }
+    candidates.append(installedLanguageFile(programDir, QStringLiteral("english.lng")));
+    const auto found = std::find_if(candidates.cbegin(), candidates.cend(),
                                     [](const QString& path) { return QFileInfo(path).isFile(); });
-    const QString language = found != std::end(candidates) ? *found : candidates[0];
+    const QString language = found != candidates.cend() ? *found : candidates.first();
     return {configFolder + u'/' + GamePathFileName, language};
 }
 

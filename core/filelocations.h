@@ -17,7 +17,14 @@ struct FileLocations
 };
 
 // `programDir` is the folder of the program's executable, `uiLanguages` the desktop's
-// languages in order of preference (as QLocale::uiLanguages gives them).
+// languages in order of preference (desktopLanguages()): the first that has a language file
+// installed is used, else English.
 FileLocations fileLocations(const QString& programDir, const QStringList& uiLanguages);
+
+// The desktop's languages in order of preference, from `uiLanguages` (QLocale::uiLanguages of
+// the system's locale), which follows $LANGUAGE; none when messages are in the C locale
+// (LC_ALL, LC_MESSAGES or LANG, the first that is set, is C or POSIX), which means English
+// whatever $LANGUAGE says, as it does for every other program.
+QStringList desktopLanguages(const QStringList& uiLanguages);
 
 } // namespace krellix

@@ -24,6 +24,8 @@ public:
                 const QString& home);
 
     Kind kind() const { return kind_; }
+    // The native game with no home folder to keep its files in.
+    bool lacksHome() const { return kind_ == Kind::Native && home_.isEmpty(); }
     QString folder() const { return folder_; }
     // The program's name as messages give it, and its path in the game folder.
     QString programName() const;

@@ -39,9 +39,12 @@ constexpr LanguageKey Keys[] = {
     caption("Controls", "ctrlDuplicate", "mnuDuplicate"),
     caption("Controls", "ctrlDelete", "mnuDelete"),
     caption("Controls", "ctrlNotes", "mnuNotes"),
+    held("Actions", "actChooseDirectory", &HeldTexts::actChooseDirectory),
+    held("Actions", "actIExample", &HeldTexts::actIExample),
     held("Actions", "actChooseConfig", &HeldTexts::actChooseConfig),
     held("Actions", "actChooseConfigETpro", &HeldTexts::actChooseConfigETpro),
     held("Actions", "actChooseDemo", &HeldTexts::actChooseDemo),
+    held("Errors", "errInvalidSelection", &HeldTexts::errInvalidSelection),
     held("Errors", "errProgramEnd", &HeldTexts::errProgramEnd),
     held("Errors", "errDemoDirectory", &HeldTexts::errDemoDirectory),
     held("Errors", "errUnableToLoad", &HeldTexts::errUnableToLoad),
@@ -63,16 +66,12 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Errors", "errFolderLineBreak", &HeldTexts::errFolderLineBreak,
                     "The name of this folder holds a line break, so it cannot be remembered. "
                     "Rename the folder or choose another one."),
-    heldWithEnglish("Actions", "actChooseGameFolder", &HeldTexts::actChooseGameFolder,
-                    "Choose the Enemy Territory game folder, the one that holds %1 (the Linux "
-                    "game) or %2 (the Windows game, run through Wine)."),
-    heldWithEnglish("Actions", "actGameFolderExample", &HeldTexts::actGameFolderExample,
-                    "For example: /usr/local/games/enemy-territory"),
-    heldWithEnglish("Errors", "errNoGameProgram", &HeldTexts::errNoGameProgram,
-                    "The chosen folder holds neither %1 nor %2, so it is not the game folder."),
     heldWithEnglish("Errors", "errExecNativeGame", &HeldTexts::errExecNativeGame,
                     "The game could not be started. Check the game installation: %1 must be in "
                     "the game folder and able to run."),
+    heldWithEnglish("Errors", "errNoHomeFolder", &HeldTexts::errNoHomeFolder,
+                    "The Linux game keeps its demos in your home folder, but your account has "
+                    "none: HOME is not set and the password database names no home."),
     held("Items", "itmDelete", &HeldTexts::itmDelete),
     held("Items", "itmDeletion", &HeldTexts::itmDeletion),
     held("Items", "itmConfig", &HeldTexts::itmConfig),

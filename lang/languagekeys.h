@@ -9,13 +9,13 @@ namespace krellix {
 // The texts the window holds: one per key of the sections Actions, Errors and Items.
 struct HeldTexts
 {
-    QString actChooseConfig, actChooseConfigETpro, actChooseDemo;
-    QString errProgramEnd, errDemoDirectory, errUnableToLoad, errFileUnreacheable, errValidFileName,
-        errCharacters, errInvalidFilename, errExistingDemo, errExistingDirectory, errRenaming,
-        ErrRunning, errExecGame, errFileLocation;
+    QString actChooseDirectory, actIExample, actChooseConfig, actChooseConfigETpro, actChooseDemo;
+    QString errInvalidSelection, errProgramEnd, errDemoDirectory, errUnableToLoad,
+        errFileUnreacheable, errValidFileName, errCharacters, errInvalidFilename, errExistingDemo,
+        errExistingDirectory, errRenaming, ErrRunning, errExecGame, errFileLocation;
     QString errTempConfig, errNoteNotCreated, errFolderLineBreak;
-    // Texts that name the game's programs hold them as %1 (the native one) and %2.
-    QString actChooseGameFolder, actGameFolderExample, errNoGameProgram, errExecNativeGame;
+    // The native game's program (%1) could not be started; it has no home folder.
+    QString errExecNativeGame, errNoHomeFolder;
     QString itmDelete, itmDeletion, itmConfig, itmNone, itmError, itmRename, itmDemo, itmDir,
         itmCopy;
     QString itmScanning, itmScanCount;

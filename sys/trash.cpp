@@ -1,8 +1,9 @@
 #include "sys/trash.h"
 
+#include "core/homefolder.h"
+#include "core/systemtext.h"
 #include "sys/posixfs.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -29,22 +30,13 @@ struct TrashFolder
     QByteArray pathBase;
 };
 
-QByteArray homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return home;
-    const passwd* user = ::getpwuid(::getuid());
-    return user ? QByteArray(user->pw_dir) : QByteArray();
-}
-
 QByteArray dataHome()
 {
     const char* configured = std::getenv("XDG_DATA_HOME");
     if (configured && configured[0] == '/')
         return configured;
-    const QByteArray home = homeFolder();
-    return home.isEmpty() ? QByteArray() : home + "/.local/share";
+    const QByteArray home = encodeSystemText(homeFolder());
+    return home.startsWith('/') ? home + "/.local/share" : QByteArray();
 }
 
 // Creates the folder and any missing folders above it; false when it is not a folder then.

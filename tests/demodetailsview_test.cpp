@@ -5,6 +5,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -12,6 +14,8 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+
+#include <unistd.h>
 
 namespace krellix::test {
 namespace {
@@ -213,32 +217,96 @@ TEST_F(DemoDetailsView, HeaderClicksSortEachFoldersDemosAndAreRemembered)
         << rowsOf("cup").join(u' ').toStdString();
 }
 
-TEST_F(DemoDetailsView, ARefreshAndTheNextStartAnswerFromTheCache)
+// Another recording of the same size put under the name with the old modification time
+// copied: neither the refresh nor the next start may show the first one's details.
+TEST_F(DemoDetailsView, ARecordingReplacedWithItsSizeAndTimeIsReadAgain)
 {
     SyntheticDemo first, second;
     first.map = "radar";
     second.map = "oasis";
-    first.fileSize = second.fileSize = 4096;
-    writeRecording("match.dm_84", first);
+    first.fileSize = second.fileSize = 6000;
+    struct Case
+    {
+        const char* name;
+        bool moved; // `mv` of a copy, else rewritten in place
+    };
+    for (const Case& c : {Case{"rewritten in place", false}, Case{"moved over the name", true}}) {
+        SCOPED_TRACE(c.name);
+        QDir(demoDir()).removeRecursively();
+        writeRecording("match.dm_84", first);
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        ASSERT_TRUE(waitForDetails());
+        EXPECT_EQ(cell("match.dm_84", MapColumn), "radar");
+
+        if (c.moved) {
+            writeRecording("x.tmp", second);
+            ASSERT_EQ(::rename(QFile::encodeName(demoDir() + "/x.tmp").constData(),
+                               QFile::encodeName(demoDir() + "/match.dm_84").constData()),
+                      0);
+        } else {
+            writeRecording("match.dm_84", second);
+        }
+        reload();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cell("match.dm_84", MapColumn) == "oasis"; }));
+        closeWindow();
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        ASSERT_TRUE(waitForDetails());
+        EXPECT_EQ(cell("match.dm_84", MapColumn), "oasis");
+        closeWindow();
+    }
+}
+
+// The watch of the demo folder does not see a demo rewritten through a hard link elsewhere.
+TEST_F(DemoDetailsView, ADemoRewrittenThroughAnotherLinkIsReadAgain)
+{
+    SyntheticDemo first, second;
+    first.map = "radar";
+    second.map = "oasis";
+    second.gameName = second.modFolder = "jaymod";
+    second.serverTimes = serverTimesFrom(10000, 40, 1000);
+    writeRecording("cup/final.dm_84", first);
+    const QString elsewhere = root() + "/elsewhere.dm_84";
+    ASSERT_EQ(::link(QFile::encodeName(demoDir() + "/cup/final.dm_84").constData(),
+                     QFile::encodeName(elsewhere).constData()),
+              0);
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     ASSERT_TRUE(waitForDetails());
-    EXPECT_EQ(cell("match.dm_84", MapColumn), "radar");
+    reload(); // from now on the folder is watched and its listing taken over
+    ASSERT_TRUE(waitForDetails());
+    EXPECT_EQ(cell("cup/final.dm_84", MapColumn), "radar");
+    const QString lengthBefore = cell("cup/final.dm_84", LengthColumn);
 
-    // Another recording with the same path, size and time is not read again.
-    writeRecording("match.dm_84", second);
+    QFile through(elsewhere);
+    ASSERT_TRUE(through.open(QIODevice::WriteOnly)); // the same file: truncated, not replaced
+    through.write(writeDemo(second));
+    through.close();
+    reload();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell("cup/final.dm_84", MapColumn) == "oasis"; }));
+    EXPECT_NE(cell("cup/final.dm_84", LengthColumn), lengthBefore);
     reload();
     ASSERT_TRUE(waitForDetails());
-    EXPECT_EQ(cell("match.dm_84", MapColumn), "radar");
+    EXPECT_EQ(cell("cup/final.dm_84", MapColumn), "oasis");
+}
+
+// A huge recording is read while the user refreshes and then closes the window.
+TEST_F(DemoDetailsView, DetailsReadStayWhileAHugeFileIsReadAndClosingStopsIt)
+{
+    SyntheticDemo small;
+    small.map = "radar";
+    writeRecording("small.dm_84", small);
+    // Tens of millions of records, walked for seconds.
+    ASSERT_TRUE(writeLongDemo(createDir(demoDir()) + "/huge.dm_84", SyntheticDemo(), 30'000'000));
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell("small.dm_84", MapColumn) == "radar"; }));
+    // The first refresh lists every folder anew; what was read reaches the rows again at once.
+    reload();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell("small.dm_84", MapColumn) == "radar"; }, 2000));
+    EXPECT_FALSE(model()->detailsOf(node("huge.dm_84").entry()));
+
+    QElapsedTimer sinceClose;
+    sinceClose.start();
     closeWindow();
-    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
-    ASSERT_TRUE(waitForDetails());
-    EXPECT_EQ(cell("match.dm_84", MapColumn), "radar");
-
-    // A new time is a new file.
-    writeRecording("match.dm_84", second, RecordedAt.addSecs(60));
-    reload();
-    ASSERT_TRUE(waitForDetails());
-    EXPECT_EQ(cell("match.dm_84", MapColumn), "oasis");
+    EXPECT_LT(sinceClose.elapsed(), 500);
 }
 
 TEST_F(DemoDetailsView, DetailsShownStayThroughARefreshThatReadsOnlyWhatChanged)

@@ -3,6 +3,7 @@
 #include "core/demoprotocol.h"
 #include "core/huffman.h"
 
+#include <QFile>
 #include <QtEndian>
 
 namespace krellix {
@@ -181,6 +182,25 @@ QByteArray writeDemo(const SyntheticDemo& demo)
     if (demo.endMarker)
         file += QByteArray(8, '\xff');
     return file;
+}
+
+bool writeLongDemo(const QString& path, const SyntheticDemo& demo, qint64 extraRecords)
+{
+    SyntheticDemo head = demo;
+    head.endMarker = false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(writeDemo(head)) < 0)
+        return false;
+    constexpr qint64 PerChunk = 1 << 20;
+    QByteArray chunk;
+    for (qint64 i = 0; i < PerChunk; ++i)
+        chunk += record(qint32(i), QByteArray(1, '\0'));
+    for (qint64 written = 0; written < extraRecords; written += PerChunk) {
+        const qint64 records = qMin(PerChunk, extraRecords - written);
+        if (file.write(chunk.constData(), chunk.size() / PerChunk * records) < 0)
+            return false;
+    }
+    return true;
 }
 
 QList<qint32> serverTimesFrom(qint32 first, int count, qint32 step)

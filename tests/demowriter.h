@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 namespace krellix {
 
@@ -34,6 +35,10 @@ struct SyntheticDemo
 
 // The recording's bytes.
 QByteArray writeDemo(const SyntheticDemo& demo);
+
+// Writes `demo` without its end marker, followed by `extraRecords` records of one byte: a
+// recording whose records take seconds to walk.
+bool writeLongDemo(const QString& path, const SyntheticDemo& demo, qint64 extraRecords);
 
 // `count` server times `step` milliseconds apart from `first`.
 QList<qint32> serverTimesFrom(qint32 first, int count, qint32 step);

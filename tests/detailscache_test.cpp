@@ -1,14 +1,18 @@
 #include "core/detailscache.h"
+#include "core/homefolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <ostream>
@@ -68,10 +72,12 @@ std::string dump(const std::optional<SharedDetails>& details)
 }
 
 const DetailsKey First{QByteArrayLiteral("/demos/clan/match\xff.dm_84"), 123456,
-                       1700000000123456789};
-const DetailsKey Second{QByteArrayLiteral("/demos/other.dm_84"), 42, 1600000000000000000};
+                       1700000000123456789, 4711, 1700000001000000000};
+const DetailsKey Second{QByteArrayLiteral("/demos/other.dm_84"), 42, 1600000000000000000, 815,
+                        1600000001000000000};
 // A file of which nothing could be read: remembered too, so that it is not read again.
-const DetailsKey Unreadable{QByteArrayLiteral("/demos/broken.dm_84"), 7, 1500000000000000000};
+const DetailsKey Unreadable{QByteArrayLiteral("/demos/broken.dm_84"), 7, 1500000000000000000, 9,
+                            1500000000000000000};
 
 class DetailsCacheTest : public ::testing::Test
 {
@@ -143,20 +149,25 @@ TEST_F(DetailsCacheTest, ALargeCacheComesBackWhole)
         ASSERT_EQ(dump(cache.lookup(keyOf(i))), dump(someDetails(QString::number(i)))) << i;
 }
 
-TEST_F(DetailsCacheTest, AnyChangeOfPathSizeOrTimeIsAMiss)
+TEST_F(DetailsCacheTest, AnyChangeOfPathSizeTimesOrInodeIsAMiss)
 {
     saveEntries();
     DetailsCache cache(folder());
-    DetailsKey key = First;
-    key.size += 1;
-    EXPECT_FALSE(cache.lookup(key));
-    key = First;
-    key.modifiedNs += 1;
-    EXPECT_FALSE(cache.lookup(key));
-    key = First;
-    key.path.chop(1);
-    EXPECT_FALSE(cache.lookup(key));
-    EXPECT_TRUE(cache.lookup(First));
+    // A file put under the name with `mv` has another inode, one rewritten with its old
+    // modification time copied back another change time.
+    const std::function<void(DetailsKey&)> changes[] = {
+        [](DetailsKey& key) { key.size += 1; },      [](DetailsKey& key) { key.modifiedNs += 1; },
+        [](DetailsKey& key) { key.path.chop(1); },   [](DetailsKey& key) { key.inode += 1; },
+        [](DetailsKey& key) { key.changedNs += 1; },
+    };
+    for (const auto& change : changes) {
+        DetailsKey key = First;
+        change(key);
+        EXPECT_FALSE(cache.lookup(key));
+    }
+    DetailsKey otherNames = First;
+    otherNames.hasOtherNames = true;
+    EXPECT_TRUE(cache.lookup(otherNames)) << "whether other names lead to it is no change";
 }
 
 TEST_F(DetailsCacheTest, KeyFollowsTheFileOnDisk)
@@ -169,14 +180,49 @@ TEST_F(DetailsCacheTest, KeyFollowsTheFileOnDisk)
     const timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
 
+    struct stat status;
+    ASSERT_EQ(::stat(path.constData(), &status), 0);
+
     const std::optional<DetailsKey> key = detailsKeyOf(path);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->path, path);
     EXPECT_EQ(key->size, 5);
     EXPECT_EQ(key->modifiedNs, 1700000000123456789);
+    EXPECT_EQ(key->inode, status.st_ino);
+    EXPECT_EQ(key->changedNs, status.st_ctim.tv_sec * 1'000'000'000 + status.st_ctim.tv_nsec);
+    EXPECT_FALSE(key->hasOtherNames);
 
     EXPECT_FALSE(detailsKeyOf(QFile::encodeName(dir_.path())));
     EXPECT_FALSE(detailsKeyOf(path + ".gone"));
+
+    // Another hard link gives the file other names, and so does a symbolic link to it.
+    const QByteArray symbolic = path + ".link";
+    ASSERT_EQ(::symlink(path.constData(), symbolic.constData()), 0);
+    EXPECT_TRUE(detailsKeyOf(symbolic)->hasOtherNames);
+    EXPECT_FALSE(detailsKeyOf(path)->hasOtherNames);
+    ASSERT_EQ(::link(path.constData(), (path + ".hard").constData()), 0);
+    EXPECT_TRUE(detailsKeyOf(path)->hasOtherNames);
+}
+
+// A link at the cache's name is replaced by the cache; what it pointed to stays as it was.
+TEST_F(DetailsCacheTest, ALinkAtTheCachesNameIsReplacedNotWrittenThrough)
+{
+    const QString target = dir_.path() + QStringLiteral("/precious.txt");
+    QFile precious(target);
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("the user's own words");
+    precious.close();
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString cacheFile = DetailsCache(folder()).filePath();
+    ASSERT_TRUE(QFile::link(target, cacheFile));
+
+    saveEntries();
+    ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
+    EXPECT_EQ(precious.readAll(), "the user's own words");
+    EXPECT_FALSE(QFileInfo(cacheFile).isSymLink());
+    EXPECT_EQ(dump(DetailsCache(folder()).lookup(Second)),
+              dump(someDetails(QStringLiteral("radar"))));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("details.cache")});
 }
 
 TEST_F(DetailsCacheTest, UsedKeepsOnlyWhatThisRunLookedUpOrStored)
@@ -272,6 +318,29 @@ TEST(DetailsCacheFolder, FollowsXdgCacheHomeElseHome)
 
     if (!saved.isNull())
         qputenv("XDG_CACHE_HOME", saved);
+}
+
+// A service, or `env -i`, starts without HOME: the account's home is in the password database.
+TEST(HomeFolder, WithoutHomeTheAccountsHomeFromThePasswordDatabase)
+{
+    const QByteArray saved = qgetenv("HOME");
+    const QByteArray savedCacheHome = qgetenv("XDG_CACHE_HOME");
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const QString accountsHome = QFile::decodeName(account->pw_dir);
+
+    qputenv("HOME", "/somewhere/else");
+    EXPECT_EQ(homeFolder(), QStringLiteral("/somewhere/else"));
+    qunsetenv("HOME");
+    EXPECT_EQ(homeFolder(), accountsHome);
+    qputenv("HOME", "");
+    EXPECT_EQ(homeFolder(), accountsHome);
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(detailsCacheFolder(), accountsHome + QStringLiteral("/.cache/krellix"));
+
+    qputenv("HOME", saved);
+    if (!savedCacheHome.isNull())
+        qputenv("XDG_CACHE_HOME", savedCacheHome);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "core/detailsloader.h"
+#include "tests/demowriter.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QSemaphore>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <numeric>
@@ -26,7 +29,7 @@ struct CountingReader
 
     DetailsLoader::Reader reader()
     {
-        return [this](const QByteArray& path) {
+        return [this](const QByteArray& path, std::stop_token) {
             ++calls;
             DemoDetails details;
             details.known = true;
@@ -217,12 +220,13 @@ TEST_F(DetailsLoaderTest, CancelStopsReadingAfterTheFilesInHand)
     std::atomic<int> started = 0;
     CountingReader counting;
     const DetailsLoader::Reader inner = counting.reader();
-    auto loader = std::make_unique<DetailsLoader>(cacheFolder(), [&](const QByteArray& path) {
-        ++started;
-        gate.acquire();
-        gate.release();
-        return inner(path);
-    });
+    auto loader = std::make_unique<DetailsLoader>(
+        cacheFolder(), [&](const QByteArray& path, std::stop_token stop) {
+            ++started;
+            gate.acquire();
+            gate.release();
+            return inner(path, stop);
+        });
     readPaths(*loader, paths);
     QDeadlineTimer deadline(20000);
     while (started == 0 && !deadline.hasExpired())
@@ -243,9 +247,9 @@ TEST_F(DetailsLoaderTest, DestroyedMidRunSavesWhatWasRead)
     const DetailsLoader::Reader counting = first.reader();
     {
         // As slow as a real reader, so that the run is still going when the loader goes.
-        DetailsLoader loader(cacheFolder(), [&](const QByteArray& path) {
+        DetailsLoader loader(cacheFolder(), [&](const QByteArray& path, std::stop_token stop) {
             QThread::usleep(500);
-            return counting(path);
+            return counting(path, stop);
         });
         QSignalSpy delivered(&loader, &DetailsLoader::detailsRead);
         readPaths(loader, paths);
@@ -258,6 +262,46 @@ TEST_F(DetailsLoaderTest, DestroyedMidRunSavesWhatWasRead)
     const Deliveries deliveries = readAll(paths, second);
     EXPECT_EQ(first.calls + second.calls, 400);
     EXPECT_EQ(deliveries.count.size(), 400);
+}
+
+// Records enough to be walked for seconds: tens of millions.
+constexpr qint64 LongDemoRecords = 30'000'000;
+
+// Each F5 cancels the run and starts another over the same files, the window's closing cancels
+// the last: a long file's reading stops at once every time, and is never under way twice.
+TEST_F(DetailsLoaderTest, ALongFilesReadingStopsAtOnceAndIsNeverDoubled)
+{
+    const QString path = dir_.path() + QStringLiteral("/long.dm_84");
+    ASSERT_TRUE(writeLongDemo(path, SyntheticDemo(), LongDemoRecords));
+    const QByteArray huge = QFile::encodeName(path);
+    std::atomic<int> started = 0, underWay = 0, mostUnderWay = 0;
+    auto loader = std::make_unique<DetailsLoader>(
+        cacheFolder(), [&](const QByteArray& path, std::stop_token stop) {
+            ++started;
+            const int now = ++underWay;
+            mostUnderWay = std::max<int>(mostUnderWay, now);
+            DemoDetails details = readDemoDetails(path, stop);
+            --underWay;
+            return details;
+        });
+    const auto waitForStart = [&](int count) {
+        QDeadlineTimer deadline(20000);
+        while (started < count && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        return started >= count;
+    };
+    for (int run = 1; run <= 3; ++run) {
+        readPaths(*loader, {huge});
+        ASSERT_TRUE(waitForStart(run));
+    }
+
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    loader.reset();
+    EXPECT_LT(sinceClose.elapsed(), 500);
+    EXPECT_EQ(mostUnderWay, 1);
+    // A reading that was stopped is not remembered as a file of which nothing is known.
+    EXPECT_FALSE(DetailsCache(cacheFolder()).lookup(*detailsKeyOf(huge)));
 }
 
 } // namespace

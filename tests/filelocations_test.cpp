@@ -52,6 +52,20 @@ TEST_F(FileLocationsWorld, PortableBesideTheProgramElseTheUsersConfigAndTheInsta
         {"installed, English desktop", false, true, false, true, {"en-GB", "fr-FR"}, English},
         {"installed, French desktop", false, true, false, true, {"fr-CA", "en"}, French},
         {"installed, German desktop", false, true, false, true, {"de-DE"}, English},
+        {"installed, German then French",
+         false,
+         true,
+         false,
+         true,
+         {"de-DE", "de", "fr-FR", "fr"},
+         French},
+        {"installed, German, English, French",
+         false,
+         true,
+         false,
+         true,
+         {"de", "en", "fr"},
+         English},
         {"user's own language file", false, true, true, true, {"fr-FR"}, UsersOwn},
         {"nothing installed", false, true, false, false, {"en-US"}, NoneFound},
         {"read-only program folder", true, false, false, true, {"en-US"}, English},
@@ -82,6 +96,49 @@ TEST_F(FileLocationsWorld, PortableBesideTheProgramElseTheUsersConfigAndTheInsta
         EXPECT_EQ(found.languageFile, languages[c.expected]);
         EXPECT_EQ(found.gamePathFile, (c.expected == Beside ? bin() : userConfig()) + "/path.dat");
         QFile::setPermissions(bin(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// Messages in the C locale mean English, whatever $LANGUAGE lists.
+TEST(DesktopLanguages, TheCLocaleMeansEnglish)
+{
+    struct Case
+    {
+        const char* name;
+        const char *lcAll, *lcMessages, *lang; // nullptr: unset
+        bool english;
+    };
+    const Case cases[] = {
+        {"LANG=C", nullptr, nullptr, "C", true},
+        {"LC_ALL=C over a French LANG", "C", nullptr, "fr_FR.UTF-8", true},
+        {"LC_ALL=POSIX", "POSIX", nullptr, nullptr, true},
+        {"LANG=C.UTF-8", nullptr, nullptr, "C.UTF-8", true},
+        {"LC_MESSAGES=C", nullptr, "C", "fr_FR.UTF-8", true},
+        {"a German LANG", nullptr, nullptr, "de_DE.UTF-8", false},
+        {"a French LC_ALL over LANG=C", "fr_FR.UTF-8", nullptr, "C", false},
+        {"nothing set", nullptr, nullptr, nullptr, false},
+    };
+    const char* variables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    QByteArray saved[3];
+    for (int i = 0; i < 3; ++i)
+        saved[i] = qgetenv(variables[i]);
+    const QStringList fromLanguage = {"fr-FR", "fr", "de-DE", "de"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* values[] = {c.lcAll, c.lcMessages, c.lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                qputenv(variables[i], values[i]);
+            else
+                qunsetenv(variables[i]);
+        }
+        EXPECT_EQ(desktopLanguages(fromLanguage), c.english ? QStringList() : fromLanguage);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i].isNull())
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], saved[i]);
     }
 }
 

@@ -1,9 +1,13 @@
 #include "tests/windowfixture.h"
 
 #include "core/systemtext.h"
+#include "lang/inireader.h"
 #include "sys/commondialogs.h"
 
+#include <QScopeGuard>
+
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +165,43 @@ TEST_F(GameDirectory, CancelWrongOrUnstorableFolderEndsTheStartWithoutShowingThe
     }
 }
 
+// A language file written for the first keys, before the native game was known, keeps its own
+// wording of the first-start prompt and of the wrong-folder message.
+TEST_F(GameDirectory, PromptAndWrongFolderMessageComeFromTheLanguageFilesKeys)
+{
+    createFile(programDir() + "/language.lng",
+               "[Actions]\nactChooseDirectory=Choisissez le dossier qui contient ET.exe.\n"
+               "actIExample=Par exemple : C:\\Jeux\\ET\n"
+               "[Errors]\nerrInvalidSelection=Ce dossier ne contient pas ET.exe.\n"
+               "errProgramEnd=Fin.\n[Items]\nitmError=Erreur\n");
+    writePathDat((root() + "/nowhere").toUtf8());
+    dialogs.answerFolder(modDir());
+    dialogs.answerMessage();
+    EXPECT_EQ(start(), FrmMain::LoadResult::Closed);
+    ASSERT_EQ(dialogs.folderRequests().size(), 1);
+    EXPECT_EQ(dialogs.folderRequests()[0].title,
+              "Choisissez le dossier qui contient ET.exe.\r\nPar exemple : C:\\Jeux\\ET");
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].text, "Ce dossier ne contient pas ET.exe.\r\nFin.");
+    EXPECT_EQ(dialogs.messages()[0].title, "Krellix : Erreur");
+}
+
+// The shipped language files name both programs in those texts.
+TEST(ShippedLanguageFiles, GameFolderTextsNameBothPrograms)
+{
+    for (const char* name : {"english.lng", "french.lng"}) {
+        SCOPED_TRACE(name);
+        const QString path = QStringLiteral(KRELLIX_SOURCE_DIR "/resources/lang/") + name;
+        for (const auto& [section, key] : {std::pair{"Actions", "actChooseDirectory"},
+                                           std::pair{"Errors", "errInvalidSelection"}}) {
+            const QString text = FindIniString(section, key, path).value_or(QString());
+            EXPECT_TRUE(text.contains("et.x86") && text.contains("ET.exe"))
+                << key << ": " << text.toStdString();
+        }
+        EXPECT_FALSE(FindIniString("Actions", "actIExample", path).value_or(QString()).isEmpty());
+    }
+}
+
 // --- Which game a folder holds -----------------------------------------------------------
 
 TEST_F(GameDirectory, FolderHoldsTheWindowsGameTheNativeGameOrNoGame)
@@ -237,6 +278,34 @@ TEST_F(NativeGameDirectory, DemosAreReadFromTheHomePathWhoseDemoFolderIsKept)
     EXPECT_EQ(treeLines(), QStringList({"cup [1]", "cup/a.dm_84 [4]"}));
     EXPECT_EQ(window().DemoFolder(), homeModDir() + "/Demos");
     EXPECT_FALSE(exists(homeModDir() + "/demos"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// A service, or `env -i`, starts without HOME: the game's files are in the account's home as
+// the password database gives it, never at the root of the file system.
+TEST_F(NativeGameDirectory, WithoutHomeTheAccountsHomeFromThePasswordDatabase)
+{
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const QString accountsHome = QFile::decodeName(account->pw_dir);
+    if (accountsHome == "/" || !QFileInfo(accountsHome).isDir())
+        GTEST_SKIP() << "the account has no home folder of its own";
+    // This test's game makes its folders in the account's real home: they go afterwards.
+    const QString etwolf = accountsHome + "/.etwolf";
+    const bool hadFolder = exists(etwolf), rootHadFolder = exists("/.etwolf");
+    const auto removeWhatWasMade = qScopeGuard([&] {
+        if (!hadFolder)
+            QDir(etwolf).removeRecursively();
+        if (!rootHadFolder)
+            QDir("/.etwolf").removeRecursively();
+    });
+
+    qunsetenv("HOME");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_EQ(window().Game().modFolder(), etwolf + "/etpro");
+    EXPECT_TRUE(QFileInfo(etwolf + "/etpro/demos").isDir() ||
+                QFileInfo(etwolf + "/etpro/Demos").isDir());
+    EXPECT_EQ(exists("/.etwolf"), rootHadFolder);
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 

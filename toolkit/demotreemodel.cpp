@@ -211,6 +211,17 @@ void DemoTreeModel::setDetails(qint32 entry, const SharedDetails& details)
         resortTimer_.start();
 }
 
+void DemoTreeModel::forgetDetails(qint32 entry)
+{
+    if (entry < 0 || entry >= library_.size())
+        return;
+    readUnknown_[std::size_t(entry)] = false;
+    details_.remove(entry);
+    const QModelIndex name = indexOf(entry);
+    emit dataChanged(name, name.siblingAtColumn(DemoTreeColumnCount - 1),
+                     {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
 const DemoDetails* DemoTreeModel::detailsOf(qint32 entry) const
 {
     if (const auto found = details_.constFind(entry); found != details_.cend())

@@ -58,6 +58,8 @@ public:
     void setColumnTitles(const QStringList& titles);
     void setToolTipText(ToolTipText text) { toolTipText_ = std::move(text); }
     void setDetails(qint32 entry, const SharedDetails& details);
+    // Shows the demo as not read yet: what was shown no longer belongs to the file.
+    void forgetDetails(qint32 entry);
     // Null while the demo's details have not been read.
     const DemoDetails* detailsOf(qint32 entry) const;
     // The column the demos are sorted by; -1 for the listing order.
