@@ -1,7 +1,8 @@
-#include "app/frmmain.h"
+#include "app/demodetailsview.h"
 
 #include "core/detailsloader.h"
 #include "core/dialogs.h"
+#include "core/filelocations.h"
 #include "core/launchconfig.h"
 #include "core/systemtext.h"
 #include "sys/wholefile.h"
@@ -11,7 +12,7 @@
 
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QWidget>
 
 #include <vector>
 
@@ -28,12 +29,6 @@ constexpr int SpectatorTeam = 3;
 constexpr int NoteLines = 4;
 constexpr qint32 NoteBytes = 2048;
 constexpr qsizetype NoteLineLength = 100;
-
-QString windowSettingsPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/krellix/window.ini");
-}
 
 // The mod that recorded the demo: its own name, else the folder the server ran.
 QString modOf(const DemoDetails& details)
@@ -107,47 +102,55 @@ QList<qint32> demosInReadingOrder(const TreeView& tree)
 
 } // namespace
 
-void FrmMain::setUpDemoDetails()
+DemoDetailsView::DemoDetailsView(QWidget& window, TreeView& tree, const HeldTexts& texts)
+    : window_(window), tree_(tree), texts_(texts),
+      loader_(std::make_unique<DetailsLoader>(detailsCacheFolder()))
 {
-    detailsLoader_ = std::make_unique<DetailsLoader>(detailsCacheFolder());
-    connect(detailsLoader_.get(), &DetailsLoader::detailsRead, this, &FrmMain::demoDetailsRead);
-    tvwDemos->demoModel()->setToolTipText(
-        [this](qint32 entry, const DemoDetails& details) { return demoToolTip(entry, details); });
-    restoreWindowState();
+    connect(loader_.get(), &DetailsLoader::detailsRead, this,
+            [this](qint32 entry, const SharedDetails& details) {
+                tree_.demoModel()->setDetails(entry, details);
+            });
+    tree_.demoModel()->setToolTipText(
+        [this](qint32 entry, const DemoDetails& details) { return toolTip(entry, details); });
 }
 
-void FrmMain::startReadingDetails()
+DemoDetailsView::~DemoDetailsView()
+{
+    // The tree outlives this view: it must not ask for tooltips once the texts are gone.
+    tree_.demoModel()->setToolTipText({});
+}
+
+void DemoDetailsView::cancel()
+{
+    loader_->cancel();
+}
+
+void DemoDetailsView::readListed()
 {
     forgetChangedFilesWithOtherNames();
     // The language is applied before the first listing.
-    tvwDemos->demoModel()->setColumnTitles(
+    tree_.demoModel()->setColumnTitles(
         {texts_.itmName, texts_.itmMap, texts_.itmLength, texts_.itmPlayers, texts_.itmRecordedAt});
     // The workers make the paths from their own copy of the library, which costs nothing.
-    detailsLoader_->read(demosInReadingOrder(*tvwDemos),
-                         [library = tvwDemos->library()](qint32 entry) {
-                             return encodeSystemText(library.filePath(entry));
-                         });
+    loader_->read(demosInReadingOrder(tree_), [library = tree_.library()](qint32 entry) {
+        return encodeSystemText(library.filePath(entry));
+    });
 }
 
-void FrmMain::forgetChangedFilesWithOtherNames()
+void DemoDetailsView::forgetChangedFilesWithOtherNames()
 {
     // The folder watch does not see a demo written through another of its names, and the
     // listing that a rescan took over keeps its details: such demos are read again.
-    const DemoLibrary& library = tvwDemos->library();
+    const DemoLibrary& library = tree_.library();
     const QString prefix = library.folder() + u'/';
-    for (const QByteArray& path : detailsLoader_->takeChangedFilesWithOtherNames()) {
+    for (const QByteArray& path : loader_->takeChangedFilesWithOtherNames()) {
         const QString filePath = decodeSystemText(path);
         if (filePath.startsWith(prefix))
-            tvwDemos->demoModel()->forgetDetails(library.findExact(filePath.sliced(prefix.size())));
+            tree_.demoModel()->forgetDetails(library.findExact(filePath.sliced(prefix.size())));
     }
 }
 
-void FrmMain::demoDetailsRead(qint32 entry, const SharedDetails& details)
-{
-    tvwDemos->demoModel()->setDetails(entry, details);
-}
-
-QString FrmMain::demoToolTip(qint32 entry, const DemoDetails& details) const
+QString DemoDetailsView::toolTip(qint32 entry, const DemoDetails& details) const
 {
     QStringList lines = {
         labelled(texts_.itmMap, details.map),
@@ -160,7 +163,7 @@ QString FrmMain::demoToolTip(qint32 entry, const DemoDetails& details) const
     lines << teamLines(details.players, texts_);
     lines.append(labelled(texts_.itmRecordedAt, recordedAtText(details.recordedAt)));
 
-    const DemoLibrary& library = tvwDemos->library();
+    const DemoLibrary& library = tree_.library();
     if (library.hasNoteText(entry)) {
         if (const QStringList note = noteHead(library.notePath(entry)); !note.isEmpty())
             lines << QString() << note;
@@ -170,41 +173,37 @@ QString FrmMain::demoToolTip(qint32 entry, const DemoDetails& details) const
            QStringLiteral("</p>");
 }
 
-void FrmMain::restoreWindowState()
+void DemoDetailsView::restoreWindowState()
 {
-    const QSettings settings(windowSettingsPath(), QSettings::IniFormat);
+    const QSettings settings(windowSettingsFile(), QSettings::IniFormat);
     QSize size = settings.value(QStringLiteral("Window/size")).toSize();
     if (size.isValid()) {
-        if (screen())
-            size = size.boundedTo(screen()->availableGeometry().size());
-        resize(size.expandedTo(minimumSize()));
+        if (window_.screen())
+            size = size.boundedTo(window_.screen()->availableGeometry().size());
+        window_.resize(size.expandedTo(window_.minimumSize()));
     }
     const int column = settings.value(QStringLiteral("Details/sortColumn"), -1).toInt();
     const int order = settings.value(QStringLiteral("Details/sortOrder")).toInt();
     if (column >= 0 && column < DemoTreeColumnCount)
-        tvwDemos->setDemoSort(column, order == Qt::DescendingOrder ? Qt::DescendingOrder
-                                                                   : Qt::AscendingOrder);
+        tree_.setDemoSort(column,
+                          order == Qt::DescendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void FrmMain::saveWindowState() const
+void DemoDetailsView::saveWindowState() const
 {
-    QSettings settings(windowSettingsPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Window/size"), size());
-    settings.setValue(QStringLiteral("Details/sortColumn"), tvwDemos->demoSortColumn());
-    settings.setValue(QStringLiteral("Details/sortOrder"), int(tvwDemos->demoSortOrder()));
+    QSettings settings(windowSettingsFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Window/size"), window_.size());
+    settings.setValue(QStringLiteral("Details/sortColumn"), tree_.demoSortColumn());
+    settings.setValue(QStringLiteral("Details/sortOrder"), int(tree_.demoSortOrder()));
 }
 
-bool FrmMain::confirmOtherMod()
+QString DemoDetailsView::otherModOf(qint32 entry) const
 {
-    if (!CurrentNode_ || !CurrentNode_.isDemo())
-        return true;
-    const DemoDetails* details = tvwDemos->demoModel()->detailsOf(CurrentNode_.entry());
+    const DemoDetails* details = entry >= 0 ? tree_.demoModel()->detailsOf(entry) : nullptr;
     if (!details || !details->known)
-        return true;
+        return {};
     const QString mod = modOf(*details);
-    if (mod.isEmpty() || mod.compare(ModFolderName, Qt::CaseInsensitive) == 0)
-        return true;
-    return dialogs_.messageBox(texts_.actOtherMod.arg(mod), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return mod.compare(ModFolderName, Qt::CaseInsensitive) == 0 ? QString() : mod;
 }
 
 } // namespace krellix

@@ -1,6 +1,6 @@
 #include "app/frmmain.h"
 
-#include "core/detailsloader.h"
+#include "app/demodetailsview.h"
 #include "core/dialogs.h"
 #include "toolkit/treeview.h"
 
@@ -20,13 +20,13 @@ void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
     // The nodes go away with the rebuild; nothing may act on the old one meanwhile, and the
     // details still being read belong to the old listing.
     CurrentNode_ = TreeNode();
-    detailsLoader_->cancel();
+    detailsView_->cancel();
     DemoFolder_ = demoFolderOf(DemoRoot_);
     // One model reset: the tree keeps its place in the window and the keyboard focus.
     tvwDemos->setLibrary(scanDemoFolder());
     if (reselect)
         DLSelectItem(sItemToSelect);
-    startReadingDetails();
+    detailsView_->readListed();
 }
 
 DemoLibrary FrmMain::scanDemoFolder() const

@@ -1,6 +1,6 @@
 #include "app/frmmain.h"
 
-#include "core/detailsloader.h"
+#include "app/demodetailsview.h"
 #include "core/dialogs.h"
 #include "core/version.h"
 #include "toolkit/demotreemodel.h"
@@ -119,7 +119,8 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
     createControls();
     createMenu();
     applyTabOrder();
-    setUpDemoDetails();
+    detailsView_ = std::make_unique<DemoDetailsView>(*this, *tvwDemos, texts_);
+    detailsView_->restoreWindowState();
 }
 
 FrmMain::~FrmMain()
@@ -127,7 +128,6 @@ FrmMain::~FrmMain()
     // The controls go with QWidget's destructor, after the members: the tree must not show
     // the image list or the texts once they are gone.
     tvwDemos->setImageList(nullptr);
-    tvwDemos->demoModel()->setToolTipText({});
 }
 
 void FrmMain::createControls()
@@ -340,9 +340,9 @@ void FrmMain::closeEvent(QCloseEvent* event)
         int cancel = 0;
         Form_Unload(cancel);
         // What is still being read is no longer needed; what was read stays in the cache.
-        detailsLoader_->cancel();
+        detailsView_->cancel();
         if (isVisible())
-            saveWindowState();
+            detailsView_->saveWindowState();
     }
     event->accept();
 }

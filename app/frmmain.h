@@ -26,7 +26,7 @@ class QTimer;
 namespace krellix {
 
 class Dialogs;
-class DetailsLoader;
+class DemoDetailsView;
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -140,19 +140,6 @@ private:
     // lies in.
     QString execAtTimeConfigReference() const;
 
-    // Details of the demos: background reading, tooltips, the remembered size and sort
-    // (demodetailsview.cpp).
-    void setUpDemoDetails();
-    // Reads the details of the listed demos, those on screen first.
-    void startReadingDetails();
-    void forgetChangedFilesWithOtherNames();
-    void demoDetailsRead(qint32 entry, const SharedDetails& details);
-    QString demoToolTip(qint32 entry, const DemoDetails& details) const;
-    void restoreWindowState();
-    void saveWindowState() const;
-    // False when the user chose not to play a demo that another mod recorded.
-    bool confirmOtherMod();
-
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
     // The current demo's relative path when it can be played; empty, the user told why,
@@ -162,6 +149,8 @@ private:
     std::optional<LaunchSettings> launchSettings(const QString& relativePath);
     bool writeTempConfig(const LaunchSettings& settings);
     void startGame();
+    // False when the user chose not to play a demo that another mod recorded.
+    bool confirmOtherMod();
     void DeleteTempConfig();
     void Form_Unload(int& Cancel);
 
@@ -177,7 +166,7 @@ private:
     QString DemoRoot_;
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;
-    std::unique_ptr<DetailsLoader> detailsLoader_;
+    std::unique_ptr<DemoDetailsView> detailsView_;
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;

@@ -1,3 +1,4 @@
+#include "app/demodetailsview.h"
 #include "app/frmmain.h"
 #include "core/messagetexts.h"
 
@@ -88,6 +89,15 @@ void FrmMain::startGame()
                              : texts_.errExecGame;
     dialogs_.messageBox(text, MB_ICONINFORMATION,
                         productTitle(texts_.itmError + u' ' + QString::number(errorCode)));
+}
+
+bool FrmMain::confirmOtherMod()
+{
+    const QString mod = CurrentNode_ && CurrentNode_.isDemo()
+                            ? detailsView_->otherModOf(CurrentNode_.entry())
+                            : QString();
+    return mod.isEmpty() ||
+           dialogs_.messageBox(texts_.actOtherMod.arg(mod), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void FrmMain::DeleteTempConfig()

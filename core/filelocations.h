@@ -21,6 +21,10 @@ struct FileLocations
 // installed is used, else English.
 FileLocations fileLocations(const QString& programDir, const QStringList& uiLanguages);
 
+// The file that remembers the window's state (its size, the details' sort, the events' lead),
+// in the user's config folder however the program is used.
+QString windowSettingsFile();
+
 // The desktop's languages in order of preference, from `uiLanguages` (QLocale::uiLanguages of
 // the system's locale), which follows $LANGUAGE; none when messages are in the C locale
 // (LC_ALL, LC_MESSAGES or LANG, the first that is set, is C or POSIX), which means English
