@@ -1,8 +1,11 @@
 #include "app/frmmain.h"
+#include "core/filelocations.h"
 #include "core/memorysettings.h"
 #include "toolkit/qtdialogs.h"
+#include "toolkit/qttranslations.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -22,6 +25,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Krellix"));
     // The installed desktop entry's id: Wayland links the window to its menu entry by it.
     QApplication::setDesktopFileName(QStringLiteral("io.github.krellix.Krellix"));
+    // Qt's buttons and dialog titles speak the language of the program's own texts.
+    krellix::installQtTranslations(krellix::desktopLanguage(QLocale::system().uiLanguages()));
     krellix::QtDialogs dialogs;
     krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs);
     dialogs.setOwner(&window);

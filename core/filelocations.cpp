@@ -33,6 +33,12 @@ QString installedLanguageFile(const QString& programDir, const QString& name)
 
 } // namespace
 
+QString desktopLanguage(const QStringList& uiLanguages)
+{
+    return uiLanguages.value(0).startsWith(QStringLiteral("fr")) ? QStringLiteral("fr")
+                                                                 : QStringLiteral("en");
+}
+
 FileLocations fileLocations(const QString& programDir, const QStringList& uiLanguages)
 {
     if (isPortable(programDir))
@@ -42,7 +48,7 @@ FileLocations fileLocations(const QString& programDir, const QStringList& uiLang
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
         QStringLiteral("/krellix");
     const QString english = installedLanguageFile(programDir, QStringLiteral("english.lng"));
-    const QString desktops = uiLanguages.value(0).startsWith(QStringLiteral("fr"))
+    const QString desktops = desktopLanguage(uiLanguages) == QStringLiteral("fr")
                                  ? installedLanguageFile(programDir, QStringLiteral("french.lng"))
                                  : english;
     // The user's own file first; with none there at all, the language stage says so.

@@ -16,8 +16,13 @@ struct FileLocations
     QString languageFile; // where the language stage looks; may not exist
 };
 
+// The language Krellix shows for the desktop's languages in order of preference (as
+// QLocale::uiLanguages gives them): "fr" for a French desktop, else "en". Its installed
+// language file and Qt's own texts follow it.
+QString desktopLanguage(const QStringList& uiLanguages);
+
 // `programDir` is the folder of the program's executable, `uiLanguages` the desktop's
-// languages in order of preference (as QLocale::uiLanguages gives them).
+// languages in order of preference.
 FileLocations fileLocations(const QString& programDir, const QStringList& uiLanguages);
 
 } // namespace krellix
