@@ -6,9 +6,9 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME krellix)
 set(CPACK_PACKAGE_CONTACT "Krellix developers <krellix@users.noreply.github.com>")
-# Debian wants the extended description in lines of at most 80 characters.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
-Krellix shows the demos under the ETpro mod's demo folder as a tree of
+# The long description, under the project's description as the short one, in lines of at most
+# 80 characters as Debian wants.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Krellix shows the demos under the ETpro mod's demo folder as a tree of
 folders and demos, lets you rename, duplicate, delete and annotate them, and
 starts the game on the chosen demo with a few viewing options.
 .
