@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Krellix"));
     // The installed desktop entry's id: Wayland links the window to its menu entry by it.
     QApplication::setDesktopFileName(QStringLiteral("io.github.krellix.Krellix"));
-    // Qt's buttons and dialog titles speak the language of the program's own texts.
+    // Qt's own buttons and dialog titles follow the desktop's language as the installed
+    // language files do.
     krellix::installQtTranslations(krellix::desktopLanguage(QLocale::system().uiLanguages()));
     krellix::QtDialogs dialogs;
     krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs);

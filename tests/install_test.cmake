@@ -31,13 +31,13 @@ foreach(size 16 32 48 128)
 endforeach()
 list(APPEND expected usr/share/doc/krellix/copyright ${SOURCE_DIR}/resources/doc/copyright)
 
-# Installed compressed (as Debian wants: the highest level, no name, no time stamp), and the
-# file it must decompress to: every manual page of the repository, and the changelog.
-set(compressed usr/share/doc/krellix/changelog.gz ${SOURCE_DIR}/resources/doc/changelog)
+# Installed compressed, and the file it must decompress to: every manual page of the
+# repository, and the changelog.
+list(APPEND expected usr/share/doc/krellix/changelog.gz ${SOURCE_DIR}/resources/doc/changelog)
 file(GLOB manual_pages ${SOURCE_DIR}/resources/man/*.1)
 foreach(page IN LISTS manual_pages)
     get_filename_component(name ${page} NAME)
-    list(APPEND compressed usr/share/man/man1/${name}.gz ${page})
+    list(APPEND expected usr/share/man/man1/${name}.gz ${page})
 endforeach()
 
 set(failures "")
@@ -49,30 +49,21 @@ while(expected)
         string(APPEND failures "missing: ${name}\n")
         continue()
     endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${root}/${name} ${original}
+    set(content ${root}/${name})
+    if(name MATCHES "\\.gz$")
+        # Compressed as Debian wants: the header holds no name (no flags), time stamp 0 and
+        # the mark of the best compression.
+        file(READ ${content} header LIMIT 9 HEX)
+        if(NOT header STREQUAL "1f8b08000000000002")
+            string(APPEND failures "not compressed with gzip -9n: ${name} (${header})\n")
+        endif()
+        set(content ${SCRATCH_DIR}/decompressed)
+        execute_process(COMMAND gzip -dc ${root}/${name} OUTPUT_FILE ${content})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${content} ${original}
         RESULT_VARIABLE differs)
     if(differs)
         string(APPEND failures "not a copy of ${original}: ${name}\n")
-    endif()
-endwhile()
-
-while(compressed)
-    list(POP_FRONT compressed name original)
-    list(APPEND expected_names ${name})
-    if(NOT EXISTS ${root}/${name})
-        string(APPEND failures "missing: ${name}\n")
-        continue()
-    endif()
-    # The header: magic, deflate, no flags (so no name), time stamp 0, best compression.
-    file(READ ${root}/${name} header LIMIT 9 HEX)
-    if(NOT header STREQUAL "1f8b08000000000002")
-        string(APPEND failures "not compressed with gzip -9n: ${name} (${header})\n")
-    endif()
-    execute_process(COMMAND gzip -dc ${root}/${name} OUTPUT_FILE ${SCRATCH_DIR}/decompressed)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH_DIR}/decompressed
-        ${original} RESULT_VARIABLE differs)
-    if(differs)
-        string(APPEND failures "does not decompress to ${original}: ${name}\n")
     endif()
 endwhile()
 
