@@ -22,6 +22,7 @@ void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
     CurrentNode_ = TreeNode();
     detailsView_->cancel();
     DemoFolder_ = demoFolderOf(DemoRoot_);
+    tvwDemos->setEmptyText(texts_.itmNoDemos.arg(DemoFolder_));
     // One model reset: the tree keeps its place in the window and the keyboard focus.
     tvwDemos->setLibrary(scanDemoFolder());
     if (reselect)

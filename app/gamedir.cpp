@@ -2,6 +2,7 @@
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
+#include "core/gamefolders.h"
 #include "core/homefolder.h"
 #include "core/launchconfig.h"
 #include "sys/commondialogs.h"
@@ -49,7 +50,12 @@ void FrmMain::SaveGamePath(const QString& directory)
 
 QString FrmMain::ChooseGameDirectory(const QString& prompt)
 {
-    const QString chosen = BrowseForFolder(prompt, QString(), CSIDL_DRIVES, 0, dialogs_, QString());
+    // The browser opens on the game when it lies where it is usually installed, else on the
+    // player's home folder.
+    const QString home = homeFolder();
+    const QString found = findGameFolder(usualGameFolders(home));
+    const QString chosen = BrowseForFolder(prompt, found.isEmpty() ? home : found,
+                                           CSIDL_DRIVES, 0, dialogs_, QString());
     // path.dat gives back only the first line it holds: such a folder would be asked for
     // again at every start. It counts as a choice without a path.
     if (chosen.contains(u'\r') || chosen.contains(u'\n')) {

@@ -1,10 +1,13 @@
 #include "app/frmmain.h"
+#include "core/filelocations.h"
 #include "core/homefolder.h"
 #include "core/memorysettings.h"
 #include "core/systemtext.h"
 #include "toolkit/qtdialogs.h"
+#include "toolkit/qttranslations.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -29,6 +32,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Krellix"));
     // The installed desktop entry's id: Wayland links the window to its menu entry by it.
     QApplication::setDesktopFileName(QStringLiteral("io.github.krellix.Krellix"));
+    // Qt's own buttons and dialog titles follow the desktop's language as the installed
+    // language files do.
+    krellix::installQtTranslations(
+        krellix::desktopLanguage(krellix::desktopLanguages(QLocale::system().uiLanguages())));
     krellix::QtDialogs dialogs;
     krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs);
     dialogs.setOwner(&window);

@@ -31,14 +31,22 @@ QString installedLanguageFile(const QString& programDir, const QString& name)
     return QDir::cleanPath(programDir + QStringLiteral("/../share/krellix/") + name);
 }
 
+// The languages a file is installed for, by their code.
+const std::pair<QString, QString> InstalledLanguages[] = {
+    {QStringLiteral("fr"), QStringLiteral("french.lng")},
+    {QStringLiteral("en"), QStringLiteral("english.lng")},
+};
+
+bool isLanguage(const QString& language, const QString& code)
+{
+    return language == code || language.startsWith(code + u'-') || language.startsWith(code + u'_');
+}
+
 // The installed file for one of the desktop's languages; empty when there is none for it.
 QString installedLanguageFileFor(const QString& programDir, const QString& language)
 {
-    for (const auto& [prefix, name] :
-         {std::pair{QStringLiteral("fr"), QStringLiteral("french.lng")},
-          std::pair{QStringLiteral("en"), QStringLiteral("english.lng")}}) {
-        if (language == prefix || language.startsWith(prefix + u'-') ||
-            language.startsWith(prefix + u'_'))
+    for (const auto& [code, name] : InstalledLanguages) {
+        if (isLanguage(language, code))
             return installedLanguageFile(programDir, name);
     }
     return {};
@@ -59,6 +67,17 @@ QStringList desktopLanguages(const QStringList& uiLanguages)
             return isCLocale(name) ? QStringList() : uiLanguages;
     }
     return uiLanguages;
+}
+
+QString desktopLanguage(const QStringList& languages)
+{
+    for (const QString& language : languages) {
+        for (const auto& [code, name] : InstalledLanguages) {
+            if (isLanguage(language, code))
+                return code;
+        }
+    }
+    return QStringLiteral("en");
 }
 
 FileLocations fileLocations(const QString& programDir, const QStringList& uiLanguages)

@@ -16,6 +16,11 @@ struct FileLocations
     QString languageFile; // where the language stage looks; may not exist
 };
 
+// The language Krellix shows for the desktop's languages in order of preference
+// (desktopLanguages()): the first it has a language file for, "fr" or "en"; "en" when there is
+// none. Its installed language file and Qt's own texts follow it.
+QString desktopLanguage(const QStringList& languages);
+
 // `programDir` is the folder of the program's executable, `uiLanguages` the desktop's
 // languages in order of preference (desktopLanguages()): the first that has a language file
 // installed is used, else English.

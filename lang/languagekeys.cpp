@@ -98,6 +98,9 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmAxis", &HeldTexts::itmAxis, "Axis"),
     heldWithEnglish("Items", "itmAllies", &HeldTexts::itmAllies, "Allies"),
     heldWithEnglish("Items", "itmSpectators", &HeldTexts::itmSpectators, "Spectators"),
+    heldWithEnglish("Items", "itmNoDemos", &HeldTexts::itmNoDemos,
+                    "No demos yet. The game writes the demos you record into %1: open the "
+                    "game's console and type /record to start recording, /stoprecord to stop."),
 };
 
 } // namespace

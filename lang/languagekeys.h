@@ -24,6 +24,8 @@ struct HeldTexts
     QString actOtherMod;
     QString itmName, itmMap, itmLength, itmPlayers, itmRecordedAt, itmMod, itmServer, itmRecordedBy,
         itmAxis, itmAllies, itmSpectators;
+    // What the tree shows while the demo folder (%1) holds nothing.
+    QString itmNoDemos;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -141,6 +144,60 @@ TEST_F(DemoTree, EmptyOrMissingDemoFolderGivesAnEmptyTreeSilently)
     refresh();
     EXPECT_EQ(tree()->Nodes().Count(), 0);
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// Whether any pixel of the image's part differs from its first one.
+bool holdsInk(const QImage& image, const QRect& part)
+{
+    const QRgb background = image.pixel(part.topLeft());
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+TEST_F(DemoTree, EmptyFolderSaysWhereDemosComeFromInATextNothingActsOn)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_EQ(tree()->Nodes().Count(), 0);
+    EXPECT_TRUE(tree()->showsEmptyText());
+    EXPECT_EQ(tree()->emptyText(), "No demos yet. The game writes the demos you record into " +
+                                       demoDir() +
+                                       ": open the game's console and type /record to start "
+                                       "recording, /stoprecord to stop.");
+    QWidget* viewport = tree()->viewport();
+    const QRect lowerHalf(0, viewport->height() / 2, viewport->width(), viewport->height() / 2);
+    EXPECT_TRUE(holdsInk(viewport->grab().toImage(), viewport->rect())) << "nothing painted";
+
+    // Where the text stands, clicks and keys find no item.
+    const QPoint onText = viewport->rect().center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, onText);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, onText);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, onText);
+    EXPECT_FALSE(control<QMenu>("mnuFile")->isVisible());
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_Delete, Qt::Key_Down, Qt::Key_Space})
+        pressKeyOnTree(key);
+    EXPECT_FALSE(tree()->isEditingLabel());
+    EXPECT_EQ(current(), "");
+    EXPECT_EQ(selected(), "");
+    EXPECT_EQ(gameStartCount(), 0);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    // A folder is something to show: the text goes with the first item.
+    createDir(demoDir() + "/clan");
+    pressKeyOnTree(Qt::Key_F5);
+    EXPECT_EQ(treeLines(), QStringList{"clan [3]"});
+    EXPECT_FALSE(tree()->showsEmptyText());
+    QDir(demoDir() + "/clan").removeRecursively();
+    pressKeyOnTree(Qt::Key_F5);
+    EXPECT_TRUE(tree()->showsEmptyText());
+
+    createFile(demoDir() + "/first.dm_84");
+    pressKeyOnTree(Qt::Key_F5);
+    EXPECT_EQ(treeLines(), QStringList{"first.dm_84 [4]"});
+    EXPECT_FALSE(tree()->showsEmptyText());
+    EXPECT_FALSE(holdsInk(viewport->grab().toImage(), lowerHalf)) << "the text is still there";
 }
 
 TEST_F(DemoTree, UnreadableFoldersShowEmpty)

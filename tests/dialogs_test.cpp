@@ -1,6 +1,8 @@
 #include "sys/commondialogs.h"
 #include "tests/scripteddialogs.h"
+#include "toolkit/folderbrowser.h"
 #include "toolkit/qtdialogs.h"
+#include "toolkit/qttranslations.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeView>
 
 #include <functional>
@@ -204,7 +207,7 @@ TEST(QtDialogs, FolderBrowserShowsTitleAndStatusAndReturnsTheChoice)
     QtDialogs dialogs;
     QObject scope;
     whenModal<QDialog>(&scope, [&](QDialog* browser) {
-        EXPECT_EQ(browser->windowTitle(), "Browse for Folder");
+        EXPECT_EQ(browser->windowTitle(), "Find Directory");
         EXPECT_EQ(browser->findChild<QLabel*>("titleLabel")->text(),
                   "Choose the game directory\nfor example: /opt/et");
         auto* status = browser->findChild<QLabel*>("statusLine");
@@ -227,6 +230,24 @@ TEST(QtDialogs, FolderBrowserShowsTitleAndStatusAndReturnsTheChoice)
 
     whenModal<QDialog>(&scope, [](QDialog* browser) { QTest::keyClick(browser, Qt::Key_Escape); });
     EXPECT_EQ(BrowseForFolder(TwoLineTitle, "", CSIDL_DRIVES, 0, dialogs, ""), "cancel");
+}
+
+TEST(QtDialogs, QtsOwnTextsSpeakTheLanguageOfTheInstalledTranslation)
+{
+    EXPECT_EQ(installQtTranslations("xx"), nullptr);
+    const FolderBrowseRequest request{"Choose", {}, "/", BIF_STATUSTEXT};
+    const auto shownTexts = [&] {
+        FolderBrowser browser(request);
+        auto* buttons = browser.findChild<QDialogButtonBox*>();
+        return QStringList{browser.windowTitle(), buttons->button(QDialogButtonBox::Ok)->text(),
+                           buttons->button(QDialogButtonBox::Cancel)->text()};
+    };
+
+    QTranslator* french = installQtTranslations("fr");
+    ASSERT_NE(french, nullptr) << "Qt's translations (qt6-translations-l10n) are not installed";
+    EXPECT_EQ(shownTexts(), QStringList({"Chercher dans le dossier", "OK", "Annuler"}));
+    delete french;
+    EXPECT_EQ(shownTexts(), QStringList({"Find Directory", "OK", "Cancel"}));
 }
 
 TEST(QtDialogs, OpenFileDialogRefusesAMissingNameAndReturnsTheChosenFile)

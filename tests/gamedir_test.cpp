@@ -1,5 +1,6 @@
 #include "tests/windowfixture.h"
 
+#include "core/gamefolders.h"
 #include "core/systemtext.h"
 #include "lang/inireader.h"
 #include "sys/commondialogs.h"
@@ -144,7 +145,6 @@ TEST_F(GameDirectory, CancelWrongOrUnstorableFolderEndsTheStartWithoutShowingThe
                   "Choose the Enemy Territory game folder, the one that holds et.x86 (the Linux "
                   "game) or ET.exe (the Windows game, run through Wine).\r\nFor example: "
                   "/usr/local/games/enemy-territory");
-        EXPECT_EQ(request.initialFolder, QString());
         EXPECT_EQ(request.rootPath, "/");
         EXPECT_EQ(request.flags, BIF_STATUSTEXT);
 
@@ -199,6 +199,63 @@ TEST(ShippedLanguageFiles, GameFolderTextsNameBothPrograms)
                 << key << ": " << text.toStdString();
         }
         EXPECT_FALSE(FindIniString("Actions", "actIExample", path).value_or(QString()).isEmpty());
+    }
+}
+
+// --- Where the folder browser opens ------------------------------------------------------
+
+TEST_F(TempWorld, GameFolderIsTheFirstPlaceHoldingEitherGameProgram)
+{
+    const QStringList places{absolute("usr-local"), absolute("opt"), absolute("home")};
+    struct Case
+    {
+        const char* name;
+        QStringList files; // made in this case, on top of those of the cases before
+        QString found;
+    };
+    const Case cases[] = {
+        {"nothing there", {}, ""},
+        {"a folder named like the program", {"usr-local/et.x86/x", "opt/ET.exe/x"}, ""},
+        {"the Windows game", {"home/ET.exe"}, places[2]},
+        {"the Linux game in an earlier place", {"opt/et.x86"}, places[1]},
+        {"the first place", {"usr-local/ET.exe"}, places[0]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : c.files)
+            createFile(file);
+        EXPECT_EQ(findGameFolder(places), c.found);
+    }
+}
+
+TEST_F(GameDirectory, FirstStartOpensTheBrowserOnTheGameWhereItIsUsuallyInstalledElseHome)
+{
+    if (!findGameFolder(usualGameFolders(absolute("no-home"))).isEmpty())
+        GTEST_SKIP() << "this machine has the game installed, where the browser opens";
+    const struct
+    {
+        const char* program; // made under the player's home folder
+        QString opensOn;
+    } cases[] = {
+        {nullptr, homeDir()},
+        {".local/share/enemy-territory/ET.exe", homeDir() + "/.local/share/enemy-territory"},
+        {"enemy-territory/et.x86", homeDir() + "/enemy-territory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opensOn.toStdString());
+        if (c.program)
+            createFile(homeDir() + "/" + c.program);
+        QFile::remove(programDir() + "/path.dat");
+        ScriptedDialogs local;
+        local.answerFolder(c.opensOn); // the player takes what is offered
+        if (!c.program)
+            local.answerMessage(); // the home folder is no game folder
+        FrmMain window(programDir(), local);
+        EXPECT_EQ(window.Form_Load(),
+                  c.program ? FrmMain::LoadResult::Running : FrmMain::LoadResult::Closed);
+        ASSERT_EQ(local.folderRequests().size(), 1);
+        EXPECT_EQ(local.folderRequests()[0].initialFolder, c.opensOn);
+        window.close();
     }
 }
 

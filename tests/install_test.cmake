@@ -1,6 +1,7 @@
 # Installs the build tree into a scratch DESTDIR as a package would (prefix /usr), then checks
 # that exactly the expected files land there, each the one from the repository or the build,
-# and that the desktop entry and the metainfo pass the desktop's own validators.
+# that the package states its licence and version, and that the desktop entry and the metainfo
+# pass the desktop's own validators.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DSCRATCH_DIR=... -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -28,6 +29,16 @@ foreach(size 16 32 48 128)
     list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/krellix.png
         ${SOURCE_DIR}/resources/icons/krellix-${size}.png)
 endforeach()
+list(APPEND expected usr/share/doc/krellix/copyright ${SOURCE_DIR}/resources/doc/copyright)
+
+# Installed compressed, and the file it must decompress to: every manual page of the
+# repository, and the changelog.
+list(APPEND expected usr/share/doc/krellix/changelog.gz ${SOURCE_DIR}/resources/doc/changelog)
+file(GLOB manual_pages ${SOURCE_DIR}/resources/man/*.1)
+foreach(page IN LISTS manual_pages)
+    get_filename_component(name ${page} NAME)
+    list(APPEND expected usr/share/man/man1/${name}.gz ${page})
+endforeach()
 
 set(failures "")
 set(expected_names "")
@@ -38,12 +49,40 @@ while(expected)
         string(APPEND failures "missing: ${name}\n")
         continue()
     endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${root}/${name} ${original}
+    set(content ${root}/${name})
+    if(name MATCHES "\\.gz$")
+        # Compressed as Debian wants: the header holds no name (no flags), time stamp 0 and
+        # the mark of the best compression.
+        file(READ ${content} header LIMIT 9 HEX)
+        if(NOT header STREQUAL "1f8b08000000000002")
+            string(APPEND failures "not compressed with gzip -9n: ${name} (${header})\n")
+        endif()
+        set(content ${SCRATCH_DIR}/decompressed)
+        execute_process(COMMAND gzip -dc ${root}/${name} OUTPUT_FILE ${content})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${content} ${original}
         RESULT_VARIABLE differs)
     if(differs)
         string(APPEND failures "not a copy of ${original}: ${name}\n")
     endif()
 endwhile()
+
+# The licence, as the package and the software centre state it; the changelog's latest entry
+# is the version being packaged.
+file(STRINGS ${SOURCE_DIR}/resources/doc/copyright licences REGEX "^License: ")
+if(NOT "License: GPL-3+" IN_LIST licences)
+    string(APPEND failures "the copyright file does not give GPL-3+: ${licences}\n")
+endif()
+file(READ ${share}/metainfo/io.github.krellix.Krellix.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<project_license>GPL-3.0-or-later</project_license>")
+    string(APPEND failures "the metainfo does not give the licence GPL-3.0-or-later\n")
+endif()
+file(STRINGS ${BUILD_DIR}/CMakeCache.txt version REGEX "^CMAKE_PROJECT_VERSION:")
+string(REGEX REPLACE ".*=" "" version "${version}")
+file(STRINGS ${SOURCE_DIR}/resources/doc/changelog latest LIMIT_COUNT 1)
+if(NOT latest MATCHES "^krellix \\(${version}\\) ")
+    string(APPEND failures "the changelog's latest entry is not version ${version}: ${latest}\n")
+endif()
 
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
 foreach(name IN LISTS installed)

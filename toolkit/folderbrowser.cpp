@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -16,7 +17,8 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request, QWidget* parent
       model_(new QFileSystemModel(this)), tree_(new QTreeView(this)), status_(new QLabel(this))
 {
     model_->setIconProvider(&icons_);
-    setWindowTitle(QStringLiteral("Browse for Folder"));
+    // The title Qt gives its own folder dialogs, in the desktop's language.
+    setWindowTitle(QFileDialog::tr("Find Directory"));
     resize(420, 480);
 
     auto* title = new QLabel(

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -41,98 +42,6 @@ private:
     static constexpr const char* FilledProperty = "krellixFilled";
     TreeView* tree_;
 };
-
-// --- TreeNode -------------------------------------------------------------------------------
-
-TreeNode::operator bool() const
-{
-    return tree_ && build_ == tree_->build_;
-}
-
-bool TreeNode::isDemo() const
-{
-    return tree_->library().at(entry_).kind == LibraryEntry::Kind::Demo;
-}
-
-QString TreeNode::Key() const
-{
-    const LibraryEntry& entry = tree_->library().at(entry_);
-    if (entry.kind != LibraryEntry::Kind::Folder)
-        return QString();
-    return QStringLiteral("k") + QString::number(entry.folderNumber, 16).toUpper();
-}
-
-QString TreeNode::Text() const
-{
-    return tree_->library().name(entry_);
-}
-
-int TreeNode::Image() const
-{
-    return tree_->model_->imageOf(entry_);
-}
-
-int TreeNode::ExpandedImage() const
-{
-    return tree_->model_->expandedImageOf(entry_);
-}
-
-QString TreeNode::Tag() const
-{
-    return isDemo() ? tree_->library().notePath(entry_) : QString();
-}
-
-QString TreeNode::FullPath() const
-{
-    return tree_->library().relativePath(entry_);
-}
-
-bool TreeNode::Selected() const
-{
-    return tree_->selectionModel()->isSelected(index());
-}
-
-void TreeNode::setSelected(bool selected) const
-{
-    if (selected)
-        tree_->setCurrentIndex(index());
-    else
-        tree_->selectionModel()->select(index(), QItemSelectionModel::Deselect);
-}
-
-bool TreeNode::Expanded() const
-{
-    return tree_->isExpanded(index());
-}
-
-void TreeNode::EnsureVisible() const
-{
-    for (QModelIndex ancestor = index().parent(); ancestor.isValid(); ancestor = ancestor.parent())
-        tree_->expand(ancestor);
-    tree_->scrollTo(index());
-}
-
-TreeNode TreeNode::parent() const
-{
-    return tree_->nodeOf(tree_->library().at(entry_).parent);
-}
-
-QModelIndex TreeNode::index() const
-{
-    return tree_->model_->indexOf(entry_);
-}
-
-// --- TreeNodes ------------------------------------------------------------------------------
-
-int TreeNodes::Count() const
-{
-    return tree_->library().size();
-}
-
-TreeNode TreeNodes::operator()(int position) const
-{
-    return tree_->nodeOf(position - 1);
-}
 
 // --- TreeView -------------------------------------------------------------------------------
 
@@ -175,6 +84,7 @@ void TreeView::setLibrary(DemoLibrary library)
     labelEditPending_ = false;
     ++build_;
     model_->reset(std::move(library));
+    viewport()->update(); // the empty text comes or goes
 }
 
 const DemoLibrary& TreeView::library() const
@@ -275,6 +185,33 @@ void TreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     labelEditPending_ = false;
     model_->setEditable(QModelIndex());
     labelEditIndex_ = QPersistentModelIndex();
+}
+
+void TreeView::setEmptyText(const QString& text)
+{
+    emptyText_ = text;
+    viewport()->update();
+}
+
+bool TreeView::showsEmptyText() const
+{
+    return !emptyText_.isEmpty() && model_->rowCount() == 0;
+}
+
+void TreeView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (!showsEmptyText())
+        return;
+    // Centred in the tree, wrapped to its width; a long path breaks anywhere rather than
+    // running out of sight.
+    const int margin = fontMetrics().averageCharWidth() * 2;
+    QTextOption layout(Qt::AlignCenter);
+    layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(QRectF(viewport()->rect().adjusted(margin, margin, -margin, -margin)),
+                     emptyText_, layout);
 }
 
 TreeNode TreeView::selectedNode()

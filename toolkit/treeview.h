@@ -127,6 +127,12 @@ public:
     QIcon imageAt(int index) const;
     DemoTreeModel* demoModel() const { return model_; }
 
+    // A text the tree shows in place of the nodes while it has none, such as where the nodes
+    // come from. It is no node: nothing selects, edits or opens it.
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return emptyText_; }
+    bool showsEmptyText() const;
+
     // Shows the details' columns with a header above them, or the names alone. A click on a
     // column's header sorts the demos by it, a second click reverses, a third returns to the
     // listing order; the sort applies only while the columns show.
@@ -157,6 +163,7 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class TreeNode;
@@ -182,6 +189,7 @@ private:
     bool labelEditPending_ = false;
     quint32 build_ = 0; // counts the rebuilds
     bool detailsShown_ = false;
+    QString emptyText_;
 };
 
 } // namespace krellix

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     fonts-dejavu-core fonts-liberation2 xvfb xauth
     dpkg-dev desktop-file-utils appstream
+    qt6-translations-l10n
 )
 
 missing=()
