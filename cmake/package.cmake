@@ -1,7 +1,7 @@
 # `cpack -G DEB` (or the `package` target) turns the install rules into a Debian package.
 # The libraries the program links come from dpkg-shlibdeps; what it loads or starts at run time
-# is named here: Qt's platform plugins to open a window at all, xdg-utils for opening folders
-# and notes, and Wine, which only the Windows game needs.
+# is named here: Qt's platform plugins to open a window at all, Qt's SQLite driver for the
+# library index, xdg-utils for opening folders and notes, and Wine, which only the Windows game needs.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME krellix)
 set(CPACK_PACKAGE_CONTACT "Krellix developers")
@@ -11,7 +11,7 @@ game on the chosen demo with a few viewing options.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
