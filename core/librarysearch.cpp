@@ -42,6 +42,29 @@ DemoSearchFacts searchFactsOf(const DemoDetails& details)
     return facts;
 }
 
+DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& events)
+{
+    DemoSearchFacts facts = searchFactsOf(details);
+    facts.indexed = true;
+    for (const PlayerTally& player : events.players) {
+        if (!facts.players.contains(player.name))
+            facts.players.append(player.name);
+        if (player.kills > 0)
+            facts.killers.append(player.name);
+        if (player.deaths > 0)
+            facts.victims.append(player.name);
+    }
+    for (const DemoEvent& event : events.events) {
+        const bool kill = event.kind == DemoEventKind::Kill ||
+                          event.kind == DemoEventKind::TeamKill ||
+                          event.kind == DemoEventKind::Suicide;
+        if (kill && !facts.weapons.contains(event.means))
+            facts.weapons.append(event.means);
+        facts.teamKill = facts.teamKill || event.kind == DemoEventKind::TeamKill;
+    }
+    return facts;
+}
+
 void LibrarySearch::setDemo(qint32 item, QStringView name, const DemoSearchFacts& facts)
 {
     if (item < 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/demodetails.h"
+#include "core/demoevents.h"
 #include "core/searchquery.h"
 
 #include <QBitArray>
@@ -34,6 +35,8 @@ struct DemoSearchFacts
 
 // What the details alone tell the search, before the demo is indexed.
 DemoSearchFacts searchFactsOf(const DemoDetails& details);
+// What the search knows of an indexed demo.
+DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& events);
 
 // The library as the search box searches it: every demo's texts folded once and held once
 // (a map, a server or a player that many demos share is one text), each demo a row of numbers.
