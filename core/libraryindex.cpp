@@ -33,19 +33,19 @@ const char* const Schema[] = {
     " mod_folder TEXT, mod_version TEXT, recording_client INTEGER, recorded_by TEXT,"
     " first_time INTEGER, last_time INTEGER, recorded_at INTEGER,"
     " events_error INTEGER NOT NULL, events_protocol INTEGER NOT NULL,"
-    " events_game_name TEXT NOT NULL, events_recording_client INTEGER NOT NULL,"
+    " events_game_name TEXT, events_recording_client INTEGER NOT NULL,"
     " events_first_time INTEGER NOT NULL, events_last_time INTEGER NOT NULL,"
-    " team_kills INTEGER NOT NULL, weapons TEXT NOT NULL)",
+    " team_kills INTEGER NOT NULL, weapons TEXT)",
     // The players the details list, in their order, then the others the events saw, with
     // each one's kills and deaths.
     "CREATE TABLE player ("
     " demo INTEGER NOT NULL REFERENCES demo(id) ON DELETE CASCADE, position INTEGER NOT NULL,"
-    " client INTEGER NOT NULL, name TEXT NOT NULL, plain_name TEXT NOT NULL,"
+    " client INTEGER NOT NULL, name TEXT, plain_name TEXT,"
     " team INTEGER NOT NULL, kills INTEGER NOT NULL, deaths INTEGER NOT NULL,"
     " in_details INTEGER NOT NULL, in_events INTEGER NOT NULL,"
     " PRIMARY KEY (demo, position)) WITHOUT ROWID",
     "CREATE TABLE kill_list ("
-    " demo INTEGER PRIMARY KEY REFERENCES demo(id) ON DELETE CASCADE, packed BLOB NOT NULL)",
+    " demo INTEGER PRIMARY KEY REFERENCES demo(id) ON DELETE CASCADE, packed BLOB)",
 };
 
 const QChar WeaponSeparator = u'\n';
@@ -187,24 +187,23 @@ bool LibraryIndex::openFile()
     const std::optional<qint64> tables = c.number("SELECT count(*) FROM sqlite_schema");
     if (!application || !version || !tables)
         return false;
-    // The writes of a demo reach the disk at the log's checkpoints rather than one by one; a
-    // crash still keeps every transaction committed before the last checkpoint's.
+    // Another program's database is left as it is, to be set aside.
+    if (*application != ApplicationId && *tables != 0)
+        return false;
+    // Each demo's transaction reaches the disk at the log's checkpoints rather than at once: a
+    // crash of the program loses nothing committed, a power cut at most the last demos
+    // written, and neither the file's consistency.
     if (!c.run("PRAGMA journal_mode=WAL") || !c.run("PRAGMA synchronous=NORMAL") ||
         !c.run("PRAGMA foreign_keys=ON"))
         return false;
     if (*application == ApplicationId && *version == SchemaVersion)
         return true;
-    if (*application == ApplicationId) {
-        // An index of another version: what it holds is read again.
-        if (!c.database.transaction())
-            return false;
+    if (!c.database.transaction())
+        return false;
+    // An index of another version: what it holds is read again.
+    if (*application == ApplicationId)
         for (const char* table : {"kill_list", "player", "demo"})
             c.run(qPrintable(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table))));
-    } else if (*tables != 0) {
-        return false; // another program's database
-    } else if (!c.database.transaction()) {
-        return false;
-    }
     for (const char* statement : Schema)
         if (!c.run(statement))
             return false;

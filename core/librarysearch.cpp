@@ -1,5 +1,7 @@
 #include "core/librarysearch.h"
 
+#include "core/packedkills.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -55,10 +57,7 @@ DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& even
             facts.victims.append(player.name);
     }
     for (const DemoEvent& event : events.events) {
-        const bool kill = event.kind == DemoEventKind::Kill ||
-                          event.kind == DemoEventKind::TeamKill ||
-                          event.kind == DemoEventKind::Suicide;
-        if (kill && !facts.weapons.contains(event.means))
+        if (isKill(event) && !facts.weapons.contains(event.means))
             facts.weapons.append(event.means);
         facts.teamKill = facts.teamKill || event.kind == DemoEventKind::TeamKill;
     }

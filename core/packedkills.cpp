@@ -8,12 +8,6 @@ namespace krellix {
 
 namespace {
 
-bool isKill(const DemoEvent& event)
-{
-    return event.kind == DemoEventKind::Kill || event.kind == DemoEventKind::TeamKill ||
-           event.kind == DemoEventKind::Suicide;
-}
-
 quint64 zigzag(qint64 value)
 {
     return (quint64(value) << 1) ^ quint64(value >> 63);
@@ -56,6 +50,12 @@ private:
 };
 
 } // namespace
+
+bool isKill(const DemoEvent& event)
+{
+    return event.kind == DemoEventKind::Kill || event.kind == DemoEventKind::TeamKill ||
+           event.kind == DemoEventKind::Suicide;
+}
 
 PackedKills packKills(const QList<DemoEvent>& events)
 {
