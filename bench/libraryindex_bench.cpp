@@ -11,6 +11,7 @@
 #include "core/pathdigest.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -139,7 +140,9 @@ BENCHMARK_CAPTURE(BM_Keystroke, fields, "map:oasis kills:player12 weapon:panzer"
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Keystroke, everything,
-                  "player1 oasis killed:player2 tk len>10m after:2023-01-01");
+                  "player1 oasis killed:player2 tk len>10m after:2023-01-01")
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // Writes the demos, reads them back as a start does, and prints the figures.
 void measureDatabase(int demos)
