@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
     libgtest-dev googletest libbenchmark-dev
     fonts-dejavu-core fonts-liberation2 xvfb xauth
     dpkg-dev desktop-file-utils appstream

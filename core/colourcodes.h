@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace krellix {
+
+// The text as the game shows it: without the colour codes of its names, a caret followed by
+// anything but another caret.
+QString colourless(QStringView text);
+
+} // namespace krellix

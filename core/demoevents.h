@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <stop_token>
+
+namespace krellix {
+
+enum class DemoEventKind
+{
+    Kill,     // one player killed another of the other team
+    TeamKill, // one player killed a team mate
+    Suicide,  // a player killed themselves, or the world killed them
+    Chat,
+    TeamChat,
+};
+
+// One moment of a recording, in the order the recording holds them.
+struct DemoEvent
+{
+    qint32 serverTime = 0;   // the snapshot's clock in ms: what the game's exec_at_time takes
+    qint32 matchClock = -1;  // ms left on the match clock as the game shows it; -1 when unknown
+    DemoEventKind kind = DemoEventKind::Kill;
+    int killer = -1;         // client number; -1 for the world (kills) or the console (chat)
+    int victim = -1;         // client number; -1 for chat
+    QString killerName;      // colour codes kept, as the game stores them; the sender for chat
+    QString victimName;
+    int meansOfDeath = -1;   // the mod's own number
+    QString means;           // a readable weapon name, as the mod names it
+    bool headshot = false;   // only mods that write it
+    QString text;            // chat only: the line, colour codes kept
+
+    bool operator==(const DemoEvent&) const = default;
+};
+
+// Each player's kills and deaths over the whole recording.
+struct PlayerTally
+{
+    int clientNumber = -1;
+    QString name; // colour codes kept
+    int team = 0;
+    int kills = 0;
+    int deaths = 0;
+
+    bool operator==(const PlayerTally&) const = default;
+};
+
+// Why a recording was not read to its end; what was decoded before stays.
+enum class DemoEventsError
+{
+    None,
+    NotARecording, // not a file, unreadable, or no game state first
+    Damaged,       // a broken record or message after the events kept
+    Cancelled,
+};
+
+struct DemoEvents
+{
+    DemoEventsError error = DemoEventsError::NotARecording;
+    int protocol = 0;
+    QString gameName; // the mod as the game state names it
+    int recordingClient = -1;
+    qint32 firstServerTime = 0;
+    qint32 lastServerTime = 0;
+    QList<DemoEvent> events;
+    QList<PlayerTally> players; // every client seen, by client number
+
+    bool known() const { return error != DemoEventsError::NotARecording; }
+};
+
+// Decodes every snapshot and server command of the recording at `path` (its bytes as the
+// system knows them) and gives its kills and chat lines. Checks `stop` as it goes.
+DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop = {});
+
+} // namespace krellix

@@ -1,0 +1,28 @@
+#include "core/idlepriority.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace krellix {
+
+namespace {
+
+// The kernel's I/O priority coding (linux/ioprio.h), which glibc does not wrap.
+constexpr int IoprioWhoProcess = 1; // with a thread id, that thread alone
+constexpr int IoprioClassIdle = 3;
+constexpr int IoprioClassShift = 13;
+constexpr int IdleNiceness = 19;
+
+} // namespace
+
+bool moveThisThreadToIdlePriority()
+{
+    const pid_t thread = ::gettid();
+    const bool nice = ::setpriority(PRIO_PROCESS, id_t(thread), IdleNiceness) == 0;
+    const bool io = ::syscall(SYS_ioprio_set, IoprioWhoProcess, thread,
+                              IoprioClassIdle << IoprioClassShift) == 0;
+    return nice && io;
+}
+
+} // namespace krellix

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace krellix {
+
+// Puts the calling thread last in line for the processor (the highest nice value) and for the
+// disk (the I/O idle class), so that the game and the desktop never wait for it. False when
+// the system refused either.
+bool moveThisThreadToIdlePriority();
+
+} // namespace krellix

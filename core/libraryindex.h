@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/demodetails.h"
+#include "core/demoevents.h"
+#include "core/filestamp.h"
+#include "core/librarysearch.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace krellix {
+
+// One demo as the library index holds it.
+struct IndexedDemo
+{
+    QByteArray digest; // pathDigest() of the demo's path
+    FileStamp stamp;   // of the file read
+    DemoDetails details;
+    DemoEvents events; // its kills and each player's kills and deaths; chat lines are not kept
+};
+
+// What Krellix has read from the library's demos, in one SQLite database in the cache folder:
+// each demo's details, players and kills, known by its path's digest and current while its
+// file's stamp is. A damaged or foreign file in its place is set aside (renamed beside it) and
+// a new index begun, whenever the damage shows. Each demo is written in a transaction of its
+// own, so that a crash loses at most the demo being written.
+// One thread uses an index: the connection belongs to the thread that opened it.
+class LibraryIndex
+{
+public:
+    explicit LibraryIndex(const QString& folder);
+    ~LibraryIndex();
+    LibraryIndex(const LibraryIndex&) = delete;
+    LibraryIndex& operator=(const LibraryIndex&) = delete;
+
+    QString filePath() const;
+    // Where a damaged or foreign file found in the index's place was moved.
+    static QString setAsidePath(const QString& indexPath);
+    bool isOpen() const;
+
+    // The stamp of every demo indexed, by digest.
+    QHash<QByteArray, FileStamp> stamps();
+    // Replaces what the index holds of the demo. False when it could not be written.
+    bool write(const IndexedDemo& demo);
+    bool remove(const QList<QByteArray>& digests);
+
+    std::optional<IndexedDemo> read(const QByteArray& digest);
+    // Each indexed demo as the search knows it, in the order they were indexed.
+    void readSearchFacts(
+        const std::function<void(const QByteArray& digest, DemoSearchFacts facts)>& take);
+    // Each indexed demo's details.
+    void
+    readDetails(const std::function<void(const QByteArray& digest, DemoDetails details)>& take);
+
+private:
+    struct Connection;
+
+    void open();
+    bool openFile();    // false when the file is damaged or foreign
+    void startAfresh(); // sets the file aside and begins an empty index
+    // Runs `job` in the connection's state; a job that meets damage sets the file aside and
+    // starts afresh, and is tried once more when `retry`.
+    template <typename Job> bool guarded(Job job, bool retry);
+
+    const QString folder_;
+    const QString connectionName_;
+    std::unique_ptr<Connection> connection_;
+};
+
+} // namespace krellix

@@ -1,0 +1,206 @@
+#include "core/detailscache.h"
+#include "core/libraryindex.h"
+#include "core/pathdigest.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace krellix {
+namespace {
+
+DemoEvent kill(qint32 time, DemoEventKind kind, int killer, int victim, const char* weapon)
+{
+    DemoEvent event;
+    event.serverTime = time;
+    event.matchClock = 600'000 - time;
+    event.kind = kind;
+    event.killer = killer;
+    event.victim = victim;
+    event.meansOfDeath = int(qHash(QByteArray(weapon)) % 60);
+    event.means = QString::fromUtf8(weapon);
+    event.headshot = kind == DemoEventKind::Kill;
+    return event;
+}
+
+IndexedDemo someDemo(const QByteArray& path)
+{
+    IndexedDemo demo;
+    demo.digest = pathDigest(path);
+    demo.stamp = {6000, 1'700'000'000'123'456'789, 4242, 1'700'000'001'000'000'000};
+    DemoDetails& d = demo.details;
+    d.known = true;
+    d.protocol = 84;
+    d.map = QStringLiteral("goldrush");
+    d.serverName = QStringLiteral("^1Clan ^7Cup");
+    d.gameName = d.modFolder = QStringLiteral("etpro");
+    d.modVersion = QStringLiteral("3.2.6");
+    d.recordingClient = 3;
+    d.recordedBy = QStringLiteral("^4Zoë");
+    d.players = {{3, QStringLiteral("^4Zoë"), 1},
+                 {7, QStringLiteral("^1Blaze"), 2},
+                 {9, QStringLiteral("spectator"), 3}};
+    d.firstServerTime = 1000;
+    d.lastServerTime = 601000;
+    d.recordedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123);
+    DemoEvents& e = demo.events;
+    e.error = DemoEventsError::Damaged;
+    e.protocol = 84;
+    e.gameName = QStringLiteral("etpro");
+    e.recordingClient = 3;
+    e.firstServerTime = 1000;
+    e.lastServerTime = 590000;
+    e.events = {kill(2000, DemoEventKind::Kill, 3, 7, "Panzerfaust"),
+                kill(2050, DemoEventKind::TeamKill, 7, 11, "MP40"),
+                kill(90000, DemoEventKind::Suicide, -1, 3, "Falling")};
+    // A player who left before the recording's first message lists the others.
+    e.players = {{3, QStringLiteral("^4Zoë"), 1, 1, 1},
+                 {7, QStringLiteral("^1Blaze"), 2, 1, 1},
+                 {11, QStringLiteral("Gone"), 2, 0, 1}};
+    for (DemoEvent& event : e.events) {
+        for (const PlayerTally& player : e.players) {
+            if (player.clientNumber == event.killer)
+                event.killerName = player.name;
+            if (player.clientNumber == event.victim)
+                event.victimName = player.name;
+        }
+    }
+    return demo;
+}
+
+TEST(LibraryIndexTest, KnowsADemoByTheDigestTheDetailsCacheUses)
+{
+    const QByteArray path = "/home/me/.etwolf/etpro/demos/cup/final.dm_84";
+    const PathDigest cached = PathDigest::of(path);
+    QByteArray bytes(16, '\0');
+    std::memcpy(bytes.data(), &cached.high, 8);
+    std::memcpy(bytes.data() + 8, &cached.low, 8);
+    EXPECT_EQ(pathDigest(path), bytes);
+}
+
+TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
+{
+    QTemporaryDir dir;
+    const IndexedDemo final = someDemo("/demos/final.dm_84");
+    IndexedDemo other = someDemo("/demos/other.dm_84");
+    other.details = DemoDetails();
+    other.events = DemoEvents();
+    {
+        LibraryIndex index(dir.path());
+        ASSERT_TRUE(index.isOpen());
+        ASSERT_TRUE(index.write(final));
+        ASSERT_TRUE(index.write(final)); // written again: replaced, not doubled
+        ASSERT_TRUE(index.write(other));
+    }
+    LibraryIndex index(dir.path());
+    const std::optional<IndexedDemo> read = index.read(final.digest);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->stamp, final.stamp);
+    EXPECT_EQ(read->details, final.details);
+    EXPECT_EQ(read->events.events, final.events.events);
+    EXPECT_EQ(read->events.players, final.events.players);
+    EXPECT_EQ(read->events.error, final.events.error);
+    EXPECT_EQ(read->events.lastServerTime, final.events.lastServerTime);
+    EXPECT_EQ(index.read(other.digest)->details, DemoDetails());
+    EXPECT_EQ(index.stamps().size(), 2);
+
+    QList<QByteArray> digests;
+    QList<DemoSearchFacts> facts;
+    index.readSearchFacts([&](const QByteArray& digest, DemoSearchFacts f) {
+        digests.append(digest);
+        facts.append(f);
+    });
+    ASSERT_EQ(digests, QList<QByteArray>({final.digest, other.digest}));
+    EXPECT_EQ(facts[0].players, QStringList({"^4Zoë", "^1Blaze", "spectator", "Gone"}));
+    EXPECT_EQ(facts[0].killers, QStringList({"^4Zoë", "^1Blaze"}));
+    EXPECT_EQ(facts[0].victims, QStringList({"^4Zoë", "^1Blaze", "Gone"}));
+    EXPECT_EQ(facts[0].weapons, QStringList({"Panzerfaust", "MP40", "Falling"}));
+    EXPECT_TRUE(facts[0].teamKill);
+    EXPECT_EQ(facts[0].lengthMs, 600000);
+    EXPECT_TRUE(facts[1].indexed);
+    EXPECT_TRUE(facts[1].players.isEmpty());
+
+    QList<DemoDetails> details;
+    index.readDetails([&](const QByteArray&, DemoDetails d) { details.append(d); });
+    EXPECT_EQ(details, QList<DemoDetails>({final.details, DemoDetails()}));
+
+    ASSERT_TRUE(index.remove({final.digest}));
+    EXPECT_FALSE(index.read(final.digest));
+    EXPECT_EQ(index.stamps().keys(), QList<QByteArray>({other.digest}));
+}
+
+// What was in the index's place before it opened it.
+enum class Found
+{
+    Text,
+    ForeignDatabase,
+    DamagedIndex,
+};
+
+class LibraryIndexSetAside : public ::testing::TestWithParam<Found>
+{
+};
+
+TEST_P(LibraryIndexSetAside, BeginsAnewBesideAFileItCannotUse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/library.sqlite");
+    switch (GetParam()) {
+    case Found::Text: {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("not a database at all\n").repeated(400));
+        break;
+    }
+    case Found::ForeignDatabase: {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "foreign");
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (text TEXT)"));
+        }
+        QSqlDatabase::removeDatabase("foreign");
+        break;
+    }
+    case Found::DamagedIndex: {
+        {
+            LibraryIndex index(dir.path());
+            for (int i = 0; i < 50; ++i)
+                ASSERT_TRUE(index.write(someDemo("/demos/" + QByteArray::number(i))));
+        }
+        // Every page but the first, which names the tables, overwritten.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        ASSERT_GT(size, 4096 * 4);
+        file.seek(4096);
+        file.write(QByteArray(size - 4096, char(0xab)));
+        break;
+    }
+    }
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    LibraryIndex index(dir.path());
+    EXPECT_TRUE(index.stamps().isEmpty());
+    const IndexedDemo demo = someDemo("/demos/final.dm_84");
+    ASSERT_TRUE(index.write(demo));
+    EXPECT_EQ(index.read(demo.digest)->details, demo.details);
+    QFile aside(LibraryIndex::setAsidePath(path));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LibraryIndexSetAside,
+                         ::testing::Values(Found::Text, Found::ForeignDatabase,
+                                           Found::DamagedIndex));
+
+} // namespace
+} // namespace krellix

@@ -1,0 +1,183 @@
+#include "core/libraryindex.h"
+#include "core/libraryindexer.h"
+#include "core/pathdigest.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <utime.h>
+
+namespace krellix {
+namespace {
+
+// Demo files whose first line a fake reader takes as the map, and a record of the readings.
+class LibraryIndexerTest : public ::testing::Test
+{
+protected:
+    QByteArray createDemo(const QString& name, const QByteArray& map, int ageSeconds)
+    {
+        const QString path = demos_.path() + u'/' + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(map + '\n');
+        file.close();
+        const time_t when = ::time(nullptr) - ageSeconds;
+        const utimbuf times{when, when};
+        ::utime(QFile::encodeName(path).constData(), &times);
+        return QFile::encodeName(path);
+    }
+
+    // An indexer whose readers take the file's first line as the map, and record each path
+    // read, where they ran and at which priority.
+    std::unique_ptr<LibraryIndexer> indexer(int readers = 1)
+    {
+        const auto readEvents = [this](const QByteArray& path, std::stop_token stop) {
+            {
+                QMutexLocker lock(&mutex_);
+                read_.append(QFileInfo(QFile::decodeName(path)).fileName().toUtf8());
+                niceness_ = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+                ioClass_ = int(::syscall(SYS_ioprio_get, 1, ::gettid()) >> 13);
+            }
+            // A demo named "slow" is read until the reading is stopped.
+            QDeadlineTimer deadline(10'000);
+            while (path.contains("slow") && !stop.stop_requested() && !deadline.hasExpired())
+                QThread::yieldCurrentThread();
+            if (stop.stop_requested()) {
+                QMutexLocker lock(&mutex_);
+                ++stopped_;
+            }
+            DemoEvents events;
+            events.error =
+                stop.stop_requested() ? DemoEventsError::Cancelled : DemoEventsError::None;
+            events.players = {{0, QStringLiteral("^3Blaze"), 1, 2, 0}};
+            return events;
+        };
+        const auto readDetails = [](const QByteArray& path) {
+            QFile file(QFile::decodeName(path));
+            DemoDetails details;
+            details.known = file.open(QIODevice::ReadOnly);
+            details.map = QString::fromUtf8(file.readLine().trimmed());
+            return details;
+        };
+        return std::make_unique<LibraryIndexer>(cache_.path(), readEvents, readDetails, readers);
+    }
+
+    // Indexes `paths` and waits until every demo is; the last progress reported.
+    std::pair<int, int> indexAll(LibraryIndexer& indexer, const QList<QByteArray>& paths)
+    {
+        QSignalSpy finished(&indexer, &LibraryIndexer::finished);
+        std::pair<int, int> last{-1, -1};
+        QObject::connect(&indexer, &LibraryIndexer::progress, [&last](int done, int total) {
+            last = {done, total};
+        });
+        indexer.index(paths);
+        EXPECT_TRUE(finished.wait(10'000));
+        // The progress call posted before finished() has been delivered.
+        QCoreApplication::processEvents();
+        return last;
+    }
+
+    QStringList read()
+    {
+        QMutexLocker lock(&mutex_);
+        return std::exchange(read_, {});
+    }
+
+    QString indexedMap(const QByteArray& path)
+    {
+        LibraryIndex index(cache_.path());
+        const std::optional<IndexedDemo> demo = index.read(pathDigest(path));
+        return demo ? demo->details.map : QStringLiteral("(not indexed)");
+    }
+
+    QTemporaryDir demos_, cache_;
+    QMutex mutex_;
+    QStringList read_;
+    int niceness_ = 0;
+    int ioClass_ = 0;
+    int stopped_ = 0;
+};
+
+TEST_F(LibraryIndexerTest, ReadsNewestFirstAndOnlyWhatChangedSinceTheLastStart)
+{
+    const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
+    const QByteArray radar = createDemo("radar.dm_84", "radar", 100);
+    const QByteArray battery = createDemo("battery.dm_84", "battery", 200);
+    {
+        const auto first = indexer();
+        QSignalSpy indexed(first.get(), &LibraryIndexer::demoIndexed);
+        EXPECT_EQ(indexAll(*first, {oasis, radar, battery}), std::pair(3, 3));
+        EXPECT_EQ(read(), QStringList({"radar.dm_84", "battery.dm_84", "oasis.dm_84"}));
+        ASSERT_EQ(indexed.size(), 3);
+        const auto facts = indexed[0][1].value<DemoSearchFacts>();
+        EXPECT_EQ(facts.map, QStringLiteral("radar"));
+        EXPECT_EQ(facts.killers, QStringList({"^3Blaze"}));
+    }
+    EXPECT_EQ(niceness_, 19);
+    EXPECT_EQ(ioClass_, 3); // idle
+
+    // The next start: one demo rewritten, one gone, one new.
+    createDemo("radar.dm_84", "radar_b3", 50);
+    QFile::remove(QFile::decodeName(battery));
+    const QByteArray adler = createDemo("adlernest.dm_84", "adlernest", 400);
+    auto second = indexer();
+    EXPECT_EQ(indexAll(*second, {oasis, radar, adler}), std::pair(3, 3));
+    EXPECT_EQ(read(), QStringList({"radar.dm_84", "adlernest.dm_84"}));
+    second.reset();
+    EXPECT_EQ(indexedMap(radar), QStringLiteral("radar_b3"));
+    EXPECT_EQ(indexedMap(battery), QStringLiteral("(not indexed)"));
+    EXPECT_EQ(LibraryIndex(cache_.path()).stamps().size(), 3);
+}
+
+TEST_F(LibraryIndexerTest, ARefreshStopsOnlyTheReadingsOfDemosThatWentAway)
+{
+    const QByteArray slow = createDemo("slow.dm_84", "slow", 10);
+    const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
+    auto indexing = indexer();
+    QSignalSpy finished(indexing.get(), &LibraryIndexer::finished);
+    indexing->index({slow, oasis});
+    QStringList started;
+    for (QDeadlineTimer deadline(10'000); started.isEmpty() && !deadline.hasExpired();)
+        started = read();
+    ASSERT_EQ(started, QStringList({"slow.dm_84"}));
+
+    QFile::remove(QFile::decodeName(slow));
+    indexing->index({oasis});
+    ASSERT_TRUE(finished.wait(10'000));
+    EXPECT_EQ(read(), QStringList({"oasis.dm_84"}));
+    EXPECT_EQ(stopped_, 1);
+    indexing.reset();
+    EXPECT_EQ(indexedMap(slow), QStringLiteral("(not indexed)"));
+}
+
+TEST_F(LibraryIndexerTest, APausedIndexerReadsNothingUntilResumed)
+{
+    const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
+    const auto indexing = indexer(2);
+    indexing->setPaused(true);
+    QSignalSpy progress(indexing.get(), &LibraryIndexer::progress);
+    QSignalSpy finished(indexing.get(), &LibraryIndexer::finished);
+    indexing->index({oasis});
+    ASSERT_TRUE(progress.wait(10'000));
+    EXPECT_EQ(progress.last(), QVariantList({0, 1}));
+    EXPECT_FALSE(finished.wait(300));
+    EXPECT_TRUE(read().isEmpty());
+
+    indexing->setPaused(false);
+    EXPECT_TRUE(finished.wait(10'000));
+    EXPECT_EQ(read(), QStringList({"oasis.dm_84"}));
+}
+
+} // namespace
+} // namespace krellix

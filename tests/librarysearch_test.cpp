@@ -1,0 +1,161 @@
+#include "core/librarysearch.h"
+
+#include <gtest/gtest.h>
+
+namespace krellix {
+namespace {
+
+QDateTime localNoon(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(12, 0));
+}
+
+// Four demos: two indexed, one whose details alone are known, one of which nothing is.
+class LibrarySearchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DemoSearchFacts final;
+        final.map = QStringLiteral("goldrush");
+        final.server = QStringLiteral("^1Clan ^7Cup");
+        final.mod = final.modFolder = QStringLiteral("etpro");
+        final.players = {QStringLiteral("^4Bl^7aze"), QStringLiteral("Zoë")};
+        final.killers = {QStringLiteral("^4Bl^7aze")};
+        final.victims = {QStringLiteral("Zoë")};
+        final.weapons = {QStringLiteral("Panzerfaust")};
+        final.lengthMs = 20 * 60'000;
+        final.recordedAt = localNoon(2024, 6, 10);
+        final.indexed = true;
+        search_.setDemo(0, u"final_goldrush.dm_84", final);
+
+        DemoSearchFacts scrim;
+        scrim.map = QStringLiteral("oasis");
+        scrim.server = QStringLiteral("Public");
+        scrim.mod = QStringLiteral("legacy");
+        scrim.modFolder = QStringLiteral("legacy");
+        scrim.players = {QStringLiteral("ZOË"), QStringLiteral("Rex"), QStringLiteral("Mr X")};
+        scrim.killers = {QStringLiteral("ZOË"), QStringLiteral("Rex")};
+        scrim.victims = {QStringLiteral("Rex")};
+        scrim.weapons = {QStringLiteral("MP40"), QStringLiteral("Thompson")};
+        scrim.teamKill = true;
+        scrim.lengthMs = 9 * 60'000 + 30'000;
+        scrim.recordedAt = localNoon(2024, 4, 1);
+        scrim.indexed = true;
+        search_.setDemo(1, u"oasis_scrim.dm_84", scrim);
+
+        DemoDetails details;
+        details.known = true;
+        details.map = QStringLiteral("oasis");
+        details.serverName = QStringLiteral("^2Blaze ^7Server");
+        details.players = {{0, QStringLiteral("Someone"), 1}};
+        details.firstServerTime = 1000;
+        details.lastServerTime = 1000 + 10 * 60'000 + 30'000;
+        details.recordedAt = localNoon(2024, 5, 1);
+        search_.setDemo(2, u"unindexed.dm_84", searchFactsOf(details));
+
+        search_.setDemo(3, u"unknown.dm_84", DemoSearchFacts());
+    }
+
+    QList<int> found(const QString& text) const
+    {
+        const QBitArray matches = search_.match(parseSearchQuery(text));
+        QList<int> items;
+        for (qsizetype i = 0; i < matches.size(); ++i)
+            if (matches.testBit(i))
+                items.append(int(i));
+        return items;
+    }
+
+    LibrarySearch search_;
+};
+
+TEST_F(LibrarySearchTest, FindsTheDemosThatMeetEveryTerm)
+{
+    const struct
+    {
+        const char* query;
+        QList<int> demos;
+    } cases[] = {
+        {"", {0, 1, 2, 3}},
+        // Plain words: name, map, server, players; case and colour codes ignored both ways.
+        {"blaze", {0, 2}},
+        {"BLAZE", {0, 2}},
+        {"^1bla^2ze", {0, 2}},
+        {"zoë", {0, 1}},
+        {"scrim", {1}},
+        {"oasis", {1, 2}},
+        {"final_goldrush.dm", {0}},
+        {"\"mr x\"", {1}},
+        {"xyz", {}},
+        // One field each.
+        {"map:oasis", {1, 2}},
+        {"MAP:blaze", {}},
+        {"player:blaze", {0}},
+        {"player:\"mr x\"", {1}},
+        {"player:someone", {2}},
+        {"server:cup", {0}},
+        {"mod:legacy", {1}},
+        {"mod:etp", {0}},
+        // What the kills tell, known of indexed demos only.
+        {"kills:zoë", {1}},
+        {"killed:zoë", {0}},
+        {"kills:someone", {}},
+        {"weapon:panzer", {0}},
+        {"weapon:mp", {1}},
+        {"tk", {1}},
+        {"TK", {1}},
+        // Length and recording time.
+        {"len>10m", {0, 2}},
+        {"len<10m", {1}},
+        {"len=10m", {2}},
+        {"len:9:30", {1}},
+        {"len>=20m", {0}},
+        {"len<=1h", {0, 1, 2}},
+        {"len>600s", {0, 2}},
+        {"len>1h30m", {}},
+        {"after:2024-05-01", {0, 2}},
+        {"before:2024-05-01", {1}},
+        {"after:2024-05", {0, 2}},
+        {"before:2024", {}},
+        // Combinations.
+        {"oasis tk", {1}},
+        {"map:oasis kills:rex", {1}},
+        {"blaze len<10m", {}},
+        {"zoë after:2024-06-01 weapon:panzer", {0}},
+        // Unknown fields are plain words; unfinished conditions narrow nothing.
+        {"foo:bar", {}},
+        {"len>", {0, 1, 2, 3}},
+        {"map: after:soon", {0, 1, 2, 3}},
+    };
+    for (const auto& [query, demos] : cases)
+        EXPECT_EQ(found(QString::fromUtf8(query)), demos) << query;
+}
+
+TEST_F(LibrarySearchTest, CountsTheIndexedDemosAndKeepsTheLatestFacts)
+{
+    EXPECT_EQ(search_.demoCount(), 4);
+    EXPECT_EQ(search_.indexedCount(), 2);
+
+    // The demo of which nothing was known is indexed: it is found by what it now tells.
+    DemoSearchFacts facts;
+    facts.map = QStringLiteral("radar");
+    facts.players = {QStringLiteral("Blaze")};
+    facts.killers = facts.players;
+    facts.indexed = true;
+    search_.setDemo(3, u"unknown.dm_84", facts);
+    EXPECT_EQ(search_.indexedCount(), 3);
+    EXPECT_EQ(found("kills:blaze"), QList<int>({0, 3}));
+    EXPECT_EQ(found("radar"), QList<int>({3}));
+}
+
+TEST(SearchQueryTest, SaysWhichWordsItCouldNotRead)
+{
+    const SearchQuery query = parseSearchQuery(u"len> after:yesterday map: ^7 oasis");
+    EXPECT_EQ(query.ignored, QStringList({"len>", "after:yesterday", "map:", "^7"}));
+    ASSERT_EQ(query.terms.size(), 1);
+    EXPECT_EQ(query.terms[0].text, QStringLiteral("oasis"));
+}
+
+} // namespace
+} // namespace krellix
