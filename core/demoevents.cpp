@@ -9,6 +9,7 @@
 #include "core/servercommand.h"
 #include "core/snapshotframes.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace krellix {
