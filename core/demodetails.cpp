@@ -2,10 +2,9 @@
 
 #include "core/demomessage.h"
 #include "core/demorecordfile.h"
+#include "core/gametext.h"
 #include "core/infostring.h"
 #include "core/servermessage.h"
-
-#include <QStringDecoder>
 
 #include <array>
 #include <optional>
@@ -18,14 +17,6 @@ namespace {
 // next to nothing beside a few hundred headers, and even empty records are walked in
 // microseconds.
 constexpr qint64 StopCheckRecords = 256;
-
-// The game keeps text as bytes: UTF-8 where it is valid, else the Windows game's 8-bit text.
-QString gameText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
 
 QList<DemoPlayer> playersOf(const GameState& state)
 {

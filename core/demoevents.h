@@ -20,17 +20,17 @@ enum class DemoEventKind
 // One moment of a recording, in the order the recording holds them.
 struct DemoEvent
 {
-    qint32 serverTime = 0;   // the snapshot's clock in ms: what the game's exec_at_time takes
-    qint32 matchClock = -1;  // ms left on the match clock as the game shows it; -1 when unknown
+    qint32 serverTime = 0;  // the snapshot's clock in ms: what the game's exec_at_time takes
+    qint32 matchClock = -1; // ms left on the match clock as the game shows it; -1 when unknown
     DemoEventKind kind = DemoEventKind::Kill;
-    int killer = -1;         // client number; -1 for the world (kills) or the console (chat)
-    int victim = -1;         // client number; -1 for chat
-    QString killerName;      // colour codes kept, as the game stores them; the sender for chat
+    int killer = -1;    // client number; -1 for the world (kills) or the console (chat)
+    int victim = -1;    // client number; -1 for chat
+    QString killerName; // colour codes kept, as the game stores them; the sender for chat
     QString victimName;
-    int meansOfDeath = -1;   // the mod's own number
-    QString means;           // a readable weapon name, as the mod names it
-    bool headshot = false;   // only mods that write it
-    QString text;            // chat only: the line, colour codes kept
+    int meansOfDeath = -1; // the mod's own number
+    QString means;         // a readable weapon name, as the mod names it
+    bool headshot = false; // only mods that write it
+    QString text;          // chat only: the line, colour codes kept
 
     bool operator==(const DemoEvent&) const = default;
 };
@@ -41,8 +41,9 @@ struct PlayerTally
     int clientNumber = -1;
     QString name; // colour codes kept
     int team = 0;
-    int kills = 0;
-    int deaths = 0;
+    int kills = 0;     // of players of another team, or of anyone without teams
+    int deaths = 0;    // however they came
+    int teamKills = 0; // of team mates
 
     bool operator==(const PlayerTally&) const = default;
 };

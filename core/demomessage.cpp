@@ -39,25 +39,4 @@ void DemoMessage::skipString()
     }
 }
 
-void DemoMessage::skipEntity(std::span<const quint8> fields)
-{
-    if (bit() || !bit()) // removed, or the same as its baseline
-        return;
-    const int count = byte();
-    if (count > int(fields.size())) {
-        broken_ = true;
-        return;
-    }
-    for (int field = 0; field < count && !broken_; ++field) {
-        if (!bit() || !bit()) // unchanged, or changed to zero
-            continue;
-        if (fields[field] != 0)
-            bits(fields[field]);
-        else if (bit()) // a float: in full, or as a small integer
-            bits(32);
-        else
-            bits(demo::FloatAsIntegerBits);
-    }
-}
-
 } // namespace krellix

@@ -6,7 +6,6 @@
 #include <QtEndian>
 
 #include <cstring>
-#include <span>
 
 namespace krellix {
 
@@ -25,6 +24,8 @@ public:
     }
 
     bool broken() const { return broken_; }
+    // A value no message holds was read: nothing after it can be trusted.
+    void markBroken() { broken_ = true; }
 
     bool bit()
     {
@@ -54,10 +55,6 @@ public:
     // as the engine does.
     QByteArray string(int capacity);
     void skipString();
-
-    // Passes over an entity's change from its baseline, its number already read; `fields` are
-    // the widths of the protocol's entity fields.
-    void skipEntity(std::span<const quint8> fields);
 
 private:
     // Only called while bit_ <= endBit_, so the eight bytes end within the read-ahead.

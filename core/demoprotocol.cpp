@@ -29,14 +29,57 @@ constexpr std::array<quint8, 71> TerritoryEntityFields = {
      8,  8,  8,  8,  8,  8,  8,  8, 16,  8, 10, 10,
     10, 32, 32, 32,  8,  8, 32, 32, 32,  4,  2,
 };
+
+// The player state fields of the other games of the engine family.
+constexpr std::array<quint8, 48> ArenaPlayerFields = {
+    32,  F,  F,  8,  F,  F,  F,  F, 16,  F,  F,  8,
+    16, 16,  8,  4,  8,  8,  8, 16,  E,  4, 16, 10,
+    16, 16, 16,  8,  8,  8,  8,  8,  8,  8,  8, 16,
+    16, 12,  8,  8,  8,  5,  F,  F,  F,  F,  E, 16,
+};
+
+// The player state fields of this game.
+constexpr std::array<quint8, 77> TerritoryPlayerFields = {
+    32,  8,  8, 16, 16,  F,  F,  F,  F,  F,  F, 16,
+    16, 16, 16,  F, 16, 16, 16, 16,  E, 16, 16, 10,
+    10,  8, 24,  8,  8,  8,  8,  8,  8,  8,  8,  8,
+     8, 32, 32,  7,  4, 10,  F,  F,  F,  8,  8,  8,
+     8,  8,  F,  F,  F,  F,  F,  F,  F,  F,  F,  F,
+     F,  F,  F,  F,  8, 16,  8,  8, 32,  8,  8,  8,
+     8, 32,  8,  8,  2,
+};
 // clang-format on
 
-constexpr std::array<Protocol, 4> Supported = {{
-    {68, 544, 16384, ArenaEntityFields},
-    {71, 544, 16384, ArenaEntityFields},
-    {83, 689, LargestMessage, TerritoryEntityFields},
-    {84, 689, LargestMessage, TerritoryEntityFields},
-}};
+// type, eventParm, otherEntityNum, otherEntityNum2, weapon, loopSound
+constexpr EventFieldPlaces ArenaEventFields = {11, 13, 18, 30, 19, 31};
+constexpr EventFieldPlaces TerritoryEventFields = {0, 46, 34, 35, 57, 37};
+
+constexpr Protocol arena(int number)
+{
+    return {.number = number,
+            .firstPlayerString = 544,
+            .levelStartString = 21,
+            .largestMessage = 16384,
+            .entityFields = ArenaEntityFields,
+            .eventFields = ArenaEventFields,
+            .playerFields = ArenaPlayerFields,
+            .playerArrays = PlayerArrays::Arena};
+}
+
+constexpr Protocol territory(int number)
+{
+    return {.number = number,
+            .firstPlayerString = 689,
+            .levelStartString = 11,
+            .largestMessage = LargestMessage,
+            .entityFields = TerritoryEntityFields,
+            .clampsFieldCount = true,
+            .eventFields = TerritoryEventFields,
+            .playerFields = TerritoryPlayerFields,
+            .playerArrays = PlayerArrays::Territory};
+}
+
+constexpr std::array<Protocol, 4> Supported = {arena(68), arena(71), territory(83), territory(84)};
 
 } // namespace
 
@@ -53,6 +96,15 @@ bool isPlayerString(int index)
 {
     for (const Protocol& protocol : Supported) {
         if (index >= protocol.firstPlayerString && index < protocol.firstPlayerString + MaxClients)
+            return true;
+    }
+    return false;
+}
+
+bool isLevelStartString(int index)
+{
+    for (const Protocol& protocol : Supported) {
+        if (index == protocol.levelStartString)
             return true;
     }
     return false;

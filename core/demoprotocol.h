@@ -31,15 +31,43 @@ constexpr int FloatAsIntegerBits = 13;
 // The largest message any of the supported engines sends; a longer record is a broken file.
 constexpr int LargestMessage = 32768;
 
+constexpr int BackupFrames = 32; // the snapshots a delta may name, as the engines keep them
+
+// Where, in the entity field table, the fields lie that tell what an event entity is.
+struct EventFieldPlaces
+{
+    quint8 type = 0;
+    quint8 eventParm = 0;
+    quint8 otherEntity = 0;
+    quint8 otherEntity2 = 0;
+    quint8 weapon = 0;
+    quint8 loopSound = 0;
+};
+
+// How the player state sends its arrays after its fields.
+enum class PlayerArrays
+{
+    Arena,     // stats, persistant, ammo, powerups behind one bit
+    Territory, // the same four (holdable for ammo), then ammo and clip in groups of sixteen
+};
+
 // What differs between the engine families whose recordings are read.
 struct Protocol
 {
     int number = 0;
     int firstPlayerString = 0; // the config string of client 0
+    int levelStartString = 0;  // the config string that holds the level's start time
     int largestMessage = 0;
     // The entity fields in the order a delta sends them: the width of each integer, 0 for a
     // float.
     std::span<const quint8> entityFields;
+    // A field count above the table's is cut to it (this game's engine does so) rather than
+    // refused.
+    bool clampsFieldCount = false;
+    EventFieldPlaces eventFields;
+    // The player state's fields, as the entity's; their integers carry no zero bit.
+    std::span<const quint8> playerFields;
+    PlayerArrays playerArrays = PlayerArrays::Arena;
 };
 
 // The protocol with that number, or null when its recordings are not read.
@@ -47,5 +75,8 @@ const Protocol* findProtocol(int number);
 
 // Whether config string `index` describes a player under any of the supported protocols.
 bool isPlayerString(int index);
+
+// Whether config string `index` holds the level's start time under any of the protocols.
+bool isLevelStartString(int index);
 
 } // namespace krellix::demo

@@ -55,7 +55,7 @@ DemoRecordFile::Header DemoRecordFile::readHeader(qint64 offset, DemoRecord& rec
         return Header::End;
     if (length <= 0 || length > demo::LargestMessage || length > size_ - offset - HeaderSize)
         return Header::Broken;
-    record = {offset + HeaderSize, length};
+    record = {offset + HeaderSize, length, qFromLittleEndian<qint32>(header)};
     return Header::Record;
 }
 

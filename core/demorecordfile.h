@@ -12,6 +12,7 @@ struct DemoRecord
 {
     qint64 offset = 0;
     int length = 0;
+    qint32 sequence = 0; // the server's number for the message, which snapshots refer by
 };
 
 // A demo recording opened for reading its records: each a 32-bit little-endian sequence

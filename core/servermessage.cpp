@@ -43,22 +43,24 @@ const Protocol* protocolOf(const QByteArray& serverInfo)
 
 } // namespace
 
-std::optional<GameState> readGameState(DemoMessage& message)
+std::optional<GameState> readGameState(DemoMessage& message, EntityBaselines* baselines)
 {
     message.longValue(); // the last command the server knew the client had
     if (!skipCommandsUntil(message, OpGameState))
         return std::nullopt;
-    message.longValue(); // the server's command sequence
+    GameState state;
+    state.commandSequence = message.longValue();
 
     // Only the strings read later are kept; the others are passed over.
     QMap<int, QByteArray> kept;
-    GameState state;
+    std::optional<EntityDecoder> entities;
     for (int op = message.byte(); op != OpEnd; op = message.byte()) {
         if (op == OpConfigString) {
             const int index = message.shortValue();
             if (index < 0 || index >= MaxConfigStrings)
                 return std::nullopt;
-            if (index == ServerInfoString || index == SystemInfoString || isPlayerString(index))
+            if (index == ServerInfoString || index == SystemInfoString || isPlayerString(index) ||
+                isLevelStartString(index))
                 kept.insert(index, message.string(BigStringChars));
             else
                 message.skipString();
@@ -69,8 +71,12 @@ std::optional<GameState> readGameState(DemoMessage& message)
                 state.protocol = protocolOf(kept.value(ServerInfoString));
             if (!state.protocol)
                 return std::nullopt;
-            message.bits(EntityNumberBits);
-            message.skipEntity(state.protocol->entityFields);
+            if (!entities)
+                entities.emplace(*state.protocol);
+            const int number = int(message.bits(EntityNumberBits));
+            EntityState baseline;
+            if (entities->read(message, number, EntityState{}, baseline) && baselines)
+                (*baselines)[number] = baseline;
         } else {
             return std::nullopt;
         }
@@ -87,6 +93,7 @@ std::optional<GameState> readGameState(DemoMessage& message)
         return std::nullopt;
     for (int client = 0; client < MaxClients; ++client)
         state.players[client] = kept.value(state.protocol->firstPlayerString + client);
+    state.levelStartTime = kept.value(state.protocol->levelStartString);
     return state;
 }
 

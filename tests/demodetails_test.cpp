@@ -248,10 +248,7 @@ TEST(ReadDemoDetails, OnlyRegularFiles)
 // The real recording described in the shared data's README.
 TEST(ReadDemoDetails, SharedRecording)
 {
-    const QByteArray shared = qgetenv("KRELLIX_SHARED_DATA");
-    const QString folder =
-        shared.isEmpty() ? QStringLiteral(KRELLIX_SOURCE_DIR "/../shared/data") : shared;
-    const QString path = folder + "/oa_dm1_sample.dm_71";
+    const QString path = sharedRecording("oa_dm1_sample.dm_71");
     if (!QFileInfo::exists(path))
         GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
 

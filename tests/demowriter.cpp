@@ -4,7 +4,13 @@
 #include "core/huffman.h"
 
 #include <QFile>
+#include <QMap>
 #include <QtEndian>
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
 
 namespace krellix {
 
@@ -102,7 +108,10 @@ void writeBaseline(MessageWriter& message, int number, const Protocol* protocol)
     }
 }
 
-QByteArray gameState(const SyntheticDemo& demo)
+void writeEntityBaselines(MessageWriter& message, const Protocol* protocol,
+                          const QList<SyntheticEntity>& baselines);
+
+QByteArray gameState(const SyntheticDemo& demo, const QList<SyntheticEntity>& baselines = {})
 {
     const Protocol* protocol = findProtocol(demo.protocol);
     MessageWriter message;
@@ -114,12 +123,15 @@ QByteArray gameState(const SyntheticDemo& demo)
         message.shortValue(index);
         message.string(text);
     };
-    configString(ServerInfoString, info({{"mapname", demo.map},
-                                         {"sv_hostname", demo.serverName},
-                                         {"gamename", demo.gameName},
-                                         {"protocol", QByteArray::number(demo.protocol)},
-                                         {"version", "ET 2.60b linux-i386 May  8 2006"},
-                                         {"mod_version", demo.version}}));
+    configString(
+        ServerInfoString,
+        info({{"mapname", demo.map},
+              {"sv_hostname", demo.serverName},
+              {"gamename", demo.gameName},
+              {"protocol", QByteArray::number(demo.protocol)},
+              {"version", "ET 2.60b linux-i386 May  8 2006"},
+              {"mod_version", demo.version}}) +
+            (demo.timeLimit.isEmpty() ? QByteArray() : info({{"timelimit", demo.timeLimit}})));
     configString(SystemInfoString, info({{"sv_serverid", "1234"}, {"fs_game", demo.modFolder}}));
     configString(2, "music/level.wav");
     const int firstPlayer = protocol ? protocol->firstPlayerString : 689;
@@ -128,10 +140,13 @@ QByteArray gameState(const SyntheticDemo& demo)
                                                             QByteArray::number(player.team) +
                                                             "\\c\\1\\r\\0\\m\\0000000\\s\\0000000");
     }
+    for (const auto& [index, text] : demo.configStrings)
+        configString(index, text);
     for (int number = 0; number < demo.baselines; ++number) {
         message.byte(OpBaseline);
         writeBaseline(message, (64 + number * 7) % MaxEntities, protocol);
     }
+    writeEntityBaselines(message, protocol, baselines);
     message.byte(OpEnd);
     message.longValue(demo.recordingClient);
     message.longValue(0x5eed); // the checksum feed
@@ -209,6 +224,213 @@ QList<qint32> serverTimesFrom(qint32 first, int count, qint32 step)
     for (int i = 0; i < count; ++i)
         times.append(first + i * step);
     return times;
+}
+
+namespace {
+
+// An entity as the field table sends it: one 32-bit value per field, floats as their bits.
+using FieldValues = std::vector<quint32>;
+
+// Where the writer puts each field of a synthetic entity, in each game's field table: the
+// type, eventParm, otherEntityNum, otherEntityNum2, weapon, loopSound, then the place.
+struct FieldPlaces
+{
+    std::array<int, 6> kept;
+    std::array<int, 3> place;
+};
+constexpr FieldPlaces ArenaPlaces = {{11, 13, 18, 30, 19, 31}, {1, 2, 5}};
+constexpr FieldPlaces TerritoryPlaces = {{0, 46, 34, 35, 57, 37}, {5, 6, 7}};
+
+const Protocol& protocolOf(const SyntheticDemo& demo)
+{
+    const Protocol* protocol = findProtocol(demo.protocol);
+    return protocol ? *protocol : *findProtocol(84);
+}
+
+FieldValues fieldValues(const Protocol& protocol, const SyntheticEntity& entity)
+{
+    const FieldPlaces& places = protocol.number >= 83 ? TerritoryPlaces : ArenaPlaces;
+    FieldValues values(protocol.entityFields.size(), 0);
+    const std::array<int, 6> kept = {entity.type,         entity.eventParm, entity.otherEntity,
+                                     entity.otherEntity2, entity.weapon,    entity.loopSound};
+    for (size_t i = 0; i < kept.size(); ++i)
+        values[places.kept[i]] = quint32(kept[i]);
+    const std::array<float, 3> place = {entity.x, entity.y, entity.z};
+    for (size_t i = 0; i < place.size(); ++i)
+        std::memcpy(&values[places.place[i]], &place[i], sizeof(float));
+    return values;
+}
+
+// A float field's value: a small whole number in 13 bits, anything else in full.
+void writeFloat(MessageWriter& message, quint32 bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    const int whole = int(value);
+    if (float(whole) == value && whole + 4096 >= 0 && whole + 4096 < (1 << FloatAsIntegerBits)) {
+        message.bits(0, 1);
+        message.bits(quint32(whole + 4096), FloatAsIntegerBits);
+    } else {
+        message.bits(1, 1);
+        message.bits(bits, 32);
+    }
+}
+
+// Entity `number`'s change from `from` to `to`, written whole even when nothing changed.
+void writeEntityDelta(MessageWriter& message, const Protocol& protocol, int number,
+                      const FieldValues& from, const FieldValues& to)
+{
+    message.bits(quint32(number), EntityNumberBits);
+    message.bits(0, 1); // not removed
+    int count = 0;
+    for (size_t field = 0; field < to.size(); ++field) {
+        if (from[field] != to[field])
+            count = int(field) + 1;
+    }
+    message.bits(count > 0, 1);
+    if (count == 0)
+        return;
+    message.byte(count);
+    for (int field = 0; field < count; ++field) {
+        const bool changed = from[field] != to[field];
+        message.bits(changed, 1);
+        if (!changed)
+            continue;
+        message.bits(to[field] != 0, 1);
+        if (to[field] == 0)
+            continue;
+        const int width = protocol.entityFields[field];
+        if (width == 0)
+            writeFloat(message, to[field]);
+        else
+            message.bits(to[field], width);
+    }
+}
+
+void writeEntityBaselines(MessageWriter& message, const Protocol* protocol,
+                          const QList<SyntheticEntity>& baselines)
+{
+    for (const SyntheticEntity& entity : baselines) {
+        message.byte(OpBaseline);
+        const FieldValues values = fieldValues(*protocol, entity);
+        writeEntityDelta(message, *protocol, entity.number, FieldValues(values.size(), 0), values);
+    }
+}
+
+// The player's own state: the command time and a place each time, the health among the
+// stats, and in this game an ammo and a clip count.
+void writePlayerState(MessageWriter& message, const Protocol& protocol, qint32 serverTime)
+{
+    const bool territory = protocol.playerArrays == PlayerArrays::Territory;
+    const int placeField = territory ? 5 : 1;
+    message.byte(placeField + 1);
+    message.bits(1, 1);
+    message.bits(quint32(serverTime), 32);
+    for (int field = 1; field < placeField; ++field)
+        message.bits(0, 1);
+    message.bits(1, 1);
+    writeFloat(message, std::bit_cast<quint32>(float(serverTime % 1000) + 0.5f));
+
+    message.bits(1, 1); // the arrays changed
+    message.bits(1, 1); // the stats: the health
+    message.bits(1, 16);
+    message.bits(quint32(100 - serverTime % 50), 16);
+    message.bits(0, 1); // persistant
+    message.bits(0, 1); // holdable or ammo
+    message.bits(1, 1); // powerups, in longs
+    message.bits(1 << 3, 16);
+    message.bits(quint32(serverTime), 32);
+    if (!territory)
+        return;
+    message.bits(1, 1); // ammo: one group of sixteen
+    for (int group = 0; group < 4; ++group) {
+        message.bits(group == 1, 1);
+        if (group == 1) {
+            message.bits(1 << 2, 16);
+            message.bits(30, 16);
+        }
+    }
+    for (int group = 0; group < 4; ++group) { // clips
+        message.bits(group == 0, 1);
+        if (group == 0) {
+            message.bits(1 << 8, 16);
+            message.bits(quint32(serverTime % 30), 16);
+        }
+    }
+}
+
+} // namespace
+
+QByteArray writeDemoSnapshots(const SyntheticDemo& demo, const QList<SyntheticSnapshot>& snapshots,
+                              const QList<SyntheticEntity>& baselines)
+{
+    const Protocol& protocol = protocolOf(demo);
+    QMap<int, FieldValues> baselineValues;
+    for (const SyntheticEntity& entity : baselines)
+        baselineValues.insert(entity.number, fieldValues(protocol, entity));
+    const FieldValues nothing(protocol.entityFields.size(), 0);
+
+    QByteArray file = record(0, gameState(demo, baselines));
+    QList<QMap<int, FieldValues>> written; // each message's entities, by number
+    QList<std::pair<qint32, QByteArray>> lastCommands;
+    qint32 commandNumber = 0;
+    for (const SyntheticSnapshot& snapshot : snapshots) {
+        const qint32 sequence = qint32(written.size()) + 1;
+        MessageWriter message;
+        message.longValue(sequence);
+        QList<std::pair<qint32, QByteArray>> commands =
+            snapshot.resendCommands ? lastCommands : QList<std::pair<qint32, QByteArray>>();
+        for (const QByteArray& command : snapshot.commands)
+            commands.append({++commandNumber, command});
+        for (const auto& [number, command] : std::as_const(commands)) {
+            message.byte(OpServerCommand);
+            message.longValue(number);
+            message.string(command);
+        }
+        lastCommands = commands;
+
+        message.byte(OpSnapshot);
+        message.longValue(snapshot.serverTime);
+        message.byte(snapshot.deltaBack);
+        message.byte(0); // flags
+        message.byte(1); // the area mask
+        message.byte(0xff);
+        writePlayerState(message, protocol, snapshot.serverTime);
+
+        const QMap<int, FieldValues> from = snapshot.deltaBack > 0 && snapshot.deltaBack < sequence
+                                                ? written[sequence - 1 - snapshot.deltaBack]
+                                                : QMap<int, FieldValues>();
+        QMap<int, FieldValues> now;
+        for (const SyntheticEntity& entity : snapshot.entities)
+            now.insert(entity.number, fieldValues(protocol, entity));
+        QList<int> numbers = from.keys() + now.keys();
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        for (int number : std::as_const(numbers)) {
+            if (!now.contains(number)) { // removed
+                message.bits(quint32(number), EntityNumberBits);
+                message.bits(1, 1);
+            } else if (!from.contains(number)) {
+                writeEntityDelta(message, protocol, number, baselineValues.value(number, nothing),
+                                 now[number]);
+            } else if (from[number] != now[number]) {
+                writeEntityDelta(message, protocol, number, from[number], now[number]);
+            }
+        }
+        message.bits(MaxEntities - 1, EntityNumberBits);
+        message.byte(OpEnd);
+        written.append(now);
+        file += record(sequence, message.bytes());
+    }
+    return file + QByteArray(8, '\xff');
+}
+
+QString sharedRecording(const QString& name)
+{
+    const QByteArray shared = qgetenv("KRELLIX_SHARED_DATA");
+    const QString folder =
+        shared.isEmpty() ? QStringLiteral(KRELLIX_SOURCE_DIR "/../shared/data") : shared;
+    return folder + '/' + name;
 }
 
 } // namespace krellix

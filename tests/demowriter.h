@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace krellix {
 
 // A player in the game state of a synthetic recording.
@@ -31,7 +33,41 @@ struct SyntheticDemo
     QList<QByteArray> serverCommands = {"print \"hello\""}; // before each snapshot
     qint64 fileSize = 0; // when above the natural size, the snapshot records are filled up to it
     bool endMarker = true;
+    QByteArray timeLimit;                            // minutes, in the server info when set
+    QList<std::pair<int, QByteArray>> configStrings; // more config strings in the game state
 };
+
+// An entity in a synthetic snapshot: the fields that tell an event, and a place.
+struct SyntheticEntity
+{
+    int number = 0;
+    int type = 1; // a player; the event base plus an event for an event entity
+    int eventParm = 0;
+    int otherEntity = 0;
+    int otherEntity2 = 0;
+    int weapon = 0;
+    int loopSound = 0;
+    // Written as the engine writes floats: whole numbers in 13 bits, others in full.
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+// A snapshot message of a synthetic recording, written as a change of an earlier one.
+struct SyntheticSnapshot
+{
+    qint32 serverTime = 0;
+    QList<SyntheticEntity> entities; // every entity in view, by rising number
+    QList<QByteArray> commands;      // server commands before it, numbered on from the last
+    bool resendCommands = false;     // the previous message's commands come again first
+    int deltaBack = 1;               // the messages back to the snapshot it changes; 0: none
+};
+
+// A recording of `demo`'s game state (with `baselines` given for those entities) followed by
+// one message per snapshot. Each message changes the snapshot it names entity by entity, as the
+// server does; the player state changes a few fields and arrays in each.
+QByteArray writeDemoSnapshots(const SyntheticDemo& demo, const QList<SyntheticSnapshot>& snapshots,
+                              const QList<SyntheticEntity>& baselines = {});
 
 // The recording's bytes.
 QByteArray writeDemo(const SyntheticDemo& demo);
@@ -42,5 +78,9 @@ bool writeLongDemo(const QString& path, const SyntheticDemo& demo, qint64 extraR
 
 // `count` server times `step` milliseconds apart from `first`.
 QList<qint32> serverTimesFrom(qint32 first, int count, qint32 step);
+
+// The path of a file of the shared real recordings (KRELLIX_SHARED_DATA, else the shared data
+// folder beside the sources); it may be missing.
+QString sharedRecording(const QString& name);
 
 } // namespace krellix

@@ -19,6 +19,7 @@ endif()
 # Installed file (under the root) and the file it must be a copy of.
 set(expected
     usr/bin/krellix ${BUILD_DIR}/krellix
+    usr/bin/krellix-demo ${BUILD_DIR}/krellix-demo
     usr/share/krellix/english.lng ${SOURCE_DIR}/resources/lang/english.lng
     usr/share/krellix/french.lng ${SOURCE_DIR}/resources/lang/french.lng
     usr/share/applications/io.github.krellix.Krellix.desktop

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/demodetails.h"
+#include "core/demoevents.h"
+
+#include <QJsonObject>
+
+namespace krellix {
+
+// What `krellix-demo info` prints for one recording.
+QJsonObject detailsJson(const QString& file, const DemoDetails& details);
+
+// What `krellix-demo events` prints for one recording.
+QJsonObject eventsJson(const QString& file, const DemoEvents& events);
+
+} // namespace krellix

@@ -1,0 +1,69 @@
+#include "cli/demojson.h"
+#include "core/version.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+namespace {
+
+enum ExitCode
+{
+    AllRead = 0,
+    SomeUnreadable = 1,
+    BadUsage = 2,
+};
+
+void print(const QJsonObject& object)
+{
+    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("krellix-demo"));
+    QCoreApplication::setApplicationVersion(krellix::KrellixVersion);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Reads Enemy Territory demo recordings and prints, as one JSON object a line per "
+        "file,\ntheir details (info) or their kills and chat lines (events)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("info or events"));
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Demo recordings."),
+                                 QStringLiteral("FILE..."));
+    parser.process(app);
+
+    const QStringList arguments = parser.positionalArguments();
+    const QString command = arguments.value(0);
+    if ((command != QLatin1String("info") && command != QLatin1String("events")) ||
+        arguments.size() < 2) {
+        std::fputs(qPrintable(parser.helpText()), stderr);
+        return BadUsage;
+    }
+
+    int result = AllRead;
+    for (const QString& file : arguments.mid(1)) {
+        const QByteArray path = QFile::encodeName(file);
+        if (command == QLatin1String("info")) {
+            const krellix::DemoDetails details = krellix::readDemoDetails(path);
+            print(krellix::detailsJson(file, details));
+            if (!details.known)
+                result = SomeUnreadable;
+        } else {
+            const krellix::DemoEvents events = krellix::readDemoEvents(path);
+            print(krellix::eventsJson(file, events));
+            if (events.error != krellix::DemoEventsError::None)
+                result = SomeUnreadable;
+        }
+    }
+    return result;
+}

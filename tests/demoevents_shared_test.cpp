@@ -1,0 +1,159 @@
+#include "core/demoevents.h"
+#include "tests/demowriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace krellix {
+namespace {
+
+// One line of the engine's own console list of kills, as the player's client printed it.
+struct ConsoleKill
+{
+    QString victim;
+    QString killer;  // the victim for a player who killed themselves
+    QSet<int> means; // the means of death the line may stand for
+};
+
+// The client's obituary texts and the means of death each stands for.
+std::optional<ConsoleKill> parseKill(const QString& line)
+{
+    static const struct
+    {
+        QRegularExpression pattern;
+        QSet<int> means;
+    } forms[] = {
+        {QRegularExpression("^(\\w+) ate (\\w+)'s rocket$"), {6}},
+        {QRegularExpression("^(\\w+) almost dodged (\\w+)'s rocket$"), {7}},
+        {QRegularExpression("^(\\w+) ate (\\w+)'s grenade$"), {4}},
+        {QRegularExpression("^(\\w+) was shredded by (\\w+)'s shrapnel$"), {5}},
+        {QRegularExpression("^(\\w+) was melted by (\\w+)'s plasmagun$"), {8, 9}},
+        {QRegularExpression("^(\\w+) was machinegunned by (\\w+)$"), {3}},
+        {QRegularExpression("^(\\w+) was electrocuted by (\\w+)$"), {11}},
+        {QRegularExpression("^(\\w+) was gunned down by (\\w+)$"), {1}},
+        {QRegularExpression("^(\\w+) blew (?:him|her)self up\\.$"), {7}},
+        {QRegularExpression("^(\\w+) tripped on (?:his|her) own grenade\\.$"), {5}},
+    };
+    for (const auto& form : forms) {
+        const QRegularExpressionMatch match = form.pattern.match(line);
+        if (match.hasMatch()) {
+            const QString victim = match.captured(1);
+            return ConsoleKill{victim, match.lastCapturedIndex() > 1 ? match.captured(2) : victim,
+                               form.means};
+        }
+    }
+    return std::nullopt;
+}
+
+QList<ConsoleKill> consoleKills(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QList<ConsoleKill> kills;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const std::optional<ConsoleKill> kill = parseKill(QString::fromUtf8(line.trimmed()));
+        EXPECT_TRUE(kill) << "a console line no obituary form reads: " << line.toStdString();
+        if (kill)
+            kills.append(*kill);
+    }
+    return kills;
+}
+
+// The longer recording's 99 kills against its console's list, in order: killer, victim and
+// means of each. The bots joined while the recording waited for its first full snapshot, so
+// their names never reach it; each client number must then stand for one name throughout.
+TEST(ReadDemoEvents, SharedRecordingKills)
+{
+    const QString path = sharedRecording("oa_bots.dm_71");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
+
+    const DemoEvents read = readDemoEvents(QFile::encodeName(path));
+    EXPECT_EQ(read.error, DemoEventsError::None);
+    EXPECT_EQ(read.protocol, 71);
+    EXPECT_EQ(read.gameName, "baseoa");
+    EXPECT_EQ(read.recordingClient, 0);
+    EXPECT_EQ(read.firstServerTime, 5750);
+    EXPECT_EQ(read.lastServerTime, 263550);
+
+    QList<DemoEvent> kills;
+    for (const DemoEvent& event : read.events) {
+        if (event.kind != DemoEventKind::Chat && event.kind != DemoEventKind::TeamChat)
+            kills.append(event);
+    }
+    const QList<ConsoleKill> expected = consoleKills(sharedRecording("oa_bots_kills.txt"));
+    ASSERT_EQ(expected.size(), 99);
+    ASSERT_EQ(kills.size(), expected.size());
+
+    QMap<int, QString> nameOf;
+    QMap<QString, int> clientOf;
+    const auto sameName = [&](int client, const QString& name) {
+        if (!nameOf.contains(client) && !clientOf.contains(name)) {
+            nameOf[client] = name;
+            clientOf[name] = client;
+        }
+        return nameOf.value(client) == name && clientOf.value(name) == client;
+    };
+    QMap<int, std::pair<int, int>> killsAndDeaths;
+    qint32 lastTime = 0;
+    for (qsizetype i = 0; i < kills.size(); ++i) {
+        const DemoEvent& kill = kills[i];
+        const ConsoleKill& line = expected[i];
+        SCOPED_TRACE("kill " + std::to_string(i + 1) + ": " + line.victim.toStdString());
+        const bool suicide = line.killer == line.victim;
+        EXPECT_EQ(kill.kind, suicide ? DemoEventKind::Suicide : DemoEventKind::Kill);
+        EXPECT_TRUE(sameName(kill.victim, line.victim));
+        EXPECT_TRUE(sameName(kill.killer, line.killer));
+        EXPECT_TRUE(line.means.contains(kill.meansOfDeath)) << kill.meansOfDeath;
+        EXPECT_GE(kill.serverTime, lastTime);
+        EXPECT_EQ(kill.matchClock, -1); // the server ran without a time limit
+        lastTime = kill.serverTime;
+        ++killsAndDeaths[kill.victim].second;
+        if (!suicide)
+            ++killsAndDeaths[kill.killer].first;
+    }
+    EXPECT_EQ(nameOf.value(0), "KrxRecorder");
+    EXPECT_EQ(kills[15].victimName, "KrxRecorder");
+    EXPECT_EQ(kills[15].means, "Shotgun");
+
+    ASSERT_EQ(read.players.size(), 7);
+    for (const PlayerTally& player : read.players) {
+        EXPECT_EQ(std::make_pair(player.kills, player.deaths),
+                  killsAndDeaths.value(player.clientNumber))
+            << player.clientNumber;
+    }
+}
+
+// The short recording's two chat lines, the recording player's markers.
+TEST(ReadDemoEvents, SharedRecordingChat)
+{
+    const QString path = sharedRecording("oa_dm1_sample.dm_71");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
+
+    const DemoEvents read = readDemoEvents(QFile::encodeName(path));
+    EXPECT_EQ(read.error, DemoEventsError::None);
+    EXPECT_EQ(read.firstServerTime, 2950);
+    EXPECT_EQ(read.lastServerTime, 14250);
+    DemoEvent begin;
+    begin.kind = DemoEventKind::Chat;
+    begin.serverTime = 3950;
+    begin.killer = 0;
+    begin.killerName = "KrxRecorder";
+    begin.text = "^2KRX_DEMO_MARKER_BEGIN";
+    DemoEvent end = begin;
+    end.serverTime = 13950;
+    end.text = "^2KRX_DEMO_MARKER_END";
+    EXPECT_EQ(read.events, QList<DemoEvent>({begin, end}));
+    EXPECT_EQ(read.players, QList<PlayerTally>({{0, "KrxRecorder", 0, 0, 0}}));
+}
+
+} // namespace
+} // namespace krellix

@@ -1,0 +1,396 @@
+#include "core/demoevents.h"
+#include "tests/demowriter.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace krellix {
+
+void PrintTo(const DemoEvent& event, std::ostream* os)
+{
+    *os << event.serverTime << " clock " << event.matchClock << " kind " << int(event.kind) << " "
+        << event.killer << " " << event.killerName.toStdString() << " -> " << event.victim << " "
+        << event.victimName.toStdString() << " means " << event.meansOfDeath << " "
+        << event.means.toStdString() << (event.headshot ? " headshot" : "") << " text "
+        << event.text.toStdString();
+}
+
+void PrintTo(const PlayerTally& player, std::ostream* os)
+{
+    *os << player.clientNumber << " " << player.name.toStdString() << " team " << player.team << " "
+        << player.kills << "/" << player.deaths << "/" << player.teamKills;
+}
+
+namespace {
+
+constexpr int World = 1022; // the entity number of the world
+constexpr int TerritoryObituary = 51 + 70;
+constexpr int LegacyObituary = 51 + 68;
+constexpr int ArenaObituary = 13 + 60;
+
+// Two players of this game on either team, and a third with the first.
+SyntheticDemo territoryMatch()
+{
+    SyntheticDemo demo;
+    demo.baselines = 0;
+    demo.players = {{0, "^1Axe", 1}, {1, "^4Bob", 2}, {2, "Cid", 1}};
+    demo.timeLimit = "20";
+    demo.configStrings = {{11, "8000"}}; // the level started at 8 s
+    return demo;
+}
+
+SyntheticEntity player(int number, float x)
+{
+    return {.number = number, .x = x, .y = -x / 3, .z = 24};
+}
+
+SyntheticEntity obituary(int number, int victim, int killer, int means,
+                         int type = TerritoryObituary)
+{
+    return {.number = number,
+            .type = type,
+            .eventParm = means,
+            .otherEntity = victim,
+            .otherEntity2 = killer,
+            .x = 100.25f,
+            .y = 5,
+            .z = -7};
+}
+
+// Snapshots 50 ms apart from 10 s on, the players moving, with `extra` entities in each.
+QList<SyntheticSnapshot> moving(int count, const QList<QList<SyntheticEntity>>& extra = {})
+{
+    QList<SyntheticSnapshot> snapshots;
+    for (int i = 0; i < count; ++i) {
+        SyntheticSnapshot snapshot;
+        snapshot.serverTime = 10000 + i * 50;
+        snapshot.deltaBack = i == 0 ? 0 : 1;
+        snapshot.entities = {player(0, float(i) * 2.5f), player(1, float(-i)), player(2, 7)};
+        if (i < extra.size())
+            snapshot.entities += extra[i];
+        std::sort(snapshot.entities.begin(), snapshot.entities.end(),
+                  [](const auto& a, const auto& b) { return a.number < b.number; });
+        snapshots.append(snapshot);
+    }
+    return snapshots;
+}
+
+DemoEvent killEvent(qint32 time, DemoEventKind kind, int killer, QString killerName, int victim,
+                    QString victimName, int means, QString meansName)
+{
+    DemoEvent event;
+    event.serverTime = time;
+    event.matchClock = 20 * 60000 - (time - 8000);
+    event.kind = kind;
+    event.killer = killer;
+    event.killerName = std::move(killerName);
+    event.victim = victim;
+    event.victimName = std::move(victimName);
+    event.meansOfDeath = means;
+    event.means = std::move(meansName);
+    return event;
+}
+
+DemoEvent chatEvent(qint32 time, DemoEventKind kind, int sender, QString name, QString text)
+{
+    DemoEvent event;
+    event.serverTime = time;
+    event.matchClock = 20 * 60000 - (time - 8000);
+    event.kind = kind;
+    event.killer = sender;
+    event.killerName = std::move(name);
+    event.text = std::move(text);
+    return event;
+}
+
+class RecordingFile
+{
+public:
+    QByteArray write(const QByteArray& bytes)
+    {
+        QFile file(dir_.filePath("demo.dm_84"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return QFile::encodeName(file.fileName());
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+struct EventsCase
+{
+    const char* name;
+    SyntheticDemo demo;
+    QList<SyntheticSnapshot> snapshots;
+    QList<SyntheticEntity> baselines;
+    QList<DemoEvent> events;
+    QList<PlayerTally> players;
+};
+
+void PrintTo(const EventsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+EventsCase killCase()
+{
+    return {"Kill",
+            territoryMatch(),
+            moving(4, {{}, {obituary(300, 1, 0, 9)}}),
+            {},
+            {killEvent(10050, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40")},
+            {{0, "^1Axe", 1, 1, 0, 0}, {1, "^4Bob", 2, 0, 1, 0}, {2, "Cid", 1, 0, 0, 0}}};
+}
+
+EventsCase teamKillCase()
+{
+    return {"TeamKill",
+            territoryMatch(),
+            moving(3, {{obituary(300, 2, 0, 26)}}),
+            {},
+            {killEvent(10000, DemoEventKind::TeamKill, 0, "^1Axe", 2, "Cid", 26, "Dynamite")},
+            {{0, "^1Axe", 1, 0, 0, 1}, {1, "^4Bob", 2, 0, 0, 0}, {2, "Cid", 1, 0, 1, 0}}};
+}
+
+EventsCase worldKillCase()
+{
+    return {"WorldKillAndSuicide",
+            territoryMatch(),
+            moving(3, {{obituary(300, 1, World, 36)}, {}, {obituary(301, 0, 0, 46)}}),
+            {},
+            {killEvent(10000, DemoEventKind::Suicide, -1, "", 1, "^4Bob", 36, "Falling"),
+             killEvent(10100, DemoEventKind::Suicide, 0, "^1Axe", 0, "^1Axe", 46, "Satchel")},
+            {{0, "^1Axe", 1, 0, 1, 0}, {1, "^4Bob", 2, 0, 1, 0}, {2, "Cid", 1, 0, 0, 0}}};
+}
+
+// The event entity lives in three snapshots; in between, another one comes and goes.
+EventsCase threeSnapshotsCase()
+{
+    const SyntheticEntity first = obituary(300, 1, 0, 9);
+    const SyntheticEntity second = obituary(301, 0, 1, 10);
+    return {"OneEventInThreeSnapshots",
+            territoryMatch(),
+            moving(5, {{first}, {first, second}, {first}}),
+            {},
+            {killEvent(10000, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40"),
+             killEvent(10050, DemoEventKind::Kill, 1, "^4Bob", 0, "^1Axe", 10, "Thompson")},
+            {{0, "^1Axe", 1, 1, 1, 0}, {1, "^4Bob", 2, 1, 1, 0}, {2, "Cid", 1, 0, 0, 0}}};
+}
+
+// An entity removed and sent again starts from its baseline: a second kill in the same slot
+// counts, and a player that comes back is read from the baseline's fields.
+EventsCase removedAndAddedCase()
+{
+    QList<SyntheticSnapshot> snapshots =
+        moving(5, {{obituary(300, 1, 0, 9)}, {}, {obituary(300, 1, 0, 9)}});
+    snapshots[1].entities.removeAt(2); // Cid out of view, then back
+    SyntheticEntity waiting = obituary(400, 2, 1, 7);
+    snapshots[4].entities.append(waiting); // new, the same as its baseline
+    return {"RemovedAndAddedAgain",
+            territoryMatch(),
+            snapshots,
+            {waiting},
+            {killEvent(10000, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40"),
+             killEvent(10100, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40"),
+             killEvent(10200, DemoEventKind::Kill, 1, "^4Bob", 2, "Cid", 7, "Luger")},
+            {{0, "^1Axe", 1, 2, 0, 0}, {1, "^4Bob", 2, 1, 2, 0}, {2, "Cid", 1, 0, 1, 0}}};
+}
+
+// Chat and team chat as this game sends them; a command sent again counts once.
+EventsCase chatCase()
+{
+    QList<SyntheticSnapshot> snapshots = moving(3);
+    snapshots[1].commands = {"chat \"^1Axe^7: ^2gg: well ^3played\" 0 0",
+                             "tchat \"[lof](^4Bob^7) (Axis Barracks): ^5cover me\" 1 1",
+                             "print \"not a chat\""};
+    snapshots[2].resendCommands = true;
+    return {"ChatLines",
+            territoryMatch(),
+            snapshots,
+            {},
+            {chatEvent(10050, DemoEventKind::Chat, 0, "^1Axe", "^2gg: well ^3played"),
+             chatEvent(10050, DemoEventKind::TeamChat, 1, "^4Bob", "^5cover me")},
+            {{0, "^1Axe", 1, 0, 0, 0}, {1, "^4Bob", 2, 0, 0, 0}, {2, "Cid", 1, 0, 0, 0}}};
+}
+
+// A restart moves the level's start; a player's new name and team come by command too.
+EventsCase restartCase()
+{
+    QList<SyntheticSnapshot> snapshots = moving(4, {{}, {}, {obituary(300, 0, 2, 9)}});
+    snapshots[1].commands = {"map_restart", "cs 11 \"10050\"", "cs 691 \"n\\Cy\\t\\2\\c\\1\""};
+    DemoEvent kill = killEvent(10100, DemoEventKind::Kill, 2, "Cy", 0, "^1Axe", 9, "MP40");
+    kill.matchClock = 20 * 60000 - 50;
+    return {"RestartMovesTheLevelStart",
+            territoryMatch(),
+            snapshots,
+            {},
+            {kill},
+            {{0, "^1Axe", 1, 0, 1, 0}, {1, "^4Bob", 2, 0, 0, 0}, {2, "Cy", 2, 1, 0, 0}}};
+}
+
+// The ET: Legacy mod numbers its obituary and means apart, and marks a head shot.
+EventsCase legacyCase()
+{
+    SyntheticDemo demo = territoryMatch();
+    demo.gameName = "legacy";
+    SyntheticEntity headshot = obituary(300, 1, 0, 64, LegacyObituary);
+    headshot.loopSound = 1;
+    headshot.weapon = 53;
+    DemoEvent kill = killEvent(10000, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 64, "Bazooka");
+    kill.headshot = true;
+    return {"LegacyHeadshot",
+            demo,
+            moving(2, {{headshot, obituary(301, 2, 1, 9, LegacyObituary)}}),
+            {},
+            {kill, killEvent(10000, DemoEventKind::Kill, 1, "^4Bob", 2, "Cid", 9, "Thompson")},
+            {{0, "^1Axe", 1, 1, 0, 0}, {1, "^4Bob", 2, 1, 1, 0}, {2, "Cid", 1, 0, 1, 0}}};
+}
+
+// The other games of the engine family: their own field tables, numbers and chat form.
+EventsCase arenaCase()
+{
+    SyntheticDemo demo = territoryMatch();
+    demo.protocol = 68;
+    demo.gameName = "baseq3";
+    demo.players = {{0, "Axe", 0}, {1, "Bob", 0}};
+    demo.configStrings = {{21, "8000"}};
+    QList<SyntheticSnapshot> snapshots =
+        moving(3, {{}, {obituary(300, 1, 0, 7, ArenaObituary)}, {}});
+    for (SyntheticSnapshot& snapshot : snapshots)
+        snapshot.entities.removeIf([](const SyntheticEntity& e) { return e.number == 2; });
+    snapshots[2].commands = {"chat \"Bob^7\x19: ^2nice\""};
+    return {"OtherGamesOfTheFamily",
+            demo,
+            snapshots,
+            {},
+            {killEvent(10050, DemoEventKind::Kill, 0, "Axe", 1, "Bob", 7, "Rocket splash"),
+             chatEvent(10100, DemoEventKind::Chat, 1, "Bob", "^2nice")},
+            {{0, "Axe", 0, 1, 0, 0}, {1, "Bob", 0, 0, 1, 0}}};
+}
+
+// A snapshot may change an older one than the last, or nothing; one that names a frame no
+// longer kept is dropped, as the engine drops it.
+EventsCase olderFramesCase()
+{
+    const SyntheticEntity kill = obituary(300, 1, 0, 9);
+    QList<SyntheticSnapshot> snapshots = moving(41, {{}, {}, {kill}, {kill}});
+    snapshots[3].deltaBack = 2; // from the second: the kill sent anew, still the same one
+    snapshots[5].deltaBack = 0;
+    snapshots[39].deltaBack = 38; // from the second, long gone
+    snapshots[39].entities.append(obituary(301, 0, 1, 9));
+    snapshots[40].deltaBack = 0;
+    return {"OlderFrames",
+            territoryMatch(),
+            snapshots,
+            {},
+            {killEvent(10100, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40")},
+            {{0, "^1Axe", 1, 1, 0, 0}, {1, "^4Bob", 2, 0, 1, 0}, {2, "Cid", 1, 0, 0, 0}}};
+}
+
+class ReadDemoEventsTable : public ::testing::TestWithParam<EventsCase>
+{
+};
+
+TEST_P(ReadDemoEventsTable, FindsTheEvents)
+{
+    const EventsCase& c = GetParam();
+    RecordingFile file;
+    const DemoEvents read =
+        readDemoEvents(file.write(writeDemoSnapshots(c.demo, c.snapshots, c.baselines)));
+    EXPECT_EQ(read.error, DemoEventsError::None);
+    EXPECT_EQ(read.protocol, c.demo.protocol);
+    EXPECT_EQ(read.gameName, QString::fromUtf8(c.demo.gameName));
+    EXPECT_EQ(read.firstServerTime, c.snapshots.first().serverTime);
+    EXPECT_EQ(read.lastServerTime, c.snapshots.last().serverTime);
+    EXPECT_EQ(read.events, c.events);
+    EXPECT_EQ(read.players, c.players);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadDemoEventsTable,
+                         ::testing::Values(killCase(), teamKillCase(), worldKillCase(),
+                                           threeSnapshotsCase(), removedAndAddedCase(), chatCase(),
+                                           restartCase(), legacyCase(), arenaCase(),
+                                           olderFramesCase()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A recording with a kill in every fifth snapshot.
+QByteArray killsEveryFifth(int snapshots)
+{
+    QList<QList<SyntheticEntity>> extra;
+    for (int i = 0; i < snapshots; ++i)
+        extra.append(i % 5 == 0 ? QList{obituary(300 + i % 7, i % 2, 1 - i % 2, 9)}
+                                : QList<SyntheticEntity>());
+    return writeDemoSnapshots(territoryMatch(), moving(snapshots, extra));
+}
+
+// Cut anywhere: never a crash, the events before the cut kept in order, the damage said.
+TEST(ReadDemoEvents, CutAnywhere)
+{
+    const QByteArray whole = killsEveryFifth(60);
+    RecordingFile file;
+    const DemoEvents full = readDemoEvents(file.write(whole));
+    ASSERT_EQ(full.error, DemoEventsError::None);
+    ASSERT_EQ(full.events.size(), 12);
+    for (qsizetype length = 0; length < whole.size(); length += 7) {
+        SCOPED_TRACE(length);
+        const DemoEvents cut = readDemoEvents(file.write(whole.left(length)));
+        if (!cut.known())
+            continue;
+        EXPECT_NE(cut.error, DemoEventsError::Cancelled);
+        EXPECT_EQ(full.events.mid(0, cut.events.size()), cut.events);
+    }
+}
+
+// Bytes changed at random: whatever comes out, the reader ends and says so.
+TEST(ReadDemoEvents, DamagedBytes)
+{
+    const QByteArray whole = killsEveryFifth(60);
+    RecordingFile file;
+    QRandomGenerator random(23);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray damaged = whole;
+        for (int i = 0; i < 1 + round % 5; ++i)
+            damaged[random.bounded(qsizetype(60), damaged.size())] = char(random.bounded(256));
+        const DemoEvents read = readDemoEvents(file.write(damaged));
+        EXPECT_LE(read.events.size(), 200) << round;
+    }
+}
+
+QByteArray unknownProtocol()
+{
+    SyntheticDemo demo;
+    demo.protocol = 90;
+    return writeDemo(demo);
+}
+
+TEST(ReadDemoEvents, NotARecording)
+{
+    RecordingFile file;
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("hello, world"), QByteArray(64, '\xff'), unknownProtocol()}) {
+        const DemoEvents read = readDemoEvents(file.write(bytes));
+        EXPECT_EQ(read.error, DemoEventsError::NotARecording);
+        EXPECT_TRUE(read.events.isEmpty());
+    }
+    EXPECT_EQ(readDemoEvents("/nonexistent/demo.dm_84").error, DemoEventsError::NotARecording);
+}
+
+TEST(ReadDemoEvents, StopsWhenAsked)
+{
+    RecordingFile file;
+    const QByteArray path = file.write(killsEveryFifth(300));
+    std::stop_source stop;
+    stop.request_stop();
+    const DemoEvents read = readDemoEvents(path, stop.get_token());
+    EXPECT_EQ(read.error, DemoEventsError::Cancelled);
+    EXPECT_LT(read.events.size(), 60);
+}
+
+} // namespace
+} // namespace krellix
