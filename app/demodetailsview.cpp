@@ -2,6 +2,7 @@
 
 #include "core/detailsloader.h"
 #include "core/dialogs.h"
+#include "core/filelocations.h"
 #include "core/launchconfig.h"
 #include "core/systemtext.h"
 #include "sys/wholefile.h"
@@ -11,7 +12,6 @@
 
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <vector>
 
@@ -28,12 +28,6 @@ constexpr int SpectatorTeam = 3;
 constexpr int NoteLines = 4;
 constexpr qint32 NoteBytes = 2048;
 constexpr qsizetype NoteLineLength = 100;
-
-QString windowSettingsPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/krellix/window.ini");
-}
 
 // The mod that recorded the demo: its own name, else the folder the server ran.
 QString modOf(const DemoDetails& details)
@@ -158,7 +152,7 @@ QString FrmMain::demoToolTip(qint32 entry, const DemoDetails& details) const
 
 void FrmMain::restoreWindowState()
 {
-    const QSettings settings(windowSettingsPath(), QSettings::IniFormat);
+    const QSettings settings(windowSettingsFile(), QSettings::IniFormat);
     QSize size = settings.value(QStringLiteral("Window/size")).toSize();
     if (size.isValid()) {
         if (screen())
@@ -174,7 +168,7 @@ void FrmMain::restoreWindowState()
 
 void FrmMain::saveWindowState() const
 {
-    QSettings settings(windowSettingsPath(), QSettings::IniFormat);
+    QSettings settings(windowSettingsFile(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Window/size"), size());
     settings.setValue(QStringLiteral("Details/sortColumn"), tvwDemos->demoSortColumn());
     settings.setValue(QStringLiteral("Details/sortOrder"), int(tvwDemos->demoSortOrder()));

@@ -53,4 +53,10 @@ FileLocations fileLocations(const QString& programDir, const QStringList& uiLang
     return {configFolder + u'/' + GamePathFileName, language};
 }
 
+QString windowSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/krellix/window.ini");
+}
+
 } // namespace krellix

@@ -20,4 +20,8 @@ struct FileLocations
 // languages in order of preference (as QLocale::uiLanguages gives them).
 FileLocations fileLocations(const QString& programDir, const QStringList& uiLanguages);
 
+// The file that remembers the window's state (its size, the details' sort, the events' lead),
+// in the user's config folder however the program is used.
+QString windowSettingsFile();
+
 } // namespace krellix

@@ -24,6 +24,11 @@ struct HeldTexts
     QString actOtherMod;
     QString itmName, itmMap, itmLength, itmPlayers, itmRecordedAt, itmMod, itmServer, itmRecordedBy,
         itmAxis, itmAllies, itmSpectators;
+    // The events of the selected demo: the panel's words and messages (%1 of
+    // errRecordingDamaged: where the damage starts, as minutes and seconds).
+    QString itmReading, errRecordingUnreadable, errRecordingDamaged, itmNoEvents, itmAllPlayers,
+        itmClock, itmKiller, itmWeapon, itmVictim, itmWorld, itmChat, itmTeamChat, itmLead,
+        actWatchFromHere;
 };
 
 // One key of the language file and where its value goes: the caption of the control with
