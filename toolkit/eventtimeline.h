@@ -28,6 +28,7 @@ public:
     void setMarks(QList<Mark> marks);
     // The chosen moment; negative for none.
     void setCurrent(qint64 at);
+    const QList<Mark>& marks() const { return marks_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
