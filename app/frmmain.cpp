@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 
 #include "app/demodetailsview.h"
+#include "app/demoeventspanel.h"
 #include "core/dialogs.h"
 #include "core/version.h"
 #include "toolkit/demotreemodel.h"
@@ -51,6 +52,9 @@ void place(QWidget* widget, int left, int top, int width, int height)
 const QSize StartSize(twipsToPixels(6465), twipsToPixels(4770));
 const QRect TreeStart = pixelRect(2640, 120, 3735, 4155);
 const QRect ButtonStart = pixelRect(2640, 4400, 3735, 255);
+// How much taller than at the start the window must be to show the events panel.
+constexpr int EventsPanelFromHeight = 160;
+constexpr int PanelGap = 6;
 
 void colour(QWidget* widget, const QColor& background, const QColor& text,
             const QColor& disabledText = Grey)
@@ -140,6 +144,7 @@ void FrmMain::createControls()
     createOptionBand();
     createDemoTree();
     createStartButton();
+    createEventsPanel();
 }
 
 void FrmMain::createOptionBand()
@@ -289,6 +294,20 @@ void FrmMain::createStartButton()
     connect(cmdStartDemo, &QPushButton::clicked, this, &FrmMain::cmdStartDemo_Click);
 }
 
+void FrmMain::createEventsPanel()
+{
+    // Shown only in the enlarged window, below the tree; it follows the tree's current item.
+    pnlDemoEvents = new DemoEventsPanel(windowSettingsFile(), this);
+    pnlDemoEvents->hide();
+    connect(tvwDemos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        const TreeNode node = tvwDemos->selectedNode();
+        pnlDemoEvents->showDemo(node && node.isDemo() ? itemFullPath(node) : QString());
+    });
+    connect(pnlDemoEvents, &DemoEventsPanel::timeCodeChosen, this,
+            [this](qint64 serverTime) { txtTimeMS->setText(QString::number(serverTime)); });
+    connect(pnlDemoEvents, &DemoEventsPanel::watchFromRequested, this, &FrmMain::launchCurrentDemo);
+}
+
 void FrmMain::createMenu()
 {
     // mnuFile never shows as a menu bar; its entries are the tree's popup menu.
@@ -351,7 +370,16 @@ void FrmMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QSize grown = size() - StartSize;
-    tvwDemos->setGeometry(TreeStart.adjusted(0, 0, grown.width(), grown.height()));
+    QRect treeArea = TreeStart.adjusted(0, 0, grown.width(), grown.height());
+    // The events of the selected demo take the lower part of a window enlarged both ways.
+    const bool eventsShown = grown.width() > 0 && grown.height() >= EventsPanelFromHeight;
+    if (eventsShown) {
+        const int panelHeight = treeArea.height() * 2 / 5;
+        pnlDemoEvents->setGeometry(treeArea.adjusted(0, treeArea.height() - panelHeight, 0, 0));
+        treeArea.setBottom(treeArea.bottom() - panelHeight - PanelGap);
+    }
+    pnlDemoEvents->setVisible(eventsShown);
+    tvwDemos->setGeometry(treeArea);
     cmdStartDemo->setGeometry(
         ButtonStart.translated(0, grown.height()).adjusted(0, 0, grown.width(), 0));
     tvwDemos->showDetailColumns(grown.width() > 0);

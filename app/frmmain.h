@@ -27,6 +27,7 @@ namespace krellix {
 
 class Dialogs;
 class DemoDetailsView;
+class DemoEventsPanel;
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -60,6 +61,7 @@ public:
     QString ConfigFilePath() const { return ConfigFilePath_; }
     QString ExecAtTimeConfigPath() const { return ExecAtTimeConfigPath_; }
     QString TempConfigPath() const { return TempConfigPath_; }
+    QString SeekConfigPath() const { return SeekConfigPath_; }
     const HeldTexts& texts() const { return texts_; }
 
 protected:
@@ -77,6 +79,7 @@ private:
     void createBindBoxes();
     void createDemoTree();
     void createStartButton();
+    void createEventsPanel();
     void createMenu();
     void applyTabOrder();
     QList<QIcon> ilsIcons;
@@ -142,6 +145,8 @@ private:
 
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
+    // Plays the current demo, fast up to `normalSpeedAt` (a server time) when it is not -1.
+    void launchCurrentDemo(qint64 normalSpeedAt);
     // The current demo's relative path when it can be played; empty, the user told why,
     // when not.
     QString launchableDemo();
@@ -175,6 +180,7 @@ private:
     QString ConfigFilePath_;
     QString ExecAtTimeConfigPath_;
     QString TempConfigPath_;
+    QString SeekConfigPath_;
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;
@@ -199,6 +205,7 @@ private:
     Label* lblTimeCodeCap = nullptr;
     QLineEdit* txtBindKey = nullptr;
     QLineEdit* txtTimeMS = nullptr;
+    DemoEventsPanel* pnlDemoEvents = nullptr;
     Label* lblModTitle = nullptr;
     Label* lblModValue = nullptr;
     Label* lblVersionTitle = nullptr;

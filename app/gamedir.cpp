@@ -54,8 +54,8 @@ QString FrmMain::ChooseGameDirectory(const QString& prompt)
     // player's home folder.
     const QString home = homeFolder();
     const QString found = findGameFolder(usualGameFolders(home));
-    const QString chosen = BrowseForFolder(prompt, found.isEmpty() ? home : found,
-                                           CSIDL_DRIVES, 0, dialogs_, QString());
+    const QString chosen = BrowseForFolder(prompt, found.isEmpty() ? home : found, CSIDL_DRIVES, 0,
+                                           dialogs_, QString());
     // path.dat gives back only the first line it holds: such a folder would be asked for
     // again at every start. It counts as a choice without a path.
     if (chosen.contains(u'\r') || chosen.contains(u'\n')) {

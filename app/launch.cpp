@@ -15,13 +15,21 @@ namespace krellix {
 
 void FrmMain::cmdStartDemo_Click()
 {
+    launchCurrentDemo(-1);
+}
+
+void FrmMain::launchCurrentDemo(qint64 normalSpeedAt)
+{
     if (!confirmOtherMod())
         return;
     const QString relativePath = launchableDemo();
     if (relativePath.isEmpty())
         return;
-    const std::optional<LaunchSettings> settings = launchSettings(relativePath);
-    if (settings && writeTempConfig(*settings))
+    std::optional<LaunchSettings> settings = launchSettings(relativePath);
+    if (!settings)
+        return;
+    settings->normalSpeedAt = normalSpeedAt;
+    if (writeTempConfig(*settings))
         startGame();
 }
 
@@ -68,9 +76,18 @@ bool FrmMain::writeTempConfig(const LaunchSettings& settings)
 {
     // Without its config the game would play nothing, or the demo of an earlier launch.
     TempConfigPath_ = game_.modFolder() + u'/' + TempConfigName;
-    if (WriteFileData(TempConfigPath_, buildTempConfig(ConfigHeader_, settings), true))
+    if (!WriteFileData(TempConfigPath_, buildTempConfig(ConfigHeader_, settings), true)) {
+        dialogs_.messageBox(texts_.errTempConfig + CRLF + TempConfigPath_, MB_ICONINFORMATION,
+                            ProductTitle);
+        return false;
+    }
+    if (settings.normalSpeedAt < 0)
         return true;
-    dialogs_.messageBox(texts_.errTempConfig + CRLF + TempConfigPath_, MB_ICONINFORMATION,
+    // Without it the game would run the whole demo fast.
+    SeekConfigPath_ = game_.modFolder() + u'/' + SeekConfigName;
+    if (WriteFileData(SeekConfigPath_, buildSeekConfig(ConfigHeader_), true))
+        return true;
+    dialogs_.messageBox(texts_.errTempConfig + CRLF + SeekConfigPath_, MB_ICONINFORMATION,
                         ProductTitle);
     return false;
 }
@@ -102,8 +119,10 @@ bool FrmMain::confirmOtherMod()
 
 void FrmMain::DeleteTempConfig()
 {
-    if (!TempConfigPath_.isEmpty() && FileExists(TempConfigPath_))
-        DeletePath(TempConfigPath_, FOF_NOCONFIRMATION, &dialogs_);
+    for (const QString& path : {TempConfigPath_, SeekConfigPath_}) {
+        if (!path.isEmpty() && FileExists(path))
+            DeletePath(path, FOF_NOCONFIRMATION, &dialogs_);
+    }
 }
 
 void FrmMain::Form_Unload(int& /*Cancel: an unload is never refused*/)

@@ -1,3 +1,4 @@
+#include "app/demoeventspanel.h"
 #include "app/frmmain.h"
 #include "core/messagetexts.h"
 
@@ -81,6 +82,7 @@ void FrmMain::Language()
     }
     lblConfigFile->setCaption(texts_.itmNone);
     lblExecAtTime->setCaption(texts_.itmNone);
+    pnlDemoEvents->setTexts(texts_);
 }
 
 void FrmMain::setCaptionOf(const QString& controlName, const QString& caption)

@@ -33,7 +33,18 @@ QString buildTempConfig(const QString& header, const LaunchSettings& settings)
     if (!settings.bindLine.isEmpty())
         text += settings.bindLine + CRLF;
     text += QStringLiteral("demo ") + Quote + settings.demoPath + Quote + CRLF;
+    if (settings.normalSpeedAt >= 0) {
+        text += QStringLiteral("wait %1").arg(SeekLoadWait) + CRLF;
+        text += QStringLiteral("timescale %1").arg(SeekTimescale) + CRLF;
+        text +=
+            QStringLiteral("exec_at_time %1 ").arg(settings.normalSpeedAt) + SeekConfigName + CRLF;
+    }
     return text;
+}
+
+QString buildSeekConfig(const QString& header)
+{
+    return header + QStringLiteral("timescale 1") + CRLF;
 }
 
 QString buildGameParameters(int fullscreen)

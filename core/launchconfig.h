@@ -10,6 +10,9 @@ namespace krellix {
 inline const QString ModFolderName = QStringLiteral("etpro");
 inline const QString BaseFolderName = QStringLiteral("etmain");
 inline const QString TempConfigName = QStringLiteral("_krx_temp.cfg");
+// The config that "watch from here" has the game run when the chosen moment is near: it brings
+// the game back to normal speed. Written beside the temporary config and removed with it.
+inline const QString SeekConfigName = QStringLiteral("_krx_temp_seek.cfg");
 inline const QString WindowsProgramName = QStringLiteral("ET.exe");
 inline const QString NativeProgramName = QStringLiteral("et.x86");
 inline const QString NativeHomeFolderName = QStringLiteral(".etwolf");
@@ -25,11 +28,25 @@ struct LaunchSettings
     QString extraConfig; // the extra config's normalized text; empty when there is none
     QString bindLine;    // the exec_at_time bind line; empty when that option is off
     QString demoPath;    // the demo's path below the demo folder
+    // Watching from a chosen moment: the server time (ms) at which the game returns to normal
+    // speed; before it the demo runs fast. -1 plays the demo from its start as usual.
+    qint64 normalSpeedAt = -1;
 };
 
+// How fast the game runs a demo up to the moment chosen to watch from.
+constexpr int SeekTimescale = 10;
+// Frames the game waits after the demo command before it is told to run fast: the demo loads
+// its map meanwhile, and a time scale set before that is reset by the load.
+constexpr int SeekLoadWait = 100;
+
 // The temporary config: the header, the extra config, the option lines, the bind line and the
-// demo command last; every line ends with CR LF.
+// demo command; when watching from a moment, then a wait for the demo to load, the fast time
+// scale and the exec_at_time that runs the seek config at that moment. Every line ends with
+// CR LF.
 QString buildTempConfig(const QString& header, const LaunchSettings& settings);
+
+// The config the game runs at `normalSpeedAt`: the header and the line that ends the fast run.
+QString buildSeekConfig(const QString& header);
 
 // The game's command line: the mod, the display mode and the temporary config to execute.
 QString buildGameParameters(int fullscreen);

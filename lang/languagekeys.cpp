@@ -101,6 +101,23 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmNoDemos", &HeldTexts::itmNoDemos,
                     "No demos yet. The game writes the demos you record into %1: open the "
                     "game's console and type /record to start recording, /stoprecord to stop."),
+    heldWithEnglish("Items", "itmReading", &HeldTexts::itmReading, "Reading\u2026"),
+    heldWithEnglish("Errors", "errRecordingUnreadable", &HeldTexts::errRecordingUnreadable,
+                    "This file cannot be read as a recording."),
+    heldWithEnglish("Errors", "errRecordingDamaged", &HeldTexts::errRecordingDamaged,
+                    "The recording is damaged after %1; the moments before it are shown."),
+    heldWithEnglish("Items", "itmNoEvents", &HeldTexts::itmNoEvents,
+                    "No kills and no chat in this recording."),
+    heldWithEnglish("Items", "itmAllPlayers", &HeldTexts::itmAllPlayers, "All players"),
+    heldWithEnglish("Items", "itmClock", &HeldTexts::itmClock, "Clock"),
+    heldWithEnglish("Items", "itmKiller", &HeldTexts::itmKiller, "Killer"),
+    heldWithEnglish("Items", "itmWeapon", &HeldTexts::itmWeapon, "Weapon"),
+    heldWithEnglish("Items", "itmVictim", &HeldTexts::itmVictim, "Victim"),
+    heldWithEnglish("Items", "itmWorld", &HeldTexts::itmWorld, "World"),
+    heldWithEnglish("Items", "itmChat", &HeldTexts::itmChat, "says"),
+    heldWithEnglish("Items", "itmTeamChat", &HeldTexts::itmTeamChat, "says to the team"),
+    heldWithEnglish("Items", "itmLead", &HeldTexts::itmLead, "Start before the moment"),
+    heldWithEnglish("Actions", "actWatchFromHere", &HeldTexts::actWatchFromHere, "Watch from here"),
 };
 
 } // namespace

@@ -26,6 +26,11 @@ struct HeldTexts
         itmAxis, itmAllies, itmSpectators;
     // What the tree shows while the demo folder (%1) holds nothing.
     QString itmNoDemos;
+    // The events of the selected demo: the panel's words and messages (%1 of
+    // errRecordingDamaged: where the damage starts, as minutes and seconds).
+    QString itmReading, errRecordingUnreadable, errRecordingDamaged, itmNoEvents, itmAllPlayers,
+        itmClock, itmKiller, itmWeapon, itmVictim, itmWorld, itmChat, itmTeamChat, itmLead,
+        actWatchFromHere;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/demoeventsloader.h"
+#include "lang/languagekeys.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTreeView;
+
+namespace krellix {
+
+class DemoEventsModel;
+class EventTimeline;
+
+// The moments inside the selected demo: a timeline of its kills and the list of its kills
+// and chat lines, narrowed to one player on demand. A double click on an event hands its time
+// (less the lead) to the time code; "watch from here" plays the demo from just before it.
+class DemoEventsPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `settingsPath`: the file that remembers the lead.
+    explicit DemoEventsPanel(const QString& settingsPath, QWidget* parent = nullptr);
+    ~DemoEventsPanel() override;
+
+    void setTexts(const HeldTexts& texts);
+    // The demo to show (its full path), or none (an empty path). Read in the background while
+    // the panel shows, once per version of the file.
+    void showDemo(const QString& filePath);
+
+    // How long before an event the game plays at normal speed, in ms.
+    qint64 leadMs() const;
+
+signals:
+    // The server time to put into the time code: the event's less the lead.
+    void timeCodeChosen(qint64 serverTime);
+    // Play the demo fast up to `normalSpeedAt` (a server time), then normally; -1 when the
+    // moment is so near the start that the demo plays as usual.
+    void watchFromRequested(qint64 normalSpeedAt);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void readIfNeeded();
+    void eventsRead(const QByteArray& path, const SharedEvents& events);
+    void fillPlayers();
+    void playerChosen();
+    void updateMarks();
+    void eventPicked(int position);
+    void eventActivated();
+    void watchFromHere();
+    void currentEventChanged();
+    void showStatus(const QString& text);
+    const DemoEvent* currentEvent() const;
+
+    const QString settingsPath_;
+    HeldTexts texts_;
+    DemoEventsLoader loader_;
+    QString filePath_;       // the demo shown
+    QString readPath_;       // the demo whose events were asked for or are shown
+    QDateTime readModified_; // and its version then
+    qint64 readSize_ = -1;
+
+    DemoEventsModel* model_ = nullptr;
+    QLabel* lblEventsStatus = nullptr;
+    QComboBox* cboEventsPlayer = nullptr;
+    QLabel* lblEventsLead = nullptr;
+    QSpinBox* spnEventsLead = nullptr;
+    QPushButton* cmdWatchFromHere = nullptr;
+    EventTimeline* picEventsTimeline = nullptr;
+    QTreeView* lvwEvents = nullptr;
+};
+
+} // namespace krellix

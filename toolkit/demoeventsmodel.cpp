@@ -1,0 +1,132 @@
+#include "toolkit/demoeventsmodel.h"
+
+#include "toolkit/detailstexts.h"
+
+namespace krellix {
+
+namespace {
+
+bool isChat(const DemoEvent& event)
+{
+    return event.kind == DemoEventKind::Chat || event.kind == DemoEventKind::TeamChat;
+}
+
+} // namespace
+
+QString eventClockText(const DemoEvent& event, qint64 firstServerTime)
+{
+    if (event.matchClock >= 0)
+        return lengthText(event.matchClock);
+    return u'+' + lengthText(event.serverTime - firstServerTime);
+}
+
+DemoEventsModel::DemoEventsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DemoEventsModel::setWords(Words words)
+{
+    words_ = std::move(words);
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, ColumnCount - 1));
+}
+
+void DemoEventsModel::setEvents(std::shared_ptr<const DemoEvents> events)
+{
+    beginResetModel();
+    events_ = std::move(events);
+    player_ = -1;
+    selectRows();
+    endResetModel();
+}
+
+void DemoEventsModel::setPlayer(int clientNumber)
+{
+    if (clientNumber == player_)
+        return;
+    beginResetModel();
+    player_ = clientNumber;
+    selectRows();
+    endResetModel();
+}
+
+bool DemoEventsModel::involves(const DemoEvent& event, int clientNumber)
+{
+    if (isChat(event))
+        return event.killer == clientNumber;
+    return event.killer == clientNumber || event.victim == clientNumber;
+}
+
+void DemoEventsModel::selectRows()
+{
+    rows_.clear();
+    if (!events_)
+        return;
+    const QList<DemoEvent>& events = events_->events;
+    for (int i = 0; i < int(events.size()); ++i) {
+        if (player_ < 0 || involves(events[i], player_))
+            rows_.push_back(i);
+    }
+}
+
+const DemoEvent& DemoEventsModel::eventAt(int row) const
+{
+    return events_->events[rows_[std::size_t(row)]];
+}
+
+int DemoEventsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int DemoEventsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString DemoEventsModel::text(const DemoEvent& event, int column) const
+{
+    switch (column) {
+    case ClockColumn:
+        return eventClockText(event, events_->firstServerTime);
+    case KillerColumn:
+        if (!isChat(event) && event.killer < 0)
+            return words_.world;
+        return withoutColourCodes(event.killerName);
+    case WeaponColumn:
+        if (isChat(event))
+            return event.kind == DemoEventKind::TeamChat ? words_.teamChat : words_.chat;
+        return event.means;
+    case VictimColumn:
+        return withoutColourCodes(isChat(event) ? event.text : event.victimName);
+    }
+    return {};
+}
+
+QVariant DemoEventsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(rows_.size()))
+        return {};
+    const DemoEvent& event = eventAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(event, index.column());
+    case Qt::ToolTipRole:
+        // Chat lines may be longer than the column.
+        return index.column() == VictimColumn ? text(event, index.column()) : QVariant();
+    case ServerTimeRole:
+        return qint64(event.serverTime);
+    case KindRole:
+        return int(event.kind);
+    }
+    return {};
+}
+
+QVariant DemoEventsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole &&
+        section < words_.columnTitles.size())
+        return words_.columnTitles[section];
+    return {};
+}
+
+} // namespace krellix

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/demoevents.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace krellix {
+
+// The events of one recording as the events list shows them, one row each: the match clock,
+// the killer (or who chatted), the weapon and the victim (or what was said). A chosen player
+// narrows the rows to that player's kills, deaths and chat lines.
+class DemoEventsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        ClockColumn,
+        KillerColumn,
+        WeaponColumn,
+        VictimColumn,
+        ColumnCount
+    };
+    enum Role
+    {
+        ServerTimeRole = Qt::UserRole, // qint64: the event's server time
+        KindRole,                      // int: the DemoEventKind
+    };
+    // Words the rows use beside the recording's own.
+    struct Words
+    {
+        QStringList columnTitles;
+        QString world;    // the killer when the world killed
+        QString chat;     // the weapon column of a chat line
+        QString teamChat; // the weapon column of a team chat line
+    };
+
+    explicit DemoEventsModel(QObject* parent = nullptr);
+
+    void setWords(Words words);
+    // Shows another recording's events, for every player.
+    void setEvents(std::shared_ptr<const DemoEvents> events);
+    const DemoEvents* events() const { return events_.get(); }
+    // Narrows the rows to one client's events; -1 shows every event.
+    void setPlayer(int clientNumber);
+    int player() const { return player_; }
+
+    // The event a row shows.
+    const DemoEvent& eventAt(int row) const;
+
+    // Whether the event is one of the client's own: their kill, their death or their line.
+    static bool involves(const DemoEvent& event, int clientNumber);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    void selectRows();
+    QString text(const DemoEvent& event, int column) const;
+
+    Words words_;
+    std::shared_ptr<const DemoEvents> events_;
+    int player_ = -1;
+    std::vector<int> rows_; // the shown events' positions in events_->events
+};
+
+// The time an event shows: the match clock when the recording tells it, else the time since
+// the recording began, as minutes and seconds.
+QString eventClockText(const DemoEvent& event, qint64 firstServerTime);
+
+} // namespace krellix
