@@ -30,8 +30,10 @@ public:
 
     // `cacheFolder` holds the cache file (detailsCacheFolder() in the program). The reader is
     // called from several threads at once.
-    explicit DetailsLoader(const QString& cacheFolder, Reader reader = readDemoDetails,
-                           QObject* parent = nullptr);
+    explicit DetailsLoader(
+        const QString& cacheFolder,
+        Reader reader = [](const QByteArray& path) { return readDemoDetails(path); },
+        QObject* parent = nullptr);
     // Cancels the run, waits for the workers and saves what was read.
     ~DetailsLoader() override;
 

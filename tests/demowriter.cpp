@@ -191,4 +191,23 @@ QList<qint32> serverTimesFrom(qint32 first, int count, qint32 step)
     return times;
 }
 
+QByteArray writeSnapshotRecord(const SyntheticDemo& demo, qint32 serverTime, qint32 sequence)
+{
+    return record(sequence, snapshot(demo, serverTime, sequence));
+}
+
+// A message the server sends between snapshots: commands and nothing else.
+QByteArray writeCommandRecord(const SyntheticDemo& demo, qint32 sequence)
+{
+    MessageWriter message;
+    message.longValue(sequence);
+    for (const QByteArray& command : demo.serverCommands) {
+        message.byte(OpServerCommand);
+        message.longValue(sequence);
+        message.string(command);
+    }
+    message.byte(OpEnd);
+    return record(sequence, message.bytes());
+}
+
 } // namespace krellix

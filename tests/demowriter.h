@@ -35,6 +35,11 @@ struct SyntheticDemo
 // The recording's bytes.
 QByteArray writeDemo(const SyntheticDemo& demo);
 
+// Single records, for recordings put together by hand: a snapshot at `serverTime`, or the
+// demo's server commands alone.
+QByteArray writeSnapshotRecord(const SyntheticDemo& demo, qint32 serverTime, qint32 sequence);
+QByteArray writeCommandRecord(const SyntheticDemo& demo, qint32 sequence);
+
 // `count` server times `step` milliseconds apart from `first`.
 QList<qint32> serverTimesFrom(qint32 first, int count, qint32 step);
 
