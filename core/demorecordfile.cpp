@@ -44,7 +44,7 @@ DemoRecordFile::DemoRecordFile(const QByteArray& path)
     size_ = info.st_size;
     modified_ = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 +
                                                info.st_mtim.tv_nsec / 1000000);
-    window_.assign(tailSpan(demo::LargestMessage) + DemoMessage::ReadAhead, 0);
+    window_.assign(LargestRecord + DemoMessage::ReadAhead, 0);
 }
 
 DemoRecordFile::~DemoRecordFile()
@@ -82,9 +82,14 @@ const uchar* DemoRecordFile::message(const DemoRecord& record)
 bool DemoRecordFile::readToEnd(qint64 offset)
 {
     const qint64 length = size_ - offset;
-    if (length < 0 || length > qint64(window_.size()) - DemoMessage::ReadAhead)
+    if (length < 0 || length > tailSpan(demo::LargestMessage))
         return false;
-    return holds(offset, length) || read(offset, length);
+    if (holds(offset, length))
+        return true;
+    // Only long recordings need the larger window.
+    if (length + DemoMessage::ReadAhead > qint64(window_.size()))
+        window_.assign(tailSpan(demo::LargestMessage) + DemoMessage::ReadAhead, 0);
+    return read(offset, length);
 }
 
 std::optional<DemoRecord> DemoRecordFile::lastRecord(int largestMessage) const
