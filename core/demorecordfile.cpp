@@ -79,6 +79,16 @@ const uchar* DemoRecordFile::message(const DemoRecord& record)
     return bytesAt(record.offset, record.length);
 }
 
+const uchar* DemoRecordFile::messageStart(const DemoRecord& record, int& length)
+{
+    const qint64 held = windowStart_ + windowLength_ - record.offset;
+    length = int(qBound(qint64(0), held, qint64(record.length)));
+    if (length > 0 && holds(record.offset, length))
+        return window_.data() + (record.offset - windowStart_);
+    length = record.length;
+    return message(record);
+}
+
 bool DemoRecordFile::readToEnd(qint64 offset)
 {
     const qint64 length = size_ - offset;

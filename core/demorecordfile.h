@@ -57,6 +57,11 @@ public:
     // the next read. Null when the file no longer holds it.
     const uchar* message(const DemoRecord& record);
 
+    // As much of the record's message as the window holds, reading the message only when the
+    // window holds none of it: `length` tells how much. DemoMessage::ReadAhead readable bytes
+    // follow it. Null when the file no longer holds the message.
+    const uchar* messageStart(const DemoRecord& record, int& length);
+
     // Reads the file from `offset` to its end in one read, at most tailSpan() of the largest
     // message long. False when the file no longer holds it.
     bool readToEnd(qint64 offset);

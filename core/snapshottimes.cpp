@@ -17,11 +17,21 @@ constexpr int RecordsBetweenStopChecks = 256;
 
 std::optional<qint32> snapshotTime(DemoRecordFile& file, const DemoRecord& record)
 {
+    // The first fields are nearly always in what was read already, even when the message goes
+    // on past it; the rest is read only when they are not.
+    int held = 0;
+    const uchar* start = file.messageStart(record, held);
+    if (!start)
+        return std::nullopt;
+    DemoMessage part(start, held);
+    const std::optional<qint32> time = readSnapshotTime(part);
+    if (time || !part.broken() || held == record.length)
+        return time;
     const uchar* bytes = file.message(record);
     if (!bytes)
         return std::nullopt;
-    DemoMessage message(bytes, record.length);
-    return readSnapshotTime(message);
+    DemoMessage whole(bytes, record.length);
+    return readSnapshotTime(whole);
 }
 
 // The last few records walked over, so that the last snapshot can be found without going back

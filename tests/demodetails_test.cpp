@@ -336,22 +336,50 @@ TEST(ReadDemoDetailsFromTheEnd, CutAnywhereInTheLastRecords)
     expectDetailsWhenCut(demo, starts[starts.size() - 3]); // the last two records and the marker
 }
 
+SyntheticDemo fourMegabytes()
+{
+    SyntheticDemo demo;
+    demo.serverTimes = serverTimesFrom(10000, 4000, 50);
+    demo.fileSize = 4 * 1024 * 1024;
+    return demo;
+}
+
+// A game state so large that the first read ends inside the first snapshot's message (of about
+// 1 KB), after its first fields.
+SyntheticDemo firstSnapshotPastTheFirstRead()
+{
+    constexpr qsizetype FirstRead = 8 + demo::LargestMessage;
+    SyntheticDemo demo = fourMegabytes();
+    const auto gameStateEnd = [](SyntheticDemo probe) {
+        probe.serverTimes.clear();
+        return recordStarts(writeDemo(probe))[1];
+    };
+    int fewer = 0;
+    int more = 4000;
+    while (more - fewer > 1) {
+        demo.baselines = (fewer + more) / 2;
+        (gameStateEnd(demo) < FirstRead - 300 ? fewer : more) = demo.baselines;
+    }
+    demo.baselines = fewer;
+    EXPECT_GT(gameStateEnd(demo), FirstRead - 600);
+    return demo;
+}
+
 // The first record's read and one at the end, however long the recording.
 TEST(ReadDemoDetailsFromTheEnd, ReadsTwiceOnly)
 {
-    SyntheticDemo demo = longDemo();
-    demo.serverTimes = serverTimesFrom(10000, 4000, 50);
-    demo.fileSize = 4 * 1024 * 1024;
-    DemoFolder folder;
-    DemoRecordFile file(folder.write(writeDemo(demo)));
-    DemoRecord first;
-    ASSERT_EQ(file.readHeader(0, first), DemoRecordFile::Header::Record);
-    const std::optional<SnapshotTimes> times =
-        readSnapshotTimes(file, first.end(), demo::LargestMessage, {});
-    ASSERT_TRUE(times);
-    EXPECT_EQ(times->first, 10000);
-    EXPECT_EQ(times->last, demo.serverTimes.last());
-    EXPECT_EQ(file.reads(), 2);
+    for (const SyntheticDemo& demo : {fourMegabytes(), firstSnapshotPastTheFirstRead()}) {
+        DemoFolder folder;
+        DemoRecordFile file(folder.write(writeDemo(demo)));
+        DemoRecord first;
+        ASSERT_EQ(file.readHeader(0, first), DemoRecordFile::Header::Record);
+        const std::optional<SnapshotTimes> times =
+            readSnapshotTimes(file, first.end(), demo::LargestMessage, {});
+        ASSERT_TRUE(times);
+        EXPECT_EQ(times->first, demo.serverTimes.first());
+        EXPECT_EQ(times->last, demo.serverTimes.last());
+        EXPECT_EQ(file.reads(), 2) << "game state of " << first.length << " bytes";
+    }
 }
 
 TEST(ReadDemoDetailsFromTheEnd, StopsWhenAsked)
