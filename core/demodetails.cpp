@@ -5,18 +5,13 @@
 #include "core/gametext.h"
 #include "core/infostring.h"
 #include "core/servermessage.h"
+#include "core/snapshottimes.h"
 
-#include <array>
 #include <optional>
 
 namespace krellix {
 
 namespace {
-
-// How many records the walk takes between two looks at whether it should stop: a look costs
-// next to nothing beside a few hundred headers, and even empty records are walked in
-// microseconds.
-constexpr qint64 StopCheckRecords = 256;
 
 QList<DemoPlayer> playersOf(const GameState& state)
 {
@@ -52,39 +47,6 @@ DemoDetails detailsOf(const GameState& state)
     return details;
 }
 
-std::optional<qint32> snapshotTime(DemoRecordFile& file, const DemoRecord& record)
-{
-    const uchar* bytes = file.message(record);
-    if (!bytes)
-        return std::nullopt;
-    DemoMessage message(bytes, record.length);
-    return readSnapshotTime(message);
-}
-
-// The last few records seen, so that the last snapshot can be found without going back over
-// the file; a recording ends with a snapshot in all but the rarest cases.
-class RecentRecords
-{
-public:
-    void add(const DemoRecord& record) { records_[count_++ % records_.size()] = record; }
-
-    // The newest record that holds a snapshot, and its server time.
-    std::optional<qint32> lastSnapshotTime(DemoRecordFile& file) const
-    {
-        const qsizetype kept = qMin<qsizetype>(count_, records_.size());
-        for (qsizetype back = 1; back <= kept; ++back) {
-            const auto time = snapshotTime(file, records_[(count_ - back) % records_.size()]);
-            if (time)
-                return time;
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::array<DemoRecord, 8> records_;
-    qsizetype count_ = 0;
-};
-
 } // namespace
 
 DemoDetails readDemoDetails(const QByteArray& path, std::stop_token stop)
@@ -103,29 +65,14 @@ DemoDetails readDemoDetails(const QByteArray& path, std::stop_token stop)
     const int largestMessage = state->protocol->largestMessage;
     if (record.length > largestMessage)
         return {};
-
-    // Walk the record headers to the end; only the first snapshot is decoded on the way.
-    std::optional<qint32> firstTime;
-    RecentRecords recent;
-    for (qint64 offset = record.offset + record.length, walked = 0;;
-         offset = record.offset + record.length) {
-        if (++walked % StopCheckRecords == 0 && stop.stop_requested())
-            return {};
-        const DemoRecordFile::Header header = file.readHeader(offset, record);
-        if (header == DemoRecordFile::Header::End)
-            break;
-        if (header == DemoRecordFile::Header::Broken || record.length > largestMessage)
-            return {};
-        if (!firstTime)
-            firstTime = snapshotTime(file, record);
-        recent.add(record);
-    }
+    const std::optional<SnapshotTimes> times =
+        readSnapshotTimes(file, record.end(), largestMessage, std::move(stop));
+    if (!times)
+        return {};
 
     DemoDetails details = detailsOf(*state);
-    if (firstTime) {
-        details.firstServerTime = *firstTime;
-        details.lastServerTime = recent.lastSnapshotTime(file).value_or(*firstTime);
-    }
+    details.firstServerTime = times->first;
+    details.lastServerTime = times->last;
     details.recordedAt = file.modified();
     return details;
 }

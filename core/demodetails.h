@@ -56,10 +56,11 @@ using SharedDetails = std::shared_ptr<const DemoDetails>;
 // The details of every file of which nothing is known: one block for all of them.
 const SharedDetails& nothingKnown();
 
-// Reads the details of the recording at `path` (the path's bytes as the system knows them).
-// Never reads past the end of the file and never decodes more than the first message and the
-// first fields of the first and last snapshot. Gives nothing known as soon as it sees `stop`
-// requested: a huge file is walked for seconds.
+// Reads the details of the recording at `path` (the path's bytes as the system knows them):
+// the first record and the end of the file, whatever its length; every record's header only
+// when the end is not sound. Never reads past the end of the file and never decodes more than
+// the first message and the first fields of the first and last snapshot. Nothing is known
+// when `stop` is requested before the end.
 DemoDetails readDemoDetails(const QByteArray& path, std::stop_token stop = {});
 
 } // namespace krellix

@@ -1,4 +1,7 @@
 #include "core/demodetails.h"
+#include "core/demoprotocol.h"
+#include "core/demorecordfile.h"
+#include "core/snapshottimes.h"
 #include "tests/demowriter.h"
 
 #include <QDir>
@@ -14,6 +17,7 @@
 
 #include <functional>
 #include <ostream>
+#include <stop_token>
 
 namespace krellix {
 
@@ -206,13 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A recording cut anywhere inside a record is broken; one cut between records (a game that
 // stopped without closing it) still tells its details, up to its last whole snapshot.
-TEST(ReadDemoDetails, CutAnywhere)
+void expectDetailsWhenCut(const SyntheticDemo& demo, qsizetype fromByte)
 {
-    const SyntheticDemo demo = severalTeams();
     const QByteArray bytes = writeDemo(demo);
     const QList<qsizetype> starts = recordStarts(bytes);
     DemoFolder folder;
-    for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
+    for (qsizetype cut = fromByte; cut < bytes.size(); ++cut) {
         const qsizetype whole = starts.indexOf(cut); // records before the cut
         DemoDetails expected;
         if (whole >= 1) {
@@ -222,6 +225,171 @@ TEST(ReadDemoDetails, CutAnywhere)
         }
         EXPECT_EQ(folder.read(bytes.left(cut)), expected) << "cut at " << cut;
     }
+}
+
+TEST(ReadDemoDetails, CutAnywhere)
+{
+    expectDetailsWhenCut(severalTeams(), 0);
+}
+
+// A recording long enough that its last snapshot is looked for at its end: the first record and
+// the last two leave most of it unread.
+SyntheticDemo longDemo()
+{
+    SyntheticDemo demo;
+    demo.serverTimes = serverTimesFrom(10000, 300, 50);
+    demo.fileSize = 2 * DemoRecordFile::tailSpan(demo::LargestMessage);
+    return demo;
+}
+
+// A long recording put together by hand, and what the walk over all its records finds in it.
+struct EndCase
+{
+    const char* name;
+    QByteArray bytes;
+    DemoDetails expected;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+EndCase soundEnd()
+{
+    return {"Sound", writeDemo(longDemo()), expectedDetails(longDemo())};
+}
+
+EndCase cutOffBetweenRecords()
+{
+    SyntheticDemo demo = longDemo();
+    demo.endMarker = false;
+    return {"CutOffBetweenRecords", writeDemo(demo), expectedDetails(demo)};
+}
+
+EndCase cutOffInsideTheLastRecord()
+{
+    QByteArray bytes = writeDemo(longDemo());
+    bytes.chop(8 + 100); // the end marker and the last message's end
+    return {"CutOffInsideTheLastRecord", bytes, DemoDetails()};
+}
+
+// The last message's unused bytes end in what reads as two whole snapshot records of their own,
+// the second ending right where the end marker starts: the snapshot found must still be the
+// real one.
+EndCase recordsInsideTheLastMessage()
+{
+    const SyntheticDemo demo = longDemo();
+    QByteArray bytes = writeDemo(demo);
+    const QByteArray inner =
+        writeSnapshotRecord(demo, 999998, 4241) + writeSnapshotRecord(demo, 999999, 4242);
+    const qsizetype markerAt = recordStarts(bytes).last();
+    bytes.replace(markerAt - inner.size(), inner.size(), inner);
+    return {"RecordsInsideTheLastMessage", bytes, expectedDetails(demo)};
+}
+
+// The game's last messages held server commands and no snapshot.
+EndCase lastRecordsWithoutSnapshot(int count)
+{
+    SyntheticDemo demo = longDemo();
+    demo.endMarker = false;
+    QByteArray bytes = writeDemo(demo);
+    for (int i = 0; i < count; ++i)
+        bytes += writeCommandRecord(demo, 1000 + i);
+    bytes += QByteArray(8, '\xff');
+    // Only the last eight records are looked at: with none a snapshot, the first one counts.
+    if (count >= 8)
+        demo.serverTimes = {demo.serverTimes.first()};
+    return {count >= 8 ? "NoSnapshotInTheLastEight" : "LastRecordsWithoutSnapshot", bytes,
+            expectedDetails(demo)};
+}
+
+EndCase bytesAfterTheEndMarker()
+{
+    return {"BytesAfterTheEndMarker", writeDemo(longDemo()) + QByteArray(300, '\x07'),
+            expectedDetails(longDemo())};
+}
+
+class ReadDemoDetailsFromTheEnd : public testing::TestWithParam<EndCase>
+{
+};
+
+TEST_P(ReadDemoDetailsFromTheEnd, FindsWhatTheWalkFinds)
+{
+    DemoFolder folder;
+    EXPECT_EQ(folder.read(GetParam().bytes), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongDemos, ReadDemoDetailsFromTheEnd,
+                         testing::Values(soundEnd(), cutOffBetweenRecords(),
+                                         cutOffInsideTheLastRecord(), recordsInsideTheLastMessage(),
+                                         lastRecordsWithoutSnapshot(2),
+                                         lastRecordsWithoutSnapshot(9), bytesAfterTheEndMarker()),
+                         [](const testing::TestParamInfo<EndCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(ReadDemoDetailsFromTheEnd, CutAnywhereInTheLastRecords)
+{
+    const SyntheticDemo demo = longDemo();
+    const QList<qsizetype> starts = recordStarts(writeDemo(demo));
+    expectDetailsWhenCut(demo, starts[starts.size() - 3]); // the last two records and the marker
+}
+
+SyntheticDemo fourMegabytes()
+{
+    SyntheticDemo demo;
+    demo.serverTimes = serverTimesFrom(10000, 4000, 50);
+    demo.fileSize = 4 * 1024 * 1024;
+    return demo;
+}
+
+// A game state so large that the first read ends inside the first snapshot's message (of about
+// 1 KB), after its first fields.
+SyntheticDemo firstSnapshotPastTheFirstRead()
+{
+    constexpr qsizetype FirstRead = 8 + demo::LargestMessage;
+    SyntheticDemo demo = fourMegabytes();
+    const auto gameStateEnd = [](SyntheticDemo probe) {
+        probe.serverTimes.clear();
+        return recordStarts(writeDemo(probe))[1];
+    };
+    int fewer = 0;
+    int more = 4000;
+    while (more - fewer > 1) {
+        demo.baselines = (fewer + more) / 2;
+        (gameStateEnd(demo) < FirstRead - 300 ? fewer : more) = demo.baselines;
+    }
+    demo.baselines = fewer;
+    EXPECT_GT(gameStateEnd(demo), FirstRead - 600);
+    return demo;
+}
+
+// The first record's read and one at the end, however long the recording.
+TEST(ReadDemoDetailsFromTheEnd, ReadsTwiceOnly)
+{
+    for (const SyntheticDemo& demo : {fourMegabytes(), firstSnapshotPastTheFirstRead()}) {
+        DemoFolder folder;
+        DemoRecordFile file(folder.write(writeDemo(demo)));
+        DemoRecord first;
+        ASSERT_EQ(file.readHeader(0, first), DemoRecordFile::Header::Record);
+        const std::optional<SnapshotTimes> times =
+            readSnapshotTimes(file, first.end(), demo::LargestMessage, {});
+        ASSERT_TRUE(times);
+        EXPECT_EQ(times->first, demo.serverTimes.first());
+        EXPECT_EQ(times->last, demo.serverTimes.last());
+        EXPECT_EQ(file.reads(), 2) << "game state of " << first.length << " bytes";
+    }
+}
+
+TEST(ReadDemoDetailsFromTheEnd, StopsWhenAsked)
+{
+    DemoFolder folder;
+    const QByteArray path = folder.write(writeDemo(longDemo()));
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(readDemoDetails(path, stop.get_token()), DemoDetails());
+    EXPECT_TRUE(readDemoDetails(path).known);
 }
 
 TEST(ReadDemoDetails, NamesInEitherEncoding)
@@ -268,6 +436,26 @@ TEST(ReadDemoDetails, SharedRecording)
     EXPECT_EQ(details.lastServerTime, 14250);
     EXPECT_EQ(details.lengthMs(), 11300);
     EXPECT_EQ(details.recordedAt, QFileInfo(path).lastModified());
+}
+
+// Four minutes of play: its last snapshot is found at its end.
+TEST(ReadDemoDetails, SharedLongRecording)
+{
+    const QString path = sharedRecording("oa_bots.dm_71");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
+
+    const DemoDetails details = readDemoDetails(QFile::encodeName(path));
+    EXPECT_EQ(details.map, "oa_dm1");
+    EXPECT_EQ(details.recordedBy, "KrxRecorder");
+    EXPECT_EQ(details.firstServerTime, 5750);
+    EXPECT_EQ(details.lastServerTime, 263550);
+
+    DemoRecordFile file(QFile::encodeName(path));
+    DemoRecord first;
+    ASSERT_EQ(file.readHeader(0, first), DemoRecordFile::Header::Record);
+    ASSERT_TRUE(readSnapshotTimes(file, first.end(), demo::findProtocol(71)->largestMessage, {}));
+    EXPECT_EQ(file.reads(), 2);
 }
 
 } // namespace

@@ -75,6 +75,10 @@ QByteArray writeDemo(const SyntheticDemo& demo);
 // Writes `demo` without its end marker, followed by `extraRecords` records of one byte: a
 // recording whose records take seconds to walk.
 bool writeLongDemo(const QString& path, const SyntheticDemo& demo, qint64 extraRecords);
+// Single records, for recordings put together by hand: a snapshot at `serverTime`, or the
+// demo's server commands alone.
+QByteArray writeSnapshotRecord(const SyntheticDemo& demo, qint32 serverTime, qint32 sequence);
+QByteArray writeCommandRecord(const SyntheticDemo& demo, qint32 sequence);
 
 // `count` server times `step` milliseconds apart from `first`.
 QList<qint32> serverTimesFrom(qint32 first, int count, qint32 step);
