@@ -29,6 +29,7 @@ QByteArray matchRecording()
     QList<SyntheticSnapshot> snapshots(40);
     for (int i = 0; i < snapshots.size(); ++i) {
         snapshots[i].serverTime = 10000 + i * 500;
+        snapshots[i].deltaBack = i == 0 ? 0 : 1; // the first is whole
         snapshots[i].entities = {{.number = 0}, {.number = 1}, {.number = 2}};
     }
     const auto kill = [&](int at, int victim, int killer, int means) {
@@ -122,13 +123,14 @@ TEST_F(DemoEventsPanel, ListsTheSelectedDemosKillsAndChatWithATimeline)
     EXPECT_EQ(players->itemText(bob), "Bob (1/1)");
     players->setCurrentIndex(bob);
     emit players->activated(bob);
-    EXPECT_EQ(rows(), QStringList({"19:53 Axe MP40 Bob", "19:48 Bob Thompson Axe",
-                                   "19:40 Bob says gg"}));
+    EXPECT_EQ(rows(),
+              QStringList({"19:53 Axe MP40 Bob", "19:48 Bob Thompson Axe", "19:40 Bob says gg"}));
     EXPECT_EQ(timeline->marks().size(), 2);
 
     // A file that is no recording says so; a folder shows nothing.
     ASSERT_TRUE(selectAndWait("cup/broken.dm_84", 0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status() == window().texts().errRecordingUnreadable; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return status() == window().texts().errRecordingUnreadable; }));
     clickNode("cup");
     EXPECT_EQ(events()->model()->rowCount(), 0);
     EXPECT_FALSE(control<QLabel>("lblEventsStatus")->isVisible());

@@ -431,23 +431,25 @@ QString sharedRecording(const QString& name)
     const QString folder =
         shared.isEmpty() ? QStringLiteral(KRELLIX_SOURCE_DIR "/../shared/data") : shared;
     return folder + '/' + name;
-    QByteArray writeSnapshotRecord(const SyntheticDemo& demo, qint32 serverTime, qint32 sequence)
-    {
-        return record(sequence, snapshot(demo, serverTime, sequence));
-    }
+}
 
-    // A message the server sends between snapshots: commands and nothing else.
-    QByteArray writeCommandRecord(const SyntheticDemo& demo, qint32 sequence)
-    {
-        MessageWriter message;
+QByteArray writeSnapshotRecord(const SyntheticDemo& demo, qint32 serverTime, qint32 sequence)
+{
+    return record(sequence, snapshot(demo, serverTime, sequence));
+}
+
+// A message the server sends between snapshots: commands and nothing else.
+QByteArray writeCommandRecord(const SyntheticDemo& demo, qint32 sequence)
+{
+    MessageWriter message;
+    message.longValue(sequence);
+    for (const QByteArray& command : demo.serverCommands) {
+        message.byte(OpServerCommand);
         message.longValue(sequence);
-        for (const QByteArray& command : demo.serverCommands) {
-            message.byte(OpServerCommand);
-            message.longValue(sequence);
-            message.string(command);
-        }
-        message.byte(OpEnd);
-        return record(sequence, message.bytes());
+        message.string(command);
     }
+    message.byte(OpEnd);
+    return record(sequence, message.bytes());
+}
 
 } // namespace krellix
