@@ -18,11 +18,14 @@ constexpr int IdleNiceness = 19;
 
 bool moveThisThreadToIdlePriority()
 {
-    const pid_t thread = ::gettid();
-    const bool nice = ::setpriority(PRIO_PROCESS, id_t(thread), IdleNiceness) == 0;
-    const bool io = ::syscall(SYS_ioprio_set, IoprioWhoProcess, thread,
-                              IoprioClassIdle << IoprioClassShift) == 0;
-    return nice && io;
+    const bool nice = ::setpriority(PRIO_PROCESS, id_t(::gettid()), IdleNiceness) == 0;
+    return moveThisThreadToIdleDiskPriority() && nice;
+}
+
+bool moveThisThreadToIdleDiskPriority()
+{
+    return ::syscall(SYS_ioprio_set, IoprioWhoProcess, ::gettid(),
+                     IoprioClassIdle << IoprioClassShift) == 0;
 }
 
 } // namespace krellix

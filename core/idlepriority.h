@@ -6,5 +6,7 @@ namespace krellix {
 // disk (the I/O idle class), so that the game and the desktop never wait for it. False when
 // the system refused either.
 bool moveThisThreadToIdlePriority();
+// Puts the calling thread last in line for the disk only.
+bool moveThisThreadToIdleDiskPriority();
 
 } // namespace krellix

@@ -45,6 +45,7 @@ struct LibraryIndexer::Shared
     EventsReader readEvents;
     DetailsReader readDetails;
     LibraryIndexer* owner = nullptr;
+    IndexedFacts tellIndexed; // once, then emptied
 
     std::mutex mutex;
     std::condition_variable readersWake, writerWake, roomToWrite;
@@ -56,6 +57,7 @@ struct LibraryIndexer::Shared
     bool paused = false;
     bool readersStop = false;
     bool writerStop = false;
+    bool abandoned = false; // the readers are not waited for
 
     std::atomic<int> done = 0;
     std::atomic<int> total = 0;
@@ -81,9 +83,10 @@ LibraryIndexer::LibraryIndexer(const QString& folder, EventsReader readEvents,
     shared_->readDetails = std::move(readDetails);
     shared_->owner = this;
     shared_->writer = std::jthread([shared = shared_.get()] { shared->write(); });
+    // The readers share the state: one that is left to end on its own keeps it.
     for (int i = 0; i < std::max(readers, 1); ++i)
         shared_->readers.emplace_back(
-            [shared = shared_.get()](std::stop_token stop) { shared->read(stop); });
+            [shared = shared_](std::stop_token stop) { shared->read(stop); });
 }
 
 LibraryIndexer::~LibraryIndexer()
@@ -96,7 +99,12 @@ LibraryIndexer::~LibraryIndexer()
     }
     shared_->readersWake.notify_all();
     shared_->roomToWrite.notify_all();
-    shared_->readers.clear(); // joins them
+    for (std::jthread& reader : shared_->readers) {
+        if (shared_->abandoned)
+            reader.detach();
+        else
+            reader.join();
+    }
     {
         std::lock_guard lock(shared_->mutex);
         shared_->writerStop = true;
@@ -112,6 +120,18 @@ void LibraryIndexer::index(QList<QByteArray> paths)
         shared_->newList = std::move(paths);
     }
     shared_->writerWake.notify_all();
+}
+
+void LibraryIndexer::abandonReadings()
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->abandoned = true;
+}
+
+void LibraryIndexer::tellIndexed(IndexedFacts receiver)
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->tellIndexed = std::move(receiver);
 }
 
 void LibraryIndexer::setPaused(bool paused)
@@ -167,8 +187,9 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
         written.gone = !stamp;
         if (stamp) {
             written.demo.stamp = *stamp;
-            written.demo.details = readDetails(item.path);
-            written.demo.events = readEvents(item.path, stop.get_token());
+            written.demo.details = readDetails(item.path, stop.get_token());
+            if (!stop.stop_requested())
+                written.demo.events = readEvents(item.path, stop.get_token());
         }
 
         std::unique_lock lock(mutex);
@@ -184,7 +205,9 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
 
 void LibraryIndexer::Shared::write()
 {
-    moveThisThreadToIdlePriority();
+    // The writer's share of the processor is small beside the readings'; at the idle nice
+    // value a busy machine would starve it, and closing waits for it.
+    moveThisThreadToIdleDiskPriority();
     LibraryIndex index(folder);
     QHash<QByteArray, FileStamp> stamps = index.stamps();
     for (;;) {
@@ -200,7 +223,10 @@ void LibraryIndexer::Shared::write()
                 store(index, stamps, std::move(written));
         } else if (newList && !writerStop) {
             const QList<QByteArray> paths = *std::exchange(newList, std::nullopt);
+            const IndexedFacts tell = std::exchange(tellIndexed, {});
             lock.unlock();
+            if (tell)
+                index.readSearchFacts(tell);
             takeUp(index, stamps, paths);
         } else if (writerStop) {
             return;

@@ -27,19 +27,32 @@ class LibraryIndexer : public QObject
 public:
     // Both readers are called from several threads at once.
     using EventsReader = std::function<DemoEvents(const QByteArray& path, std::stop_token stop)>;
-    using DetailsReader = std::function<DemoDetails(const QByteArray& path)>;
+    using DetailsReader = std::function<DemoDetails(const QByteArray& path, std::stop_token stop)>;
 
     // `folder` holds the index (the details cache's folder in the program).
     LibraryIndexer(const QString& folder, EventsReader readEvents = readDemoEvents,
                    DetailsReader readDetails = readDemoDetails, int readers = 2,
                    QObject* parent = nullptr);
-    // Stops the readings under way and waits for the threads; what was read is written.
+    // Stops the readings under way and waits for the threads (see abandonReadings()); what was
+    // read is written.
     ~LibraryIndexer() override;
 
     // Brings the index to the library's demos, given by their paths as the system knows them:
     // forgets the demos no longer there and reads those new or changed. A later call (a
     // refresh) replaces the list: only readings of demos that went away are stopped.
     void index(QList<QByteArray> paths);
+
+    // Before it takes up the first list, the indexer tells `receiver`, from its own thread,
+    // what the index holds of each demo already indexed. Call before the first index().
+    using IndexedFacts =
+        std::function<void(const QByteArray& digest, const DemoSearchFacts& facts)>;
+    void tellIndexed(IndexedFacts receiver);
+
+    // From now on the destructor does not wait for the readers, which end on their own at the
+    // next record they read: at idle priority a busy machine may leave them waiting for the
+    // processor for seconds. For the end of the program, whose readers are readDemoEvents and
+    // readDemoDetails.
+    void abandonReadings();
 
     // A paused indexer starts no reading; those under way finish.
     void setPaused(bool paused);

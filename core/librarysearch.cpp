@@ -66,15 +66,35 @@ DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& even
 
 void LibrarySearch::setDemo(qint32 item, QStringView name, const DemoSearchFacts& facts)
 {
+    setName(item, name);
+    setFacts(item, facts);
+}
+
+LibrarySearch::Demo* LibrarySearch::demoAt(qint32 item)
+{
     if (item < 0)
-        return;
+        return nullptr;
     if (size_t(item) >= demos_.size())
         demos_.resize(size_t(item) + 1);
     Demo& demo = demos_[size_t(item)];
-    indexed_ += int(facts.indexed) - int(demo.indexed);
+    demo.set = true;
+    return &demo;
+}
 
+void LibrarySearch::setName(qint32 item, QStringView name)
+{
     // Demo names are all different: they are kept, not looked up among the others.
-    demo.name = appendText(searchFolded(name));
+    if (Demo* demo = demoAt(item))
+        demo->name = appendText(searchFolded(name));
+}
+
+void LibrarySearch::setFacts(qint32 item, const DemoSearchFacts& facts)
+{
+    Demo* found = demoAt(item);
+    if (!found)
+        return;
+    Demo& demo = *found;
+    indexed_ += int(facts.indexed) - int(demo.indexed);
     demo.map = textId(searchFolded(facts.map));
     demo.server = textId(searchFolded(facts.server));
     demo.mod = textId(searchFolded(facts.mod));
@@ -105,7 +125,11 @@ void LibrarySearch::setDemo(qint32 item, QStringView name, const DemoSearchFacts
     demo.recordedAtMs = demo.recordedAtKnown ? facts.recordedAt.toMSecsSinceEpoch() : 0;
     demo.teamKill = facts.teamKill;
     demo.indexed = facts.indexed;
-    demo.set = true;
+}
+
+bool LibrarySearch::isIndexed(qint32 item) const
+{
+    return item >= 0 && size_t(item) < demos_.size() && demos_[size_t(item)].indexed;
 }
 
 qint32 LibrarySearch::demoCount() const

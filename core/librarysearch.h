@@ -48,6 +48,10 @@ class LibrarySearch
 public:
     // The demo that the caller numbers `item`: its file name and what is known of it.
     void setDemo(qint32 item, QStringView name, const DemoSearchFacts& facts);
+    // The two halves of setDemo(): a demo whose facts are not known yet is found by its name.
+    void setName(qint32 item, QStringView name);
+    void setFacts(qint32 item, const DemoSearchFacts& facts);
+    bool isIndexed(qint32 item) const;
 
     qint32 demoCount() const;
     qint32 indexedCount() const;
@@ -83,6 +87,7 @@ private:
         bool recordedAtKnown = false;
     };
 
+    Demo* demoAt(qint32 item);          // grows the rows to hold it; null for a negative number
     TextId textId(const QString& text); // interned: shared by every demo that has it
     TextId appendText(const QString& text);
     std::vector<bool> textsContaining(const QString& folded) const;

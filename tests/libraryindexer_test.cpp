@@ -63,7 +63,7 @@ protected:
             events.players = {{0, QStringLiteral("^3Blaze"), 1, 2, 0}};
             return events;
         };
-        const auto readDetails = [](const QByteArray& path) {
+        const auto readDetails = [](const QByteArray& path, std::stop_token) {
             QFile file(QFile::decodeName(path));
             DemoDetails details;
             details.known = file.open(QIODevice::ReadOnly);

@@ -1,0 +1,238 @@
+#include "core/libraryfinder.h"
+
+#include "core/pathdigest.h"
+
+#include <QFile>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace krellix {
+
+namespace {
+
+// The window searches while a listing is taken up: the search is held only this many demos
+// at a time.
+constexpr qint32 DemosPerHold = 1024;
+
+struct Listing
+{
+    DemoLibrary library;
+    QHash<qint32, SharedDetails> details;
+    quint64 number = 0;
+};
+
+} // namespace
+
+struct LibraryFinder::Shared
+{
+    std::function<void(QList<QByteArray>)> listedPaths;
+    LibraryFinder* owner = nullptr;
+
+    // The search and what ties it to the listing.
+    mutable std::mutex mutex;
+    LibrarySearch search;
+    QHash<QByteArray, qint32> idOfDigest;
+    DemoLibrary listedLibrary;     // the last listing taken up
+    std::vector<qint32> idOfEntry; // its demos' numbers in the search; -1 for folders
+    quint64 listedNumber = 0;
+    quint64 lastNumber = 0; // of the last listing handed to the finder
+    QHash<qint32, SharedDetails> detailsWhileListing;
+
+    // The listing for the finder's thread to take up.
+    std::mutex jobMutex;
+    std::condition_variable jobWake;
+    std::optional<Listing> job;
+    bool stop = false;
+    std::jthread thread;
+
+    qint32 idOf(const QByteArray& digest);
+    void takeUp(Listing listing);
+    void run();
+};
+
+qint32 LibraryFinder::Shared::idOf(const QByteArray& digest)
+{
+    const auto found = idOfDigest.constFind(digest);
+    if (found != idOfDigest.cend())
+        return *found;
+    const qint32 id = qint32(idOfDigest.size());
+    idOfDigest.insert(digest, id);
+    return id;
+}
+
+void LibraryFinder::Shared::run()
+{
+    for (;;) {
+        Listing listing;
+        {
+            std::unique_lock lock(jobMutex);
+            jobWake.wait(lock, [this] { return stop || job; });
+            if (stop)
+                return;
+            listing = std::move(*std::exchange(job, std::nullopt));
+        }
+        takeUp(std::move(listing));
+    }
+}
+
+void LibraryFinder::Shared::takeUp(Listing listing)
+{
+    const DemoLibrary& library = listing.library;
+    DemoLibrary earlier;
+    std::vector<qint32> earlierIds;
+    {
+        std::lock_guard lock(mutex);
+        earlier = listedLibrary;
+        earlierIds = idOfEntry;
+    }
+    const bool takesOver = library.wasScannedFrom(earlier);
+
+    std::vector<qint32> ids(size_t(library.size()), -1);
+    QList<QByteArray> paths;
+    for (qint32 first = 0; first < library.size(); first += DemosPerHold) {
+        const qint32 end = std::min(first + DemosPerHold, library.size());
+        // The paths and their digests outside the hold: they are what costs.
+        std::vector<QByteArray> digests(size_t(end - first));
+        for (qint32 entry = first; entry < end; ++entry) {
+            if (library.at(entry).kind != LibraryEntry::Kind::Demo)
+                continue;
+            paths.append(QFile::encodeName(library.filePath(entry)));
+            const qint32 before = takesOver ? library.earlierEntryOf(entry) : -1;
+            if (before >= 0 && earlierIds[size_t(before)] >= 0)
+                ids[size_t(entry)] = earlierIds[size_t(before)];
+            else
+                digests[size_t(entry - first)] = pathDigest(paths.constLast());
+        }
+        std::lock_guard lock(mutex);
+        for (qint32 entry = first; entry < end; ++entry) {
+            const QByteArray& digest = digests[size_t(entry - first)];
+            if (digest.isEmpty())
+                continue;
+            const qint32 id = idOf(digest);
+            ids[size_t(entry)] = id;
+            search.setName(id, library.name(entry));
+            const auto details = listing.details.constFind(entry);
+            if (details != listing.details.cend() && !search.isIndexed(id))
+                search.setFacts(id, searchFactsOf(**details));
+        }
+    }
+
+    {
+        std::lock_guard lock(mutex);
+        listedLibrary = library;
+        idOfEntry = std::move(ids);
+        listedNumber = listing.number;
+        if (listedNumber == lastNumber) {
+            for (auto details = detailsWhileListing.cbegin(); details != detailsWhileListing.cend();
+                 ++details) {
+                const qint32 id = idOfEntry[size_t(details.key())];
+                if (id >= 0 && !search.isIndexed(id))
+                    search.setFacts(id, searchFactsOf(**details));
+            }
+            detailsWhileListing.clear();
+            QMetaObject::invokeMethod(owner, &LibraryFinder::listed, Qt::QueuedConnection);
+        }
+    }
+    if (listedPaths)
+        listedPaths(std::move(paths));
+}
+
+LibraryFinder::LibraryFinder(std::function<void(QList<QByteArray>)> listedPaths, QObject* parent)
+    : QObject(parent), shared_(std::make_shared<Shared>())
+{
+    shared_->listedPaths = std::move(listedPaths);
+    shared_->owner = this;
+    shared_->thread = std::jthread([shared = shared_.get()] { shared->run(); });
+}
+
+LibraryFinder::~LibraryFinder()
+{
+    {
+        std::lock_guard lock(shared_->jobMutex);
+        shared_->stop = true;
+    }
+    shared_->jobWake.notify_all();
+    shared_->thread.join();
+}
+
+void LibraryFinder::list(const DemoLibrary& library, const QHash<qint32, SharedDetails>& details)
+{
+    quint64 number = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        number = ++shared_->lastNumber;
+        shared_->detailsWhileListing.clear();
+    }
+    {
+        std::lock_guard lock(shared_->jobMutex);
+        shared_->job = Listing{library, details, number};
+    }
+    shared_->jobWake.notify_all();
+}
+
+bool LibraryFinder::isListed() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->listedNumber == shared_->lastNumber;
+}
+
+void LibraryFinder::knowIndexed(const QByteArray& digest, const DemoSearchFacts& facts)
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->search.setFacts(shared_->idOf(digest), facts);
+}
+
+void LibraryFinder::knowDetails(qint32 entry, const SharedDetails& details)
+{
+    if (!details)
+        return;
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->listedNumber != shared_->lastNumber) {
+        shared_->detailsWhileListing.insert(entry, details);
+        return;
+    }
+    if (entry < 0 || size_t(entry) >= shared_->idOfEntry.size())
+        return;
+    const qint32 id = shared_->idOfEntry[size_t(entry)];
+    if (id >= 0 && !shared_->search.isIndexed(id))
+        shared_->search.setFacts(id, searchFactsOf(*details));
+}
+
+LibraryMatches LibraryFinder::find(const SearchQuery& query) const
+{
+    std::lock_guard lock(shared_->mutex);
+    LibraryMatches matches;
+    if (shared_->listedNumber != shared_->lastNumber)
+        return matches;
+    const QBitArray found = shared_->search.match(query);
+    const std::vector<qint32>& ids = shared_->idOfEntry;
+    matches.demos.resize(qsizetype(ids.size()));
+    for (size_t entry = 0; entry < ids.size(); ++entry) {
+        const qint32 id = ids[entry];
+        if (id < 0)
+            continue;
+        ++matches.listed;
+        if (!shared_->search.isIndexed(id))
+            ++matches.notIndexed;
+        if (id < found.size() && found.testBit(id)) {
+            matches.demos.setBit(qsizetype(entry));
+            ++matches.found;
+        }
+    }
+    return matches;
+}
+
+qint32 LibraryFinder::notIndexedCount() const
+{
+    std::lock_guard lock(shared_->mutex);
+    qint32 count = 0;
+    for (const qint32 id : shared_->idOfEntry)
+        count += id >= 0 && !shared_->search.isIndexed(id);
+    return count;
+}
+
+} // namespace krellix

@@ -1,0 +1,93 @@
+#include "core/libraryfinder.h"
+#include "core/pathdigest.h"
+#include "tests/fixture.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <mutex>
+
+namespace krellix::test {
+namespace {
+
+class LibraryFinderTest : public TempWorld
+{
+protected:
+    void SetUp() override
+    {
+        TempWorld::SetUp();
+        createFile(demoDir() + "/cup/final.dm_84");
+        createFile(demoDir() + "/cup/semi.dm_84");
+    }
+
+    static QByteArray digestOf(const QString& path) { return pathDigest(QFile::encodeName(path)); }
+    // The found demos' paths.
+    static QStringList found(const LibraryFinder& finder, const DemoLibrary& library,
+                             const QString& words)
+    {
+        const LibraryMatches matches = finder.find(parseSearchQuery(words));
+        QStringList paths;
+        for (qint32 entry = 0; entry < matches.demos.size(); ++entry)
+            if (matches.demos.testBit(entry))
+                paths << library.relativePath(entry);
+        return paths;
+    }
+    static DemoSearchFacts killerOn(const QString& map, const QString& killer)
+    {
+        DemoSearchFacts facts;
+        facts.map = map;
+        facts.players = facts.killers = {killer};
+        facts.indexed = true;
+        return facts;
+    }
+
+    std::mutex pathsMutex;
+    QList<QByteArray> listedPaths;
+    LibraryFinder finder{[this](QList<QByteArray> paths) {
+        std::lock_guard lock(pathsMutex);
+        listedPaths = std::move(paths);
+    }};
+};
+
+TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossListings)
+{
+    // The index tells what it holds before the first listing is taken up.
+    finder.knowIndexed(digestOf(demoDir() + "/cup/final.dm_84"), killerOn("oasis", "^1Axe"));
+    const DemoLibrary first = DemoLibrary::scan(demoDir());
+    finder.list(first, {});
+    // Details that arrive while the listing is taken up are kept for it.
+    auto details = std::make_shared<DemoDetails>();
+    details->known = true;
+    details->map = QStringLiteral("goldrush");
+    finder.knowDetails(first.find(QStringLiteral("cup/semi.dm_84")), details);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
+
+    EXPECT_EQ(found(finder, first, "kills:axe"), QStringList({"cup/final.dm_84"}));
+    EXPECT_EQ(found(finder, first, "goldrush"), QStringList({"cup/semi.dm_84"}));
+    EXPECT_EQ(found(finder, first, "semi"), QStringList({"cup/semi.dm_84"}));
+    const LibraryMatches all = finder.find(parseSearchQuery(QStringLiteral("dm_84")));
+    EXPECT_EQ(all.found, 2);
+    EXPECT_EQ(all.listed, 2);
+    EXPECT_EQ(all.notIndexed, 1);
+    {
+        std::lock_guard lock(pathsMutex);
+        EXPECT_EQ(listedPaths.size(), 2);
+    }
+
+    // A new listing with a demo more: what was known stays; the new demo is found by name.
+    createFile(demoDir() + "/cup/quarter.dm_84");
+    const DemoLibrary second = DemoLibrary::scan(demoDir(), {}, &first);
+    finder.list(second, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
+    EXPECT_EQ(found(finder, second, "kills:axe"), QStringList({"cup/final.dm_84"}));
+    EXPECT_EQ(found(finder, second, "goldrush"), QStringList({"cup/semi.dm_84"}));
+    EXPECT_EQ(found(finder, second, "quarter"), QStringList({"cup/quarter.dm_84"}));
+
+    // Indexed later, a demo is found by its kills and no longer by the details alone.
+    finder.knowIndexed(digestOf(demoDir() + "/cup/semi.dm_84"), killerOn("radar", "Eve"));
+    EXPECT_EQ(found(finder, second, "kills:eve"), QStringList({"cup/semi.dm_84"}));
+    EXPECT_TRUE(found(finder, second, "goldrush").isEmpty());
+}
+
+} // namespace
+} // namespace krellix::test
