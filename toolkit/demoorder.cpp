@@ -38,11 +38,44 @@ const DemoDetails* knownDetails(const DemoOrder::Details& details, qint32 entry)
 
 } // namespace
 
+void DemoOrder::Runs::clear()
+{
+    entries.clear();
+    start.clear();
+    size.clear();
+    rows.clear();
+}
+
+template <typename Order, typename Keep>
+void DemoOrder::build(Runs& runs, const DemoLibrary& library, Order order, Keep keep)
+{
+    const auto count = std::size_t(library.size());
+    runs.entries.clear();
+    runs.entries.reserve(count);
+    runs.start.assign(count + 1, 0);
+    runs.size.assign(count + 1, 0);
+    runs.rows.assign(count, -1);
+    for (qint32 parent = -1; parent < library.size(); ++parent) {
+        if (parent >= 0 && library.at(parent).kind == LibraryEntry::Kind::Demo)
+            continue;
+        const std::size_t start = runs.entries.size();
+        runs.start[std::size_t(parent + 1)] = qint32(start);
+        order(parent, runs.entries);
+        const auto first = runs.entries.begin() + qsizetype(start);
+        runs.entries.erase(std::remove_if(first, runs.entries.end(),
+                                          [&keep](qint32 entry) { return !keep(entry); }),
+                           runs.entries.end());
+        runs.size[std::size_t(parent + 1)] = qint32(runs.entries.size() - start);
+        for (std::size_t i = start; i < runs.entries.size(); ++i)
+            runs.rows[std::size_t(runs.entries[i])] = qint32(i - start);
+    }
+}
+
 void DemoOrder::reset(const DemoLibrary&)
 {
-    runs_.clear();
-    runStart_.clear();
-    rows_.clear();
+    sorted_.clear();
+    narrowed_.clear();
+    shown_.clear();
 }
 
 void DemoOrder::sort(const DemoLibrary& library, const Details& details, int column,
@@ -51,7 +84,8 @@ void DemoOrder::sort(const DemoLibrary& library, const Details& details, int col
     const bool listingOrder = column < NameColumn || column >= DemoTreeColumnCount ||
                               (column == NameColumn && order == Qt::AscendingOrder);
     if (listingOrder) {
-        reset(library);
+        sorted_.clear();
+        applyNarrowing(library);
         return;
     }
     // Stable, so that demos that compare equal keep their listing order.
@@ -71,37 +105,73 @@ void DemoOrder::sort(const DemoLibrary& library, const Details& details, int col
     const auto isDemo = [&library](qint32 entry) {
         return library.at(entry).kind == LibraryEntry::Kind::Demo;
     };
-
-    const auto size = std::size_t(library.size());
-    runs_.clear();
-    runs_.reserve(size);
-    runStart_.assign(size + 1, 0);
-    rows_.assign(size, 0);
-    for (qint32 parent = -1; parent < library.size(); ++parent) {
-        if (parent >= 0 && isDemo(parent))
-            continue;
+    const auto sortedChildren = [&](qint32 parent, std::vector<qint32>& into) {
         const std::span<const qint32> listed = library.children(parent);
-        const std::size_t start = runs_.size();
-        runStart_[std::size_t(parent + 1)] = qint32(start);
-        runs_.insert(runs_.end(), listed.begin(), listed.end());
-        const auto run = runs_.begin() + qsizetype(start);
-        std::stable_sort(std::find_if(run, runs_.end(), isDemo), runs_.end(), before);
-        for (std::size_t i = start; i < runs_.size(); ++i)
-            rows_[std::size_t(runs_[i])] = qint32(i - start);
+        const std::size_t start = into.size();
+        into.insert(into.end(), listed.begin(), listed.end());
+        const auto run = into.begin() + qsizetype(start);
+        std::stable_sort(std::find_if(run, into.end(), isDemo), into.end(), before);
+    };
+    build(sorted_, library, sortedChildren, [](qint32) { return true; });
+    applyNarrowing(library);
+}
+
+void DemoOrder::narrow(const DemoLibrary& library, const QBitArray& demos)
+{
+    shown_.clear();
+    if (!demos.isEmpty()) {
+        shown_ = demos;
+        shown_.resize(library.size());
+        // A folder comes before everything under it: walking back marks every folder on the
+        // way to a match.
+        for (qint32 entry = library.size() - 1; entry >= 0; --entry) {
+            const qint32 parent = library.at(entry).parent;
+            if (parent >= 0 && shown_.testBit(entry))
+                shown_.setBit(parent);
+        }
     }
+    applyNarrowing(library);
+}
+
+void DemoOrder::applyNarrowing(const DemoLibrary& library)
+{
+    if (shown_.isEmpty()) {
+        narrowed_.clear();
+        return;
+    }
+    const auto fullOrder = [&](qint32 parent, std::vector<qint32>& into) {
+        const std::span<const qint32> listed = fullChildren(library, parent);
+        into.insert(into.end(), listed.begin(), listed.end());
+    };
+    build(narrowed_, library, fullOrder, [this](qint32 entry) { return shown_.testBit(entry); });
+}
+
+bool DemoOrder::isShown(qint32 entry) const
+{
+    return shown_.isEmpty() || (entry >= 0 && entry < shown_.size() && shown_.testBit(entry));
+}
+
+std::span<const qint32> DemoOrder::fullChildren(const DemoLibrary& library, qint32 parent) const
+{
+    if (sorted_.empty())
+        return library.children(parent);
+    const auto at = std::size_t(parent + 1);
+    return {sorted_.entries.data() + sorted_.start[at], std::size_t(sorted_.size[at])};
 }
 
 std::span<const qint32> DemoOrder::children(const DemoLibrary& library, qint32 parent) const
 {
-    const std::span<const qint32> listed = library.children(parent);
-    if (runs_.empty())
-        return listed;
-    return {runs_.data() + runStart_[std::size_t(parent + 1)], listed.size()};
+    if (narrowed_.empty())
+        return fullChildren(library, parent);
+    const auto at = std::size_t(parent + 1);
+    return {narrowed_.entries.data() + narrowed_.start[at], std::size_t(narrowed_.size[at])};
 }
 
 qint32 DemoOrder::rowOf(const DemoLibrary& library, qint32 entry) const
 {
-    return rows_.empty() ? library.at(entry).row : rows_[std::size_t(entry)];
+    if (!narrowed_.empty())
+        return narrowed_.rows[std::size_t(entry)];
+    return sorted_.empty() ? library.at(entry).row : sorted_.rows[std::size_t(entry)];
 }
 
 } // namespace krellix

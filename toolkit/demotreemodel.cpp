@@ -21,11 +21,40 @@ void DemoTreeModel::reset(DemoLibrary library)
 {
     beginResetModel();
     keepDetailsFor(library);
+    const QBitArray narrowing = narrowingFor(library);
     library_ = std::move(library);
     expanded_.assign(std::size_t(library_.size()), false);
     editable_ = -1;
     resortTimer_.stop();
+    order_.reset(library_);
     order_.sort(library_, details_, sortColumn_, sortOrder_);
+    order_.narrow(library_, narrowing);
+    endResetModel();
+}
+
+QBitArray DemoTreeModel::narrowingFor(const DemoLibrary& next) const
+{
+    // The search's answer for a new listing comes later: until then the demos taken over keep
+    // the answer they had, and new ones show.
+    if (!order_.isNarrowed())
+        return {};
+    const bool takesOver = next.wasScannedFrom(library_);
+    QBitArray shown(next.size());
+    for (qint32 entry = 0; entry < next.size(); ++entry) {
+        if (next.at(entry).kind != LibraryEntry::Kind::Demo)
+            continue;
+        const qint32 earlier = takesOver ? next.earlierEntryOf(entry) : -1;
+        shown.setBit(entry, earlier < 0 || order_.isShown(earlier));
+    }
+    return shown;
+}
+
+void DemoTreeModel::narrow(const QBitArray& demos)
+{
+    beginResetModel();
+    expanded_.assign(std::size_t(library_.size()), false);
+    editable_ = -1;
+    order_.narrow(library_, demos);
     endResetModel();
 }
 
@@ -72,7 +101,8 @@ QModelIndex DemoTreeModel::indexOf(qint32 entry) const
 {
     if (entry < 0 || entry >= library_.size())
         return {};
-    return createIndex(order_.rowOf(library_, entry), NameColumn, quintptr(entry));
+    const qint32 row = order_.rowOf(library_, entry);
+    return row < 0 ? QModelIndex() : createIndex(row, NameColumn, quintptr(entry));
 }
 
 int DemoTreeModel::imageOf(qint32 entry) const
@@ -204,9 +234,7 @@ void DemoTreeModel::setDetails(qint32 entry, const SharedDetails& details)
         return;
     if (details->known)
         details_.insert(entry, details);
-    const QModelIndex name = indexOf(entry);
-    emit dataChanged(name, name.siblingAtColumn(DemoTreeColumnCount - 1),
-                     {Qt::DisplayRole, Qt::ToolTipRole});
+    emitDetailsChanged(entry);
     if (sortColumn_ > NameColumn && details->known && !resortTimer_.isActive())
         resortTimer_.start();
 }
@@ -217,9 +245,15 @@ void DemoTreeModel::forgetDetails(qint32 entry)
         return;
     readUnknown_[std::size_t(entry)] = false;
     details_.remove(entry);
+    emitDetailsChanged(entry);
+}
+
+void DemoTreeModel::emitDetailsChanged(qint32 entry)
+{
     const QModelIndex name = indexOf(entry);
-    emit dataChanged(name, name.siblingAtColumn(DemoTreeColumnCount - 1),
-                     {Qt::DisplayRole, Qt::ToolTipRole});
+    if (name.isValid()) // else left out by the search
+        emit dataChanged(name, name.siblingAtColumn(DemoTreeColumnCount - 1),
+                         {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 const DemoDetails* DemoTreeModel::detailsOf(qint32 entry) const

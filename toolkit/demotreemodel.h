@@ -6,6 +6,7 @@
 #include "toolkit/demotreecolumns.h"
 
 #include <QAbstractItemModel>
+#include <QBitArray>
 #include <QIcon>
 #include <QList>
 #include <QStringList>
@@ -41,6 +42,11 @@ public:
     // took over from the one shown (see DemoLibrary::earlierEntryOf); the sort stays.
     void reset(DemoLibrary library);
     const DemoLibrary& library() const { return library_; }
+    // Shows only the demos set in `demos` (by entry) and the folders that lead to them; an
+    // empty array shows everything. A new library keeps the narrowing until narrowed again.
+    void narrow(const QBitArray& demos);
+    bool isNarrowed() const { return order_.isNarrowed(); }
+    bool isShown(qint32 entry) const { return order_.isShown(entry); }
 
     // The images the rows show; owned by the caller. Without pictures, rows show none.
     void setImages(const QList<QIcon>* images, bool shown);
@@ -60,6 +66,8 @@ public:
     void setDetails(qint32 entry, const SharedDetails& details);
     // Shows the demo as not read yet: what was shown no longer belongs to the file.
     void forgetDetails(qint32 entry);
+    // The details known so far, by entry.
+    const DemoOrder::Details& allDetails() const { return details_; }
     // Null while the demo's details have not been read.
     const DemoDetails* detailsOf(qint32 entry) const;
     // The column the demos are sorted by; -1 for the listing order.
@@ -81,6 +89,8 @@ public:
 private:
     QVariant detailsData(qint32 entry, int column, int role) const;
     void keepDetailsFor(const DemoLibrary& next);
+    QBitArray narrowingFor(const DemoLibrary& next) const;
+    void emitDetailsChanged(qint32 entry);
     // Sorts again after details arrived; every persistent index keeps its entry.
     void resort();
 

@@ -87,6 +87,38 @@ void TreeView::setLibrary(DemoLibrary library)
     viewport()->update(); // the empty text comes or goes
 }
 
+void TreeView::narrow(const QBitArray& demos)
+{
+    const qint32 current = model_->entryOf(currentIndex());
+    const DemoLibrary& shown = library();
+    if (!model_->isNarrowed() && !demos.isEmpty()) {
+        openBeforeNarrowing_.clear();
+        for (qint32 entry = 0; entry < shown.size(); ++entry)
+            if (model_->isExpanded(entry))
+                openBeforeNarrowing_.push_back(entry);
+        openBeforeNarrowingBuild_ = build_;
+    }
+    model_->narrow(demos);
+
+    if (model_->isNarrowed()) {
+        for (qint32 entry = 0; entry < shown.size(); ++entry)
+            if (shown.at(entry).kind == LibraryEntry::Kind::Folder && model_->isShown(entry))
+                expand(model_->indexOf(entry));
+    } else if (openBeforeNarrowingBuild_ == build_) {
+        for (const qint32 entry : std::exchange(openBeforeNarrowing_, {}))
+            expand(model_->indexOf(entry));
+    }
+    if (const QModelIndex index = model_->indexOf(current); index.isValid()) {
+        nodeOf(current).EnsureVisible();
+        setCurrentIndex(index);
+    }
+}
+
+bool TreeView::isNarrowed() const
+{
+    return model_->isNarrowed();
+}
+
 const DemoLibrary& TreeView::library() const
 {
     return model_->library();

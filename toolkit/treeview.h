@@ -4,11 +4,14 @@
 
 #include "core/demolibrary.h"
 
+#include <QBitArray>
 #include <QIcon>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QTreeView>
+
+#include <vector>
 
 namespace krellix {
 
@@ -127,6 +130,12 @@ public:
     QIcon imageAt(int index) const;
     DemoTreeModel* demoModel() const { return model_; }
 
+    // Shows only the demos set in `demos` (by entry) and the folders that lead to them, each
+    // such folder open; an empty array shows the whole tree again with the folders open as
+    // before. The current node stays current while it is shown.
+    void narrow(const QBitArray& demos);
+    bool isNarrowed() const;
+
     // A text the tree shows in place of the nodes while it has none, such as where the nodes
     // come from. It is no node: nothing selects, edits or opens it.
     void setEmptyText(const QString& text);
@@ -190,6 +199,9 @@ private:
     quint32 build_ = 0; // counts the rebuilds
     bool detailsShown_ = false;
     QString emptyText_;
+    // The folders open when the narrowing began, and the rebuild they belong to.
+    std::vector<qint32> openBeforeNarrowing_;
+    quint32 openBeforeNarrowingBuild_ = 0;
 };
 
 } // namespace krellix
