@@ -109,6 +109,7 @@ DemoDetailsView::DemoDetailsView(QWidget& window, TreeView& tree, const HeldText
     connect(loader_.get(), &DetailsLoader::detailsRead, this,
             [this](qint32 entry, const SharedDetails& details) {
                 tree_.demoModel()->setDetails(entry, details);
+                emit detailsRead(entry, details);
             });
     tree_.demoModel()->setToolTipText(
         [this](qint32 entry, const DemoDetails& details) { return toolTip(entry, details); });

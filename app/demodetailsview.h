@@ -38,6 +38,10 @@ public:
     void restoreWindowState();
     void saveWindowState() const;
 
+signals:
+    // A demo's details reached the tree.
+    void detailsRead(qint32 entry, const krellix::SharedDetails& details);
+
 private:
     void forgetChangedFilesWithOtherNames();
     QString toolTip(qint32 entry, const DemoDetails& details) const;

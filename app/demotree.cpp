@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 
 #include "app/demodetailsview.h"
+#include "app/librarysearchbar.h"
 #include "core/dialogs.h"
 #include "toolkit/treeview.h"
 
@@ -28,6 +29,7 @@ void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
     if (reselect)
         DLSelectItem(sItemToSelect);
     detailsView_->readListed();
+    barLibrarySearch->listed();
 }
 
 DemoLibrary FrmMain::scanDemoFolder() const

@@ -2,6 +2,8 @@
 
 #include "app/demodetailsview.h"
 #include "app/demoeventspanel.h"
+#include "app/librarysearchbar.h"
+#include "core/detailscache.h"
 #include "core/dialogs.h"
 #include "core/version.h"
 #include "toolkit/demotreemodel.h"
@@ -13,6 +15,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace krellix {
@@ -125,6 +128,7 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
     applyTabOrder();
     detailsView_ = std::make_unique<DemoDetailsView>(*this, *tvwDemos, texts_);
     detailsView_->restoreWindowState();
+    createSearchBar();
 }
 
 FrmMain::~FrmMain()
@@ -308,6 +312,21 @@ void FrmMain::createEventsPanel()
     connect(pnlDemoEvents, &DemoEventsPanel::watchFromRequested, this, &FrmMain::launchCurrentDemo);
 }
 
+void FrmMain::createSearchBar()
+{
+    // Above the tree in the enlarged window; at the start size over the tree's last line, and
+    // only while searching.
+    barLibrarySearch =
+        new LibrarySearchBar(*tvwDemos, detailsCacheFolder(), windowSettingsFile(), this);
+    barLibrarySearch->hide();
+    connect(detailsView_.get(), &DemoDetailsView::detailsRead, barLibrarySearch,
+            &LibrarySearchBar::detailsRead);
+    connect(barLibrarySearch, &LibrarySearchBar::narrowed, this, &FrmMain::searchNarrowed);
+    connect(barLibrarySearch, &LibrarySearchBar::leftForTree, tvwDemos, &TreeView::SetFocus);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, barLibrarySearch, &LibrarySearchBar::startSearch);
+}
+
 void FrmMain::createMenu()
 {
     // mnuFile never shows as a menu bar; its entries are the tree's popup menu.
@@ -371,6 +390,15 @@ void FrmMain::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const QSize grown = size() - StartSize;
     QRect treeArea = TreeStart.adjusted(0, 0, grown.width(), grown.height());
+    const bool enlarged = grown.width() > 0 || grown.height() > 0;
+    const int barHeight = barLibrarySearch->sizeHint().height();
+    if (enlarged) {
+        barLibrarySearch->setGeometry(treeArea.adjusted(0, 0, 0, barHeight - treeArea.height()));
+        treeArea.setTop(treeArea.top() + barHeight + PanelGap);
+    } else {
+        barLibrarySearch->setGeometry(treeArea.adjusted(0, treeArea.height() - barHeight, 0, 0));
+    }
+    barLibrarySearch->setPinned(enlarged);
     // The events of the selected demo take the lower part of a window enlarged both ways.
     const bool eventsShown = grown.width() > 0 && grown.height() >= EventsPanelFromHeight;
     if (eventsShown) {

@@ -28,6 +28,7 @@ namespace krellix {
 class Dialogs;
 class DemoDetailsView;
 class DemoEventsPanel;
+class LibrarySearchBar;
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -80,6 +81,8 @@ private:
     void createDemoTree();
     void createStartButton();
     void createEventsPanel();
+    // After the details' view: the search learns the details it reads.
+    void createSearchBar();
     void createMenu();
     void applyTabOrder();
     QList<QIcon> ilsIcons;
@@ -110,6 +113,8 @@ private:
     void tvwDemos_SelectionMovedByKeyboard(const TreeNode& node);
     // Decides before a rebuild whether an item is selected after it, and which.
     bool prepareReselection(bool bKeepSelection, QString& sItemToSelect) const;
+    // The search narrowed the tree or showed it whole again.
+    void searchNarrowed();
 
     // Rename (rename.cpp).
     void mnuRename_Click();
@@ -206,6 +211,7 @@ private:
     QLineEdit* txtBindKey = nullptr;
     QLineEdit* txtTimeMS = nullptr;
     DemoEventsPanel* pnlDemoEvents = nullptr;
+    LibrarySearchBar* barLibrarySearch = nullptr;
     Label* lblModTitle = nullptr;
     Label* lblModValue = nullptr;
     Label* lblVersionTitle = nullptr;

@@ -1,5 +1,7 @@
 #include "app/frmmain.h"
 
+#include "app/demoeventspanel.h"
+#include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
 
 namespace krellix {
@@ -15,6 +17,26 @@ void FrmMain::tvwDemos_SelectionMovedByKeyboard(const TreeNode& node)
 {
     // The node the user sees selected is the one F2, Delete and the launch act on.
     CurrentNode_ = node;
+}
+
+void FrmMain::searchNarrowed()
+{
+    // The commands act on what the user sees selected: a current item that the search leaves
+    // out gives way to the first demo found.
+    if (!tvwDemos->isNarrowed() || (CurrentNode_ && CurrentNode_.index().isValid()))
+        return;
+    CurrentNode_ = TreeNode();
+    const DemoTreeModel& model = *tvwDemos->demoModel();
+    for (QModelIndex row = model.index(0, 0); row.isValid(); row = tvwDemos->indexBelow(row)) {
+        const TreeNode node = tvwDemos->nodeOf(model.entryOf(row));
+        if (node.isDemo()) {
+            CurrentNode_ = node;
+            node.setSelected(true);
+            node.EnsureVisible();
+            return;
+        }
+    }
+    pnlDemoEvents->showDemo(QString());
 }
 
 bool FrmMain::prepareReselection(bool bKeepSelection, QString& sItemToSelect) const
@@ -33,7 +55,8 @@ bool FrmMain::DLSelectItem(QString sItemFullpath)
 {
     // A demo is also found by its path without the two characters after ".dm_".
     const TreeNode node = tvwDemos->nodeOf(tvwDemos->library().find(sItemFullpath));
-    if (!node)
+    // A node that the search leaves out cannot be selected.
+    if (!node || !node.index().isValid())
         return false;
     CurrentNode_ = node;
     node.setSelected(true);

@@ -1,5 +1,6 @@
 #include "app/demoeventspanel.h"
 #include "app/frmmain.h"
+#include "app/librarysearchbar.h"
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
@@ -83,6 +84,7 @@ void FrmMain::Language()
     lblConfigFile->setCaption(texts_.itmNone);
     lblExecAtTime->setCaption(texts_.itmNone);
     pnlDemoEvents->setTexts(texts_);
+    barLibrarySearch->setTexts(texts_);
 }
 
 void FrmMain::setCaptionOf(const QString& controlName, const QString& caption)

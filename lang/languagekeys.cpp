@@ -118,6 +118,17 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmTeamChat", &HeldTexts::itmTeamChat, "says to the team"),
     heldWithEnglish("Items", "itmLead", &HeldTexts::itmLead, "Start before the moment"),
     heldWithEnglish("Actions", "actWatchFromHere", &HeldTexts::actWatchFromHere, "Watch from here"),
+    heldWithEnglish("Items", "itmSearch", &HeldTexts::itmSearch, "Search demos (Ctrl+F)"),
+    heldWithEnglish(
+        "Items", "itmSearchHelp", &HeldTexts::itmSearchHelp,
+        "Words find demos by name, map, server or player. Fields: map: player: server: mod: "
+        "kills:NAME killed:NAME weapon:NAME; tk finds team kills; len>10m a length; "
+        "after:2024-05-01 or before: a day. Quotes keep blanks: player:\"mr x\". Esc clears."),
+    heldWithEnglish("Items", "itmSearchCount", &HeldTexts::itmSearchCount, "%1 of %2 demos"),
+    heldWithEnglish("Items", "itmSearchNotIndexed", &HeldTexts::itmSearchNotIndexed,
+                    "(%1 not indexed yet)"),
+    heldWithEnglish("Items", "itmIndexing", &HeldTexts::itmIndexing, "Indexing %1 of %2 demos"),
+    heldWithEnglish("Actions", "actPauseIndexing", &HeldTexts::actPauseIndexing, "Pause indexing"),
 };
 
 } // namespace

@@ -146,7 +146,11 @@ TEST_F(DemoDetailsView, WiderWindowShowsTheDetailsColumns)
     EXPECT_EQ(tree()->header()->sectionSize(NameColumn), tree()->viewport()->width());
 
     window().resize(StartSize + QSize(300, 100));
-    EXPECT_EQ(tree()->geometry(), QRect(176, 8, 249 + 300, 277 + 100));
+    // The search box takes the top of the tree's place.
+    const QRect search = control<QWidget>("barLibrarySearch")->geometry();
+    EXPECT_EQ(search.topLeft(), QPoint(176, 8));
+    EXPECT_EQ(tree()->geometry(),
+              QRect(176, search.bottom() + 7, 249 + 300, 277 + 100 - search.height() - 6));
     EXPECT_EQ(control<QWidget>("cmdStartDemo")->geometry(), QRect(176, 293 + 100, 249 + 300, 17));
     EXPECT_EQ(control<QWidget>("chkFullscreen")->geometry(), QRect(20, 75, 15, 17));
     EXPECT_FALSE(tree()->isHeaderHidden());

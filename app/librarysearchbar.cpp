@@ -1,0 +1,239 @@
+#include "app/librarysearchbar.h"
+
+#include "core/pathdigest.h"
+#include "core/searchquery.h"
+#include "toolkit/demotreemodel.h"
+#include "toolkit/treeview.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSettings>
+#include <QTextDocument>
+
+namespace krellix {
+
+namespace {
+
+const QString PausedKey = QStringLiteral("Search/indexingPaused");
+// While the index grows, a search is made again at most this often, so that the demos just
+// indexed are found without the tree changing under the user at every demo.
+constexpr qint64 SearchAgainAfterMs = 2000;
+
+QString number(qint64 value)
+{
+    return QLocale().toString(value);
+}
+
+} // namespace
+
+LibrarySearchBar::LibrarySearchBar(TreeView& tree, const QString& indexFolder,
+                                   const QString& settingsPath, QWidget* parent)
+    : QWidget(parent), tree_(tree), settingsPath_(settingsPath),
+      // The finder tells its listings from its own thread; the indexer is reached from here.
+      finder_([this](QList<QByteArray> paths) {
+          QMetaObject::invokeMethod(
+              this,
+              [this, paths = std::move(paths)]() mutable { indexer_.index(std::move(paths)); },
+              Qt::QueuedConnection);
+      }),
+      indexer_(indexFolder)
+{
+    createControls();
+    // The window goes with the program: its end must not wait for readers at idle priority.
+    indexer_.abandonReadings();
+    indexer_.tellIndexed([this](const QByteArray& digest, const DemoSearchFacts& facts) {
+        finder_.knowIndexed(digest, facts);
+    });
+    connect(&indexer_, &LibraryIndexer::demoIndexed, this,
+            [this](const QByteArray& path, const DemoSearchFacts& facts) {
+                finder_.knowIndexed(pathDigest(path), facts);
+            });
+    connect(&indexer_, &LibraryIndexer::progress, this, [this](int done, int total) {
+        showProgress(done, total);
+        searchAgainSoon();
+    });
+    connect(&indexer_, &LibraryIndexer::finished, this, [this] {
+        showProgress(indexedTotal_, indexedTotal_);
+        search();
+    });
+    connect(&finder_, &LibraryFinder::listed, this, &LibrarySearchBar::search);
+    setIndexingPaused(QSettings(settingsPath_, QSettings::IniFormat).value(PausedKey).toBool());
+}
+
+LibrarySearchBar::~LibrarySearchBar() = default;
+
+void LibrarySearchBar::createControls()
+{
+    setObjectName(QStringLiteral("barLibrarySearch"));
+    setAutoFillBackground(true);
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setClearButtonEnabled(true);
+    txtSearch->installEventFilter(this);
+    connect(txtSearch, &QLineEdit::textChanged, this, &LibrarySearchBar::search);
+
+    lblSearchCount = new QLabel(this);
+    lblSearchCount->setObjectName(QStringLiteral("lblSearchCount"));
+    lblIndexing = new QLabel(this);
+    lblIndexing->setObjectName(QStringLiteral("lblIndexing"));
+    lblIndexing->hide();
+    actPauseIndexing = new QAction(this);
+    actPauseIndexing->setObjectName(QStringLiteral("actPauseIndexing"));
+    actPauseIndexing->setCheckable(true);
+    connect(actPauseIndexing, &QAction::toggled, this, &LibrarySearchBar::setIndexingPaused);
+    lblIndexing->addAction(actPauseIndexing);
+    lblIndexing->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(txtSearch, 1);
+    row->addWidget(lblSearchCount);
+    row->addWidget(lblIndexing);
+}
+
+void LibrarySearchBar::setTexts(const HeldTexts& texts)
+{
+    texts_ = texts;
+    txtSearch->setPlaceholderText(texts.itmSearch);
+    txtSearch->setToolTip(Qt::convertFromPlainText(texts.itmSearchHelp, Qt::WhiteSpaceNormal));
+    actPauseIndexing->setText(texts.actPauseIndexing);
+    showProgress(indexedDone_, indexedTotal_);
+    search();
+}
+
+void LibrarySearchBar::listed()
+{
+    finder_.list(tree_.library(), tree_.demoModel()->allDetails());
+}
+
+void LibrarySearchBar::detailsRead(qint32 entry, const SharedDetails& details)
+{
+    finder_.knowDetails(entry, details);
+}
+
+void LibrarySearchBar::setPinned(bool pinned)
+{
+    pinned_ = pinned;
+    setVisible(pinned_ || isSearching());
+}
+
+void LibrarySearchBar::startSearch()
+{
+    show();
+    raise();
+    txtSearch->setFocus(Qt::ShortcutFocusReason);
+    txtSearch->selectAll();
+}
+
+bool LibrarySearchBar::isSearching() const
+{
+    return !txtSearch->text().isEmpty() || txtSearch->hasFocus();
+}
+
+QString LibrarySearchBar::text() const
+{
+    return txtSearch->text();
+}
+
+void LibrarySearchBar::setText(const QString& text)
+{
+    txtSearch->setText(text);
+}
+
+bool LibrarySearchBar::isIndexingPaused() const
+{
+    return indexer_.isPaused();
+}
+
+void LibrarySearchBar::setIndexingPaused(bool paused)
+{
+    if (paused == indexer_.isPaused())
+        return;
+    indexer_.setPaused(paused);
+    actPauseIndexing->setChecked(paused);
+    lblIndexing->setEnabled(!paused);
+    QSettings(settingsPath_, QSettings::IniFormat).setValue(PausedKey, paused);
+}
+
+bool LibrarySearchBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtSearch && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Escape:
+            clearAndLeave();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            emit leftForTree();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LibrarySearchBar::clearAndLeave()
+{
+    txtSearch->clear();
+    if (!pinned_)
+        hide();
+    emit leftForTree();
+}
+
+void LibrarySearchBar::search()
+{
+    sinceSearch_.restart();
+    const SearchQuery query = parseSearchQuery(txtSearch->text());
+    if (query.isEmpty()) {
+        lblSearchCount->clear();
+        if (tree_.isNarrowed()) {
+            shown_.clear();
+            tree_.narrow({});
+            emit narrowed();
+        }
+        return;
+    }
+    // A listing being taken up is searched once it is searchable (LibraryFinder::listed).
+    if (!finder_.isListed())
+        return;
+    const LibraryMatches matches = finder_.find(query);
+    showCount(matches);
+    if (tree_.isNarrowed() && matches.demos == shown_)
+        return;
+    shown_ = matches.demos;
+    tree_.narrow(shown_);
+    emit narrowed();
+}
+
+void LibrarySearchBar::searchAgainSoon()
+{
+    if (sinceSearch_.isValid() && sinceSearch_.elapsed() < SearchAgainAfterMs)
+        return;
+    // A new search would end a rename in place.
+    if (!tree_.isEditingLabel() && !parseSearchQuery(txtSearch->text()).isEmpty())
+        search();
+}
+
+void LibrarySearchBar::showCount(const LibraryMatches& matches)
+{
+    QString count = texts_.itmSearchCount.arg(number(matches.found), number(matches.listed));
+    if (matches.notIndexed > 0)
+        count += QLatin1Char(' ') + texts_.itmSearchNotIndexed.arg(number(matches.notIndexed));
+    lblSearchCount->setText(count);
+}
+
+void LibrarySearchBar::showProgress(int done, int total)
+{
+    indexedDone_ = done;
+    indexedTotal_ = total;
+    lblIndexing->setVisible(done < total);
+    lblIndexing->setText(texts_.itmIndexing.arg(number(done), number(total)));
+}
+
+} // namespace krellix

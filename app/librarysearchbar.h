@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/demolibrary.h"
+#include "core/libraryfinder.h"
+#include "core/libraryindexer.h"
+#include "lang/languagekeys.h"
+
+#include <QBitArray>
+#include <QElapsedTimer>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+
+namespace krellix {
+
+class TreeView;
+
+// The search over the whole library: a box whose words narrow the tree to the demos that
+// match (see parseSearchQuery), the count of demos found, and the index's progress, whose
+// context menu pauses it. The library is indexed in the background after each listing.
+class LibrarySearchBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `indexFolder` holds the library index; `settingsPath` remembers a pause.
+    LibrarySearchBar(TreeView& tree, const QString& indexFolder, const QString& settingsPath,
+                     QWidget* parent = nullptr);
+    ~LibrarySearchBar() override;
+
+    void setTexts(const HeldTexts& texts);
+    // The tree shows a new listing of the demo folder: search it and index it.
+    void listed();
+    // A demo's details were read: the search knows them until the demo is indexed.
+    void detailsRead(qint32 entry, const SharedDetails& details);
+
+    // Shown for good (the enlarged window) or only while searching.
+    void setPinned(bool pinned);
+    // Shows the box and puts the focus in it.
+    void startSearch();
+    bool isSearching() const;
+    // The words in the box.
+    QString text() const;
+    void setText(const QString& text);
+    bool isIndexingPaused() const;
+    void setIndexingPaused(bool paused);
+
+signals:
+    // The tree was narrowed to other demos, or shows them all again.
+    void narrowed();
+    // The user is done with the box (Esc, Enter, the down arrow): the tree takes the focus.
+    void leftForTree();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void search();
+    // Searches again when the index learnt enough since the last search.
+    void searchAgainSoon();
+    void showCount(const LibraryMatches& matches);
+    void showProgress(int done, int total);
+    void clearAndLeave();
+
+    TreeView& tree_;
+    const QString settingsPath_;
+    HeldTexts texts_;
+    // Destroyed after the indexer, whose thread tells it what the index holds.
+    LibraryFinder finder_;
+    LibraryIndexer indexer_;
+    QLineEdit* txtSearch = nullptr;
+    QLabel* lblSearchCount = nullptr;
+    QLabel* lblIndexing = nullptr;
+    QAction* actPauseIndexing = nullptr;
+    QBitArray shown_; // the demos the tree was last narrowed to
+    QElapsedTimer sinceSearch_;
+    bool pinned_ = false;
+    int indexedDone_ = 0;
+    int indexedTotal_ = 0;
+};
+
+} // namespace krellix

@@ -1,0 +1,206 @@
+#include "tests/demowriter.h"
+#include "tests/windowfixture.h"
+#include "toolkit/demotreemodel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace krellix::test {
+namespace {
+
+const QSize EnlargedSize(431 + 400, 318 + 300);
+constexpr int Obituary = 51 + 70; // the event base and the obituary event of this game
+constexpr int MP40 = 9, Thompson = 10;
+
+// A match on `map` where each kill is {victim, killer, means}, all in the tenth snapshot on.
+QByteArray recording(const QByteArray& map, const QList<SyntheticPlayer>& players,
+                     const QList<std::array<int, 3>>& kills)
+{
+    SyntheticDemo demo;
+    demo.baselines = 0;
+    demo.map = map;
+    demo.players = players;
+    QList<SyntheticSnapshot> snapshots(12 + 10 * int(kills.size()));
+    for (int i = 0; i < snapshots.size(); ++i) {
+        snapshots[i].serverTime = 10000 + i * 500;
+        snapshots[i].deltaBack = i == 0 ? 0 : 1; // the first is whole
+        for (const SyntheticPlayer& player : players)
+            snapshots[i].entities.append(SyntheticEntity{.number = player.clientNumber});
+    }
+    for (int k = 0; k < kills.size(); ++k)
+        snapshots[10 + 10 * k].entities.append(SyntheticEntity{.number = 100,
+                                                               .type = Obituary,
+                                                               .eventParm = kills[k][2],
+                                                               .otherEntity = kills[k][0],
+                                                               .otherEntity2 = kills[k][1]});
+    return writeDemoSnapshots(demo, snapshots);
+}
+
+class LibrarySearchBar : public WindowWorld
+{
+protected:
+    void SetUp() override
+    {
+        WindowWorld::SetUp();
+        // Axe kills Bob with an MP40 on oasis; Eve kills Dan with a Thompson on goldrush.
+        createFile(demoDir() + "/cup/final.dm_84",
+                   recording("oasis", {{0, "^1Axe", 1}, {1, "^4Bob", 2}}, {{1, 0, MP40}}));
+        createFile(demoDir() + "/cup/semi.dm_84",
+                   recording("goldrush", {{0, "Dan", 1}, {1, "^3Eve", 2}}, {{0, 1, Thompson}}));
+        createFile(demoDir() + "/fun/axe-old.dm_84", "not a recording");
+    }
+
+    QLineEdit* box() { return control<QLineEdit>("txtSearch"); }
+    QString count() { return control<QLabel>("lblSearchCount")->text(); }
+
+    // Every row the tree shows, open folders' rows included, as paths.
+    QStringList shownRows()
+    {
+        QStringList rows;
+        const DemoTreeModel& model = *tree()->demoModel();
+        for (QModelIndex row = model.index(0, 0); row.isValid(); row = tree()->indexBelow(row))
+            rows << model.library().relativePath(model.entryOf(row));
+        return rows;
+    }
+    // Types the search as the user does, into an emptied box.
+    void search(const QString& words)
+    {
+        box()->setFocus();
+        QTest::keyClick(box(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box(), Qt::Key_Backspace);
+        QTest::keyClicks(box(), words);
+    }
+    // Waits until the three demos are indexed (what is no recording too), as the count tells.
+    bool waitForIndex()
+    {
+        search(QStringLiteral("dm_84"));
+        return QTest::qWaitFor([&] { return count() == QStringLiteral("3 of 3 demos"); }, 10000);
+    }
+};
+
+TEST_F(LibrarySearchBar, AtTheStartSizeCtrlFOpensTheBoxOverTheTreeAndEscClosesIt)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_FALSE(box()->isVisible());
+    clickNode("cup/semi.dm_84");
+    QTest::keyClick(tree(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(box()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box());
+    // Over the tree's last line, the tree unmoved.
+    const QRect bar = control<QWidget>("barLibrarySearch")->geometry();
+    EXPECT_EQ(bar.bottom(), tree()->geometry().bottom());
+    EXPECT_EQ(bar.left(), tree()->geometry().left());
+
+    QTest::keyClicks(box(), QStringLiteral("final"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return shownRows() == QStringList({"cup", "cup/final.dm_84"});
+    })) << shownRows().join(u' ').toStdString();
+    // The current demo was left out: the first demo found takes its place.
+    EXPECT_EQ(current(), QStringLiteral("cup/final.dm_84"));
+    EXPECT_EQ(selected(), QStringLiteral("cup/final.dm_84"));
+
+    QTest::keyClick(box(), Qt::Key_Escape);
+    EXPECT_FALSE(box()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), tree());
+    EXPECT_EQ(shownRows(), QStringList({"cup", "cup/final.dm_84", "cup/semi.dm_84", "fun"}));
+    EXPECT_EQ(selected(), QStringLiteral("cup/final.dm_84"));
+}
+
+TEST_F(LibrarySearchBar, FindsDemosByTheirPlayersKillsAndWeaponsOnceIndexed)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(box()->isVisible()) << "the enlarged window shows the box for good";
+    EXPECT_GT(tree()->geometry().top(), control<QWidget>("barLibrarySearch")->geometry().bottom());
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+
+    const struct
+    {
+        const char* words;
+        QStringList rows;
+        const char* count;
+    } cases[] = {
+        {"bob", {"cup", "cup/final.dm_84"}, "1 of 3 demos"},
+        {"kills:axe", {"cup", "cup/final.dm_84"}, "1 of 3 demos"},
+        {"killed:dan map:goldrush", {"cup", "cup/semi.dm_84"}, "1 of 3 demos"},
+        {"weapon:thompson", {"cup", "cup/semi.dm_84"}, "1 of 3 demos"},
+        {"axe", {"cup", "cup/final.dm_84", "fun", "fun/axe-old.dm_84"}, "2 of 3 demos"},
+        {"kills:bob", {}, "0 of 3 demos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        search(QString::fromUtf8(c.words));
+        EXPECT_EQ(shownRows(), c.rows);
+        EXPECT_EQ(count(), QString::fromUtf8(c.count));
+    }
+    // Esc clears the box; in the enlarged window it stays.
+    QTest::keyClick(box(), Qt::Key_Escape);
+    EXPECT_TRUE(box()->text().isEmpty());
+    EXPECT_TRUE(box()->isVisible());
+    // The folders are open as before the last search, which found nothing: nothing stays
+    // selected.
+    EXPECT_EQ(shownRows(), QStringList({"cup", "cup/final.dm_84", "cup/semi.dm_84", "fun"}));
+    EXPECT_TRUE(current().isEmpty());
+}
+
+TEST_F(LibrarySearchBar, TheNarrowedTreeIsRenamedRefreshedAndPlayedAsTheWholeOne)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+    search(QStringLiteral("oasis"));
+    ASSERT_EQ(shownRows(), QStringList({"cup", "cup/final.dm_84"}));
+
+    // Rename in place: the demo keeps its place in the narrowed tree.
+    clickNode("cup/final.dm_84");
+    pressKeyOnTree(Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("grand-final.dm_84"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exists(demoDir() + "/cup/grand-final.dm_84"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return shownRows() == QStringList({"cup", "cup/grand-final.dm_84"});
+    })) << shownRows().join(u' ').toStdString();
+    EXPECT_EQ(current(), QStringLiteral("cup/grand-final.dm_84"));
+
+    // F5 keeps the search; the launch plays the demo selected in the narrowed tree.
+    pressKeyOnTree(Qt::Key_F5);
+    EXPECT_EQ(box()->text(), QStringLiteral("oasis"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return shownRows() == QStringList({"cup", "cup/grand-final.dm_84"});
+    }));
+    clickNode("cup/grand-final.dm_84");
+    QTest::mouseClick(control<QWidget>("cmdStartDemo"), Qt::LeftButton);
+    GameStart game;
+    ASSERT_TRUE(waitForGameStart(game));
+    EXPECT_TRUE(game.config.contains("demo \"cup/grand-final.dm_84\""))
+        << game.config.toStdString();
+
+    // Cleared, the whole tree comes back with the selection kept.
+    search(QString());
+    EXPECT_EQ(shownRows(), QStringList({"cup", "cup/grand-final.dm_84", "cup/semi.dm_84", "fun"}));
+    EXPECT_EQ(selected(), QStringLiteral("cup/grand-final.dm_84"));
+}
+
+TEST_F(LibrarySearchBar, ThePauseIsKeptAcrossStarts)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    auto* pause = window().findChild<QAction*>(QStringLiteral("actPauseIndexing"));
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->text(), QStringLiteral("Pause indexing"));
+    pause->trigger();
+    closeWindow();
+
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    pause = window().findChild<QAction*>(QStringLiteral("actPauseIndexing"));
+    EXPECT_TRUE(pause->isChecked());
+}
+
+} // namespace
+} // namespace krellix::test
