@@ -4,6 +4,7 @@
 // cache's file. KRELLIX_INDEX_DEMOS sets how many demos the database part writes (20,000
 // unless set; its figures are per demo).
 
+#include "bench/indexeddemos.h"
 #include "bench/medianreporter.h"
 #include "core/detailscache.h"
 #include "core/libraryindex.h"
@@ -25,75 +26,6 @@ namespace krellix {
 namespace {
 
 constexpr int LibraryDemos = 200'000;
-constexpr int Players = 12;
-constexpr int KillsPerDemo = 200;
-constexpr int NamePool = 2000;
-
-const char* const Maps[] = {"oasis",    "radar",   "goldrush",  "battery",
-                            "fueldump", "railgun", "adlernest", "supplydepot"};
-const char* const Weapons[] = {
-    "MP40",  "Thompson", "Sten",   "FG42", "Panzerfaust", "Mortar",    "Grenade",   "Knife",
-    "Luger", "Colt",     "Garand", "K43",  "Dynamite",    "Airstrike", "Artillery", "Mobile MG42"};
-
-QString playerName(int name)
-{
-    return QStringLiteral("^%1player%2").arg(name % 10).arg(name);
-}
-
-// One demo of the library: the players of a pool of 2,000 names, one of eight maps, one of a
-// hundred servers, as the tree's benchmark lays its library out, and 200 kills.
-IndexedDemo demoNumber(int demo)
-{
-    IndexedDemo indexed;
-    indexed.digest = pathDigest("/demos/" + QByteArray::number(demo / 1000) + "/match" +
-                                QByteArray::number(demo) + ".dm_84");
-    indexed.stamp = {12'000'000 + demo, 1'700'000'000'000'000'000 + qint64(demo) * 1'000'000'000,
-                     quint64(1000 + demo), 1'700'000'000'000'000'000};
-    DemoDetails& d = indexed.details;
-    d.known = true;
-    d.protocol = 84;
-    d.map = QString::fromLatin1(Maps[demo % std::size(Maps)]);
-    d.serverName = QStringLiteral("^1Clan ^7Cup %1").arg(demo % 100);
-    d.gameName = d.modFolder = QStringLiteral("etpro");
-    d.modVersion = QStringLiteral("3.2.6");
-    d.recordingClient = demo % Players;
-    d.firstServerTime = 10'000;
-    d.lastServerTime = 10'000 + 60'000 * (5 + demo % 25);
-    d.recordedAt = QDateTime::fromSecsSinceEpoch(1'650'000'000 + qint64(demo) * 300);
-    DemoEvents& e = indexed.events;
-    e.error = DemoEventsError::None;
-    e.protocol = 84;
-    e.gameName = d.gameName;
-    e.recordingClient = d.recordingClient;
-    e.firstServerTime = qint32(d.firstServerTime);
-    e.lastServerTime = qint32(d.lastServerTime);
-    for (int p = 0; p < Players; ++p) {
-        const QString name = playerName((demo * 7 + p * 13) % NamePool);
-        d.players.append({p, name, 1 + p % 2});
-        e.players.append({p, name, 1 + p % 2, 0, 0});
-    }
-    d.recordedBy = d.players[d.recordingClient].name;
-    quint32 random = quint32(demo) * 2654435761u + 1;
-    for (int k = 0; k < KillsPerDemo; ++k) {
-        random = random * 1664525u + 1013904223u;
-        DemoEvent kill;
-        kill.killer = int(random >> 8) % Players;
-        kill.victim = (kill.killer + 1 + int(random >> 16) % (Players - 1)) % Players;
-        kill.kind = (kill.killer + kill.victim) % 2 == 0 && k % 50 == 0 ? DemoEventKind::TeamKill
-                                                                        : DemoEventKind::Kill;
-        kill.serverTime = qint32(d.firstServerTime + k * 7'000 + int(random >> 20) % 3000);
-        kill.matchClock = 1'800'000 - (kill.serverTime - qint32(d.firstServerTime));
-        const int weapon = int(random >> 12) % int(std::size(Weapons));
-        kill.meansOfDeath = weapon + 1;
-        kill.means = QString::fromLatin1(Weapons[weapon]);
-        kill.killerName = d.players[kill.killer].name;
-        kill.victimName = d.players[kill.victim].name;
-        ++e.players[kill.killer].kills;
-        ++e.players[kill.victim].deaths;
-        e.events.append(kill);
-    }
-    return indexed;
-}
 
 double threadCpuSeconds()
 {
@@ -108,7 +40,7 @@ const LibrarySearch& library()
         LibrarySearch built;
         const double start = threadCpuSeconds();
         for (int demo = 0; demo < LibraryDemos; ++demo) {
-            const IndexedDemo indexed = demoNumber(demo);
+            const IndexedDemo indexed = bench::indexedDemoNumber(demo);
             built.setDemo(demo, QStringLiteral("match%1.dm_84").arg(demo),
                           searchFactsOf(indexed.details, indexed.events));
         }
@@ -153,12 +85,13 @@ void measureDatabase(int demos)
     QElapsedTimer wall;
     wall.start();
     for (int demo = 0; demo < demos; ++demo)
-        if (!index.write(demoNumber(demo))) {
+        if (!index.write(bench::indexedDemoNumber(demo))) {
             std::printf("writing demo %d failed\n", demo);
             return;
         }
     const double writeSeconds = wall.elapsed() / 1000.0;
-    std::printf("Index of %d demos of %d players and %d kills:\n", demos, Players, KillsPerDemo);
+    std::printf("Index of %d demos of %d players and %d kills:\n", demos, bench::IndexedPlayers,
+                bench::IndexedKillsPerDemo);
     std::printf("  %-52s %8.0f demos/s (%.2f ms each, %.2f ms of processor; demos made "
                 "included)\n",
                 "written, one transaction each", demos / writeSeconds, writeSeconds * 1e3 / demos,
@@ -189,7 +122,7 @@ void measureDatabase(int demos)
         DetailsCache cache(dir.path());
         for (int demo = 0; demo < demos; ++demo) {
             const QByteArray path = "/demos/" + QByteArray::number(demo);
-            cache.store({path, demo, demo}, demoNumber(demo).details);
+            cache.store({path, demo, demo}, bench::indexedDemoNumber(demo).details);
         }
         cache.save(DetailsCache::Keep::All);
     }

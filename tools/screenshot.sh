@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Starts Krellix under Xvfb with a sample demo library and saves a picture of its window.
-# Usage: tools/screenshot.sh [output.png]   (default: docs/screenshot.png)
+# Starts Krellix under Xvfb with a sample demo library and saves a picture of its window at its
+# start size, then one of the window enlarged with the events of a match.
+# Usage: tools/screenshot.sh [output.png [enlarged.png]]
+#        (default: docs/screenshot.png and docs/screenshot-events.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/screenshot.png}")
+enlarged=$(realpath -m "${2:-docs/screenshot-events.png}")
 tools/setup.sh
 for tool in xvfb-run:xvfb import:imagemagick xdotool:xdotool; do
     command -v "${tool%%:*}" >/dev/null || {
@@ -11,8 +14,8 @@ for tool in xvfb-run:xvfb import:imagemagick xdotool:xdotool; do
         DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${tool##*:}"
     }
 done
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"$(nproc)" --target krellix
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKRELLIX_BENCH=ON >/dev/null
+cmake --build build/release -j"$(nproc)" --target krellix krellix_make_match
 
 sample=$(mktemp -d)
 trap 'rm -rf "$sample"' EXIT
@@ -28,8 +31,10 @@ touch "$demos/clan-wars/week1/"{supply-final,goldrush-round2}.dm_84 \
       "$demos/cups/summer-cup/"{braundorf-semi,oasis-final}.dm_84 \
       "$demos/"{frag-movie-raw,best-of-2026}.dm_84 "$demos/old-tournament.dm_83"
 echo "Great defence on the second stage" > "$demos/best-of-2026.dm_84.txt"
+# The last demo of the list is a match with kills and chat, for the events panel.
+build/release/bench/krellix_make_match "$demos/supply-final.dm_84" 2
 
-xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     "$1/program/krellix" &
     pid=$!
     for _ in $(seq 50); do xdotool search --name "Krellix v" >/dev/null 2>&1 && break; sleep 0.1; done
@@ -42,6 +47,12 @@ xvfb-run -a -s "-screen 0 640x480x24" bash -c '
     xdotool mousemove --window "$window" 270 68 click 1
     sleep 0.5
     import -window "$window" "$2"
+    # Enlarged, the last demo selected: the panel below the tree shows its events.
+    xdotool windowsize "$window" 1000 700
+    sleep 0.5
+    xdotool key --window "$window" End
+    sleep 1.5
+    import -window "$window" "$3"
     kill "$pid"
-' _ "$sample" "$out"
-echo "Saved $out"
+' _ "$sample" "$out" "$enlarged"
+echo "Saved $out and $enlarged"

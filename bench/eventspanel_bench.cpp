@@ -1,0 +1,125 @@
+// The events panel of the enlarged window: from selecting a demo of a 12 MB match to its kills
+// listed, and the longest the window's event loop waits meanwhile. Targets: the panel filled
+// within 300 ms, the window never waiting more than 50 ms.
+
+#include "bench/benchwindow.h"
+#include "bench/syntheticmatch.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace krellix::bench {
+namespace {
+
+constexpr qint64 MatchBytes = 12 * 1024 * 1024;
+constexpr int TickMs = 5;
+constexpr qint64 GiveUpMs = 10000;
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(path.section(u'/', 0, -2));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A program folder, a game and two copies of the match under `root`: selecting the one, then
+// the other, makes the panel read a recording each time.
+QString layOut(const QString& root)
+{
+    const QString program = root + QStringLiteral("/program");
+    const QString game = root + QStringLiteral("/game");
+    QFile language(QStringLiteral(KRELLIX_SOURCE_DIR "/resources/lang/english.lng"));
+    const QByteArray match = syntheticMatch(MatchBytes);
+    const bool written = language.open(QIODevice::ReadOnly) &&
+                         writeFile(program + QStringLiteral("/language.lng"), language.readAll()) &&
+                         writeFile(program + QStringLiteral("/path.dat"), game.toUtf8()) &&
+                         writeFile(game + QStringLiteral("/ET.exe"), "MZ") &&
+                         writeFile(game + QStringLiteral("/etpro/demos/a.dm_84"), match) &&
+                         writeFile(game + QStringLiteral("/etpro/demos/b.dm_84"), match);
+    return written ? program : QString();
+}
+
+void BM_SelectDemoUntilEventsListed(benchmark::State& state)
+{
+    QTemporaryDir root;
+    const QString program = layOut(root.path());
+    RefusingDialogs dialogs;
+    const std::unique_ptr<FrmMain> window =
+        program.isEmpty() ? nullptr : startWindow(program, dialogs);
+    if (!window) {
+        state.SkipWithError("the window did not start");
+        return;
+    }
+    window->resize(window->size() + QSize(600, 400));
+    TreeView* tree = demoTree(*window);
+    const auto* events = window->findChild<QTreeView*>(QStringLiteral("lvwEvents"));
+
+    // The loop's ticks: a gap between two is how long the window could not answer.
+    QElapsedTimer clock;
+    qint64 lastTick = 0, longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(TickMs);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    ticker.start();
+
+    int selection = 0;
+    qint64 worst = 0;
+    for (auto _ : state) {
+        const qint32 entry = tree->library().find(selection++ % 2 ? QStringLiteral("b.dm_84")
+                                                                  : QStringLiteral("a.dm_84"));
+        clock.start();
+        lastTick = 0;
+        tree->nodeOf(entry).setSelected(true);
+        while (events->model()->rowCount() == 0 && clock.elapsed() < GiveUpMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, TickMs);
+        const qint64 filled = clock.elapsed();
+        state.SetIterationTime(double(filled) / 1000);
+        worst = std::max(worst, filled);
+        if (events->model()->rowCount() == 0)
+            state.SkipWithError("the events never came");
+    }
+    state.counters["events"] = events->model()->rowCount();
+    state.counters["worst_ms"] = double(worst);
+    state.counters["longest_wait_ms"] = double(longestGap);
+}
+BENCHMARK(BM_SelectDemoUntilEventsListed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+} // namespace krellix::bench
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    for (const char* folder : {"runtime", "config", "cache", "data"})
+        QDir().mkpath(home.path() + u'/' + QLatin1String(folder));
+    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
