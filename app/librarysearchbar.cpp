@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QSettings>
 #include <QTextDocument>
 
@@ -69,7 +70,11 @@ LibrarySearchBar::~LibrarySearchBar() = default;
 void LibrarySearchBar::createControls()
 {
     setObjectName(QStringLiteral("barLibrarySearch"));
+    // The window's black, with light words beside the box as in the option band.
     setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     txtSearch->setClearButtonEnabled(true);
