@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts Krellix under Xvfb with a sample demo library and saves a picture of its window at its
-# start size, then one of the window enlarged with the events of a match.
+# start size, then one of the window enlarged with the events of a match and a search.
 # Usage: tools/screenshot.sh [output.png [enlarged.png]]
 #        (default: docs/screenshot.png and docs/screenshot-events.png)
 set -euo pipefail
@@ -47,11 +47,15 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     xdotool mousemove --window "$window" 270 68 click 1
     sleep 0.5
     import -window "$window" "$2"
-    # Enlarged, the last demo selected: the panel below the tree shows its events.
+    # Enlarged, the last demo selected: the panel below the tree shows its events, and the
+    # search narrows the tree to the demos where one of its players killed.
     xdotool windowsize "$window" 1000 700
     sleep 0.5
     xdotool key --window "$window" End
     sleep 1.5
+    xdotool key --window "$window" ctrl+f
+    xdotool type --window "$window" "kills:kestrel"
+    sleep 1
     import -window "$window" "$3"
     kill "$pid"
 ' _ "$sample" "$out" "$enlarged"
