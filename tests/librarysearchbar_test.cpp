@@ -145,7 +145,7 @@ TEST_F(LibrarySearchBar, FindsDemosByTheirPlayersKillsAndWeaponsOnceIndexed)
     EXPECT_TRUE(current().isEmpty());
 }
 
-TEST_F(LibrarySearchBar, TheNarrowedTreeIsRenamedRefreshedAndPlayedAsTheWholeOne)
+TEST_F(LibrarySearchBar, TheNarrowedTreeIsRenamedRefreshedPlayedAndDeletedFromAsTheWholeOne)
 {
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     window().resize(EnlargedSize);
@@ -184,6 +184,17 @@ TEST_F(LibrarySearchBar, TheNarrowedTreeIsRenamedRefreshedAndPlayedAsTheWholeOne
     search(QString());
     EXPECT_EQ(shownRows(), QStringList({"cup", "cup/grand-final.dm_84", "cup/semi.dm_84", "fun"}));
     EXPECT_EQ(selected(), QStringLiteral("cup/grand-final.dm_84"));
+
+    // Delete in the narrowed tree: the demo found goes to the trash, the search stays.
+    search(QStringLiteral("goldrush"));
+    ASSERT_EQ(shownRows(), QStringList({"cup", "cup/semi.dm_84"}));
+    EXPECT_EQ(current(), QStringLiteral("cup/semi.dm_84"));
+    dialogs.answerMessage(IDYES);
+    pressKeyOnTree(Qt::Key_Delete);
+    EXPECT_FALSE(exists(demoDir() + "/cup/semi.dm_84"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count() == QStringLiteral("0 of 2 demos"); }))
+        << count().toStdString();
+    EXPECT_TRUE(shownRows().isEmpty());
 }
 
 TEST_F(LibrarySearchBar, ThePauseIsKeptAcrossStarts)

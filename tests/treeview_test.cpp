@@ -1,9 +1,11 @@
 #include "toolkit/treeview.h"
 
 #include "core/demolibrary.h"
+#include "toolkit/demotreemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QBitArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -235,6 +237,47 @@ void PrintTo(const MouseCase& c, std::ostream* out)
 class TreeViewMouseTest : public TreeViewTest, public ::testing::WithParamInterface<MouseCase>
 {
 };
+
+TEST_F(TreeViewTest, NarrowingShowsTheDemosFoundWithTheirFoldersOpenAndKeepsTheNodes)
+{
+    showSample();
+    a2.setSelected(true);
+    a2.EnsureVisible();
+    const auto shown = [this] {
+        QStringList rows;
+        for (QModelIndex row = tree->model()->index(0, 0); row.isValid();
+             row = tree->indexBelow(row))
+            rows << tree->library().relativePath(tree->demoModel()->entryOf(row));
+        return rows;
+    };
+    const auto demos = [this](std::initializer_list<TreeNode> found) {
+        QBitArray bits(tree->library().size());
+        for (const TreeNode& node : found)
+            bits.setBit(node.entry());
+        return bits;
+    };
+    ASSERT_EQ(shown(), QStringList({"a", "a/a1", "a/a2.dm_84", "empty", "b.dm_84"}));
+
+    tree->narrow(demos({x, a2}));
+    EXPECT_EQ(shown(), QStringList({"a", "a/a1", "a/a1/x.dm_84", "a/a2.dm_84"}));
+    EXPECT_TRUE(a2.Selected()) << "the current node stays while shown";
+    EXPECT_TRUE(b) << "narrowing is no rebuild";
+    EXPECT_FALSE(b.index().isValid());
+
+    // A sort keeps the narrowing; a node left out loses the selection.
+    tree->demoModel()->sort(NameColumn, Qt::DescendingOrder);
+    tree->narrow(demos({x}));
+    EXPECT_EQ(shown(), QStringList({"a", "a/a1", "a/a1/x.dm_84"}));
+    EXPECT_FALSE(tree->currentIndex().isValid());
+    tree->narrow(demos({}));
+    EXPECT_TRUE(shown().isEmpty());
+
+    // The whole tree again, its folders open as before the narrowing.
+    tree->demoModel()->sort(-1);
+    tree->narrow({});
+    EXPECT_FALSE(tree->isNarrowed());
+    EXPECT_EQ(shown(), QStringList({"a", "a/a1", "a/a2.dm_84", "empty", "b.dm_84"}));
+}
 
 TEST_P(TreeViewMouseTest, PressGivesMouseDownThenNodeClickOnANode)
 {
