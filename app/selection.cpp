@@ -1,7 +1,6 @@
 #include "app/frmmain.h"
 
 #include "app/demoeventspanel.h"
-#include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
 
 namespace krellix {
@@ -25,18 +24,11 @@ void FrmMain::searchNarrowed()
     // out gives way to the first demo found.
     if (!tvwDemos->isNarrowed() || (CurrentNode_ && CurrentNode_.index().isValid()))
         return;
-    CurrentNode_ = TreeNode();
-    const DemoTreeModel& model = *tvwDemos->demoModel();
-    for (QModelIndex row = model.index(0, 0); row.isValid(); row = tvwDemos->indexBelow(row)) {
-        const TreeNode node = tvwDemos->nodeOf(model.entryOf(row));
-        if (node.isDemo()) {
-            CurrentNode_ = node;
-            node.setSelected(true);
-            node.EnsureVisible();
-            return;
-        }
-    }
-    pnlDemoEvents->showDemo(QString());
+    CurrentNode_ = tvwDemos->firstShownDemo();
+    if (CurrentNode_)
+        CurrentNode_.setSelected(true);
+    else
+        pnlDemoEvents->showDemo(QString());
 }
 
 bool FrmMain::prepareReselection(bool bKeepSelection, QString& sItemToSelect) const

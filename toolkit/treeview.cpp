@@ -114,6 +114,14 @@ void TreeView::narrow(const QBitArray& demos)
     }
 }
 
+TreeNode TreeView::firstShownDemo()
+{
+    for (QModelIndex row = model_->index(0, 0); row.isValid(); row = indexBelow(row))
+        if (const TreeNode node = nodeFor(row); node.isDemo())
+            return node;
+    return {};
+}
+
 bool TreeView::isNarrowed() const
 {
     return model_->isNarrowed();

@@ -135,6 +135,8 @@ public:
     // before. The current node stays current while it is shown.
     void narrow(const QBitArray& demos);
     bool isNarrowed() const;
+    // The first demo of the rows the tree shows (open folders only), top down; null for none.
+    TreeNode firstShownDemo();
 
     // A text the tree shows in place of the nodes while it has none, such as where the nodes
     // come from. It is no node: nothing selects, edits or opens it.
