@@ -112,6 +112,8 @@ void LibrarySearchBar::setTexts(const HeldTexts& texts)
 
 void LibrarySearchBar::listed()
 {
+    // The tree shows the new listing as narrowed for the last one, by other entry numbers.
+    shown_.clear();
     finder_.list(tree_.library(), tree_.demoModel()->allDetails());
 }
 

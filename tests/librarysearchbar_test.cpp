@@ -135,6 +135,7 @@ TEST_F(LibrarySearchBar, FindsDemosByTheirPlayersKillsAndWeaponsOnceIndexed)
         EXPECT_EQ(shownRows(), c.rows);
         EXPECT_EQ(count(), QString::fromUtf8(c.count));
     }
+    EXPECT_FALSE(tree()->showsEmptyText()) << "the folder is not empty: nothing was found";
     // Esc clears the box; in the enlarged window it stays.
     QTest::keyClick(box(), Qt::Key_Escape);
     EXPECT_TRUE(box()->text().isEmpty());

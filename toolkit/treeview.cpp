@@ -235,7 +235,8 @@ void TreeView::setEmptyText(const QString& text)
 
 bool TreeView::showsEmptyText() const
 {
-    return !emptyText_.isEmpty() && model_->rowCount() == 0;
+    // A search that finds nothing leaves the tree empty too, but the folder is not.
+    return !emptyText_.isEmpty() && library().size() == 0;
 }
 
 void TreeView::paintEvent(QPaintEvent* event)
