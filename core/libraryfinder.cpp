@@ -40,17 +40,20 @@ struct LibraryFinder::Shared
     std::vector<qint32> idOfEntry; // its demos' numbers in the search; -1 for folders
     quint64 listedNumber = 0;
     quint64 lastNumber = 0; // of the last listing handed to the finder
-    QHash<qint32, SharedDetails> detailsWhileListing;
 
-    // The listing for the finder's thread to take up.
+    // The work for the finder's thread: a listing to take up, details of the last listing's
+    // demos to learn (the window's thread only hands them over).
     std::mutex jobMutex;
     std::condition_variable jobWake;
     std::optional<Listing> job;
+    QHash<qint32, SharedDetails> details;
+    quint64 detailsNumber = 0; // the listing whose entries `details` are keyed by
     bool stop = false;
     std::jthread thread;
 
     qint32 idOf(const QByteArray& digest);
     void takeUp(Listing listing);
+    void learn(const QHash<qint32, SharedDetails>& learnt, quint64 number);
     void run();
 };
 
@@ -67,15 +70,25 @@ qint32 LibraryFinder::Shared::idOf(const QByteArray& digest)
 void LibraryFinder::Shared::run()
 {
     for (;;) {
-        Listing listing;
+        std::optional<Listing> listing;
+        QHash<qint32, SharedDetails> learnt;
+        quint64 number = 0;
         {
             std::unique_lock lock(jobMutex);
-            jobWake.wait(lock, [this] { return stop || job; });
+            jobWake.wait(lock, [this] { return stop || job || !details.isEmpty(); });
             if (stop)
                 return;
-            listing = std::move(*std::exchange(job, std::nullopt));
+            // A listing first: the details that came meanwhile are of its demos.
+            if (job)
+                listing = std::exchange(job, std::nullopt);
+            else
+                learnt = std::exchange(details, {});
+            number = detailsNumber;
         }
-        takeUp(std::move(listing));
+        if (listing)
+            takeUp(std::move(*listing));
+        else
+            learn(learnt, number);
     }
 }
 
@@ -126,19 +139,28 @@ void LibraryFinder::Shared::takeUp(Listing listing)
         listedLibrary = library;
         idOfEntry = std::move(ids);
         listedNumber = listing.number;
-        if (listedNumber == lastNumber) {
-            for (auto details = detailsWhileListing.cbegin(); details != detailsWhileListing.cend();
-                 ++details) {
-                const qint32 id = idOfEntry[size_t(details.key())];
-                if (id >= 0 && !search.isIndexed(id))
-                    search.setFacts(id, searchFactsOf(**details));
-            }
-            detailsWhileListing.clear();
+        if (listedNumber == lastNumber)
             QMetaObject::invokeMethod(owner, &LibraryFinder::listed, Qt::QueuedConnection);
-        }
     }
     if (listedPaths)
         listedPaths(std::move(paths));
+}
+
+void LibraryFinder::Shared::learn(const QHash<qint32, SharedDetails>& learnt, quint64 number)
+{
+    auto details = learnt.cbegin();
+    while (details != learnt.cend()) {
+        std::lock_guard lock(mutex);
+        if (listedNumber != number)
+            return; // of a listing that another replaced
+        for (int held = 0; held < DemosPerHold && details != learnt.cend(); ++held, ++details) {
+            const qint32 entry = details.key();
+            const qint32 id =
+                entry >= 0 && size_t(entry) < idOfEntry.size() ? idOfEntry[size_t(entry)] : -1;
+            if (id >= 0 && !search.isIndexed(id))
+                search.setFacts(id, searchFactsOf(**details));
+        }
+    }
 }
 
 LibraryFinder::LibraryFinder(std::function<void(QList<QByteArray>)> listedPaths, QObject* parent)
@@ -165,11 +187,13 @@ void LibraryFinder::list(const DemoLibrary& library, const QHash<qint32, SharedD
     {
         std::lock_guard lock(shared_->mutex);
         number = ++shared_->lastNumber;
-        shared_->detailsWhileListing.clear();
     }
     {
         std::lock_guard lock(shared_->jobMutex);
         shared_->job = Listing{library, details, number};
+        // Details of the listing before are of other entries.
+        shared_->details.clear();
+        shared_->detailsNumber = number;
     }
     shared_->jobWake.notify_all();
 }
@@ -190,16 +214,11 @@ void LibraryFinder::knowDetails(qint32 entry, const SharedDetails& details)
 {
     if (!details)
         return;
-    std::lock_guard lock(shared_->mutex);
-    if (shared_->listedNumber != shared_->lastNumber) {
-        shared_->detailsWhileListing.insert(entry, details);
-        return;
+    {
+        std::lock_guard lock(shared_->jobMutex);
+        shared_->details.insert(entry, details);
     }
-    if (entry < 0 || size_t(entry) >= shared_->idOfEntry.size())
-        return;
-    const qint32 id = shared_->idOfEntry[size_t(entry)];
-    if (id >= 0 && !shared_->search.isIndexed(id))
-        shared_->search.setFacts(id, searchFactsOf(*details));
+    shared_->jobWake.notify_all();
 }
 
 LibraryMatches LibraryFinder::find(const SearchQuery& query) const
@@ -224,15 +243,6 @@ LibraryMatches LibraryFinder::find(const SearchQuery& query) const
         }
     }
     return matches;
-}
-
-qint32 LibraryFinder::notIndexedCount() const
-{
-    std::lock_guard lock(shared_->mutex);
-    qint32 count = 0;
-    for (const qint32 id : shared_->idOfEntry)
-        count += id >= 0 && !shared_->search.isIndexed(id);
-    return count;
 }
 
 } // namespace krellix

@@ -28,7 +28,8 @@ struct LibraryMatches
 // of it and, until it is indexed, its details. Each demo keeps one number in the search for
 // as long as the program runs, whatever the listings; a new listing is taken up on a thread of
 // its own (the paths of 200,000 demos take a while), with what an earlier listing knew
-// carried over. Every other call comes from the window's thread, except knowIndexed().
+// carried over; the details of demos are learnt there too. Every other call comes from the
+// window's thread, except knowIndexed().
 class LibraryFinder : public QObject
 {
     Q_OBJECT
@@ -48,13 +49,12 @@ public:
     // What the index knows of a demo, by its path's digest. Thread-safe: the index's
     // writer tells the demos it already holds.
     void knowIndexed(const QByteArray& digest, const DemoSearchFacts& facts);
-    // The details of the listed `entry`, which tell the search until the demo is indexed.
+    // The details of the last listing's `entry`, which tell the search until the demo is
+    // indexed; learnt on the finder's thread.
     void knowDetails(qint32 entry, const SharedDetails& details);
 
     // The demos of the last listing that meet `query`; nothing while it is not listed.
     LibraryMatches find(const SearchQuery& query) const;
-    // How many of the last listing's demos are not indexed yet.
-    qint32 notIndexedCount() const;
 
 signals:
     // The last listing is searchable.

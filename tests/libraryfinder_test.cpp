@@ -55,7 +55,7 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
     finder.knowIndexed(digestOf(demoDir() + "/cup/final.dm_84"), killerOn("oasis", "^1Axe"));
     const DemoLibrary first = DemoLibrary::scan(demoDir());
     finder.list(first, {});
-    // Details that arrive while the listing is taken up are kept for it.
+    // Details that arrive while the listing is taken up are learnt for it.
     auto details = std::make_shared<DemoDetails>();
     details->known = true;
     details->map = QStringLiteral("goldrush");
@@ -63,7 +63,9 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
     ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
 
     EXPECT_EQ(found(finder, first, "kills:axe"), QStringList({"cup/final.dm_84"}));
-    EXPECT_EQ(found(finder, first, "goldrush"), QStringList({"cup/semi.dm_84"}));
+    // The details are learnt on the finder's thread, after the listing.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return found(finder, first, "goldrush") == QStringList({"cup/semi.dm_84"}); }));
     EXPECT_EQ(found(finder, first, "semi"), QStringList({"cup/semi.dm_84"}));
     const LibraryMatches all = finder.find(parseSearchQuery(QStringLiteral("dm_84")));
     EXPECT_EQ(all.found, 2);
