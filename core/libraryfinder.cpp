@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -47,8 +48,8 @@ struct LibraryFinder::Shared
     std::condition_variable jobWake;
     std::optional<Listing> job;
     QHash<qint32, SharedDetails> details;
-    quint64 detailsNumber = 0; // the listing whose entries `details` are keyed by
-    bool stop = false;
+    quint64 detailsNumber = 0;      // the listing whose entries `details` are keyed by
+    std::atomic<bool> stop = false; // also ends a listing being taken up
     std::jthread thread;
 
     qint32 idOf(const QByteArray& digest);
@@ -107,6 +108,8 @@ void LibraryFinder::Shared::takeUp(Listing listing)
     std::vector<qint32> ids(size_t(library.size()), -1);
     QList<QByteArray> paths;
     for (qint32 first = 0; first < library.size(); first += DemosPerHold) {
+        if (stop)
+            return;
         const qint32 end = std::min(first + DemosPerHold, library.size());
         // The paths and their digests outside the hold: they are what costs.
         std::vector<QByteArray> digests(size_t(end - first));
