@@ -10,6 +10,10 @@
 # a home, config, cache and runtime folder of its own; it is ended after its first frame.
 # Figures are wall-clock medians of several runs, after one warm-up run of each.
 #
+# With KRELLIX_FULL_INDEX=1 the library index holds every demo before the first start (twelve
+# players and 200 kills each, current), as after a player's library was indexed; filling it
+# takes minutes.
+#
 # Usage: bench/first_start.sh [BUILD_DIR]   (default build/bench, a Release build)
 set -euo pipefail
 
@@ -18,7 +22,8 @@ build="${1:-$source_dir/build/bench}"
 runs=7
 
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKRELLIX_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target krellix krellix_make_library >/dev/null
+cmake --build "$build" -j"$(nproc)" --target krellix krellix_make_library \
+    krellix_make_index >/dev/null
 
 work="$(mktemp -d)"
 xvfb_pid=
@@ -35,6 +40,10 @@ mkdir -p "$work/home" "$work/config" "$work/cache" "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
+if [ "${KRELLIX_FULL_INDEX:-}" = 1 ]; then
+    echo "filling the library index ..."
+    "$build/bench/krellix_make_index" "$demos" "$work/cache/krellix"
+fi
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # One X server for every start; it writes the display it chose into the file.

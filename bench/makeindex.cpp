@@ -1,0 +1,40 @@
+// Fills the library index of a benchmark library as if every demo had been indexed: each demo
+// known by its path and its file's stamp, with twelve players and 200 kills, so that a start
+// of the program finds the index full and current.
+
+#include "bench/indexeddemos.h"
+#include "core/demolibrary.h"
+#include "core/filestamp.h"
+#include "core/pathdigest.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s DEMO_FOLDER INDEX_FOLDER\n", argv[0]);
+        return 2;
+    }
+    using namespace krellix;
+    const DemoLibrary library = DemoLibrary::scan(QString::fromLocal8Bit(argv[1]));
+    LibraryIndex index(QString::fromLocal8Bit(argv[2]));
+    int demos = 0;
+    for (qint32 entry = 0; entry < library.size(); ++entry) {
+        if (library.at(entry).kind != LibraryEntry::Kind::Demo)
+            continue;
+        const QByteArray path = QFile::encodeName(library.filePath(entry));
+        IndexedDemo demo = bench::indexedDemoNumber(demos++);
+        demo.digest = pathDigest(path);
+        demo.stamp = fileStampOf(path).value_or(FileStamp{});
+        if (!index.write(demo)) {
+            std::fprintf(stderr, "writing %s failed\n", path.constData());
+            return 1;
+        }
+    }
+    std::printf("%d demos indexed\n", demos);
+    return 0;
+}
