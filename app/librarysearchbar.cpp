@@ -2,7 +2,6 @@
 
 #include "core/pathdigest.h"
 #include "core/searchquery.h"
-#include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
 
 #include <QAction>
@@ -114,12 +113,12 @@ void LibrarySearchBar::listed()
 {
     // The tree shows the new listing as narrowed for the last one, by other entry numbers.
     shown_.clear();
-    finder_.list(tree_.library(), tree_.demoModel()->allDetails());
+    finder_.list(tree_.library());
 }
 
 void LibrarySearchBar::detailsRead(qint32 entry, const SharedDetails& details)
 {
-    finder_.knowDetails(entry, details);
+    finder_.knowDetails(tree_.library(), entry, details);
 }
 
 void LibrarySearchBar::setPinned(bool pinned)
@@ -139,21 +138,6 @@ void LibrarySearchBar::startSearch()
 bool LibrarySearchBar::isSearching() const
 {
     return !txtSearch->text().isEmpty() || txtSearch->hasFocus();
-}
-
-QString LibrarySearchBar::text() const
-{
-    return txtSearch->text();
-}
-
-void LibrarySearchBar::setText(const QString& text)
-{
-    txtSearch->setText(text);
-}
-
-bool LibrarySearchBar::isIndexingPaused() const
-{
-    return indexer_.isPaused();
 }
 
 void LibrarySearchBar::setIndexingPaused(bool paused)

@@ -41,10 +41,6 @@ public:
     // Shows the box and puts the focus in it.
     void startSearch();
     bool isSearching() const;
-    // The words in the box.
-    QString text() const;
-    void setText(const QString& text);
-    bool isIndexingPaused() const;
     void setIndexingPaused(bool paused);
 
 signals:

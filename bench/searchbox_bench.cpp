@@ -77,7 +77,7 @@ int run()
     paintOnce(&tree);
 
     LibraryFinder finder;
-    finder.list(library, {});
+    finder.list(library);
     int demos = 0;
     for (qint32 entry = 0; entry < library.size(); ++entry) {
         if (library.at(entry).kind != LibraryEntry::Kind::Demo)

@@ -3,6 +3,7 @@
 #include "core/pathdigest.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <atomic>
 #include <condition_variable>
@@ -22,8 +23,15 @@ constexpr qint32 DemosPerHold = 1024;
 struct Listing
 {
     DemoLibrary library;
-    QHash<qint32, SharedDetails> details;
     quint64 number = 0;
+};
+
+// A demo's details, with the listing that numbers the demo.
+struct LearntDetails
+{
+    DemoLibrary library;
+    qint32 entry = -1;
+    SharedDetails details;
 };
 
 } // namespace
@@ -42,19 +50,18 @@ struct LibraryFinder::Shared
     quint64 listedNumber = 0;
     quint64 lastNumber = 0; // of the last listing handed to the finder
 
-    // The work for the finder's thread: a listing to take up, details of the last listing's
-    // demos to learn (the window's thread only hands them over).
+    // The work for the finder's thread: a listing to take up, details of demos to learn (the
+    // window's thread only hands them over).
     std::mutex jobMutex;
     std::condition_variable jobWake;
     std::optional<Listing> job;
-    QHash<qint32, SharedDetails> details;
-    quint64 detailsNumber = 0;      // the listing whose entries `details` are keyed by
+    std::vector<LearntDetails> details;
     std::atomic<bool> stop = false; // also ends a listing being taken up
     std::jthread thread;
 
     qint32 idOf(const QByteArray& digest);
     void takeUp(Listing listing);
-    void learn(const QHash<qint32, SharedDetails>& learnt, quint64 number);
+    void learn(const std::vector<LearntDetails>& learnt);
     void run();
 };
 
@@ -72,24 +79,18 @@ void LibraryFinder::Shared::run()
 {
     for (;;) {
         std::optional<Listing> listing;
-        QHash<qint32, SharedDetails> learnt;
-        quint64 number = 0;
+        std::vector<LearntDetails> learnt;
         {
             std::unique_lock lock(jobMutex);
-            jobWake.wait(lock, [this] { return stop || job || !details.isEmpty(); });
+            jobWake.wait(lock, [this] { return stop || job || !details.empty(); });
             if (stop)
                 return;
-            // A listing first: the details that came meanwhile are of its demos.
-            if (job)
-                listing = std::exchange(job, std::nullopt);
-            else
-                learnt = std::exchange(details, {});
-            number = detailsNumber;
+            listing = std::exchange(job, std::nullopt);
+            learnt = std::exchange(details, {});
         }
         if (listing)
             takeUp(std::move(*listing));
-        else
-            learn(learnt, number);
+        learn(learnt);
     }
 }
 
@@ -131,9 +132,6 @@ void LibraryFinder::Shared::takeUp(Listing listing)
             const qint32 id = idOf(digest);
             ids[size_t(entry)] = id;
             search.setName(id, library.name(entry));
-            const auto details = listing.details.constFind(entry);
-            if (details != listing.details.cend() && !search.isIndexed(id))
-                search.setFacts(id, searchFactsOf(**details));
         }
     }
 
@@ -149,19 +147,22 @@ void LibraryFinder::Shared::takeUp(Listing listing)
         listedPaths(std::move(paths));
 }
 
-void LibraryFinder::Shared::learn(const QHash<qint32, SharedDetails>& learnt, quint64 number)
+void LibraryFinder::Shared::learn(const std::vector<LearntDetails>& learnt)
 {
-    auto details = learnt.cbegin();
-    while (details != learnt.cend()) {
+    // Known by their paths, as the index knows them: a listing taken up meanwhile renumbers
+    // the entries, not the demos.
+    for (size_t first = 0; first < learnt.size(); first += DemosPerHold) {
+        const size_t end = std::min(first + DemosPerHold, learnt.size());
+        std::vector<QByteArray> digests;
+        digests.reserve(end - first);
+        for (size_t i = first; i < end; ++i)
+            digests.push_back(
+                pathDigest(QFile::encodeName(learnt[i].library.filePath(learnt[i].entry))));
         std::lock_guard lock(mutex);
-        if (listedNumber != number)
-            return; // of a listing that another replaced
-        for (int held = 0; held < DemosPerHold && details != learnt.cend(); ++held, ++details) {
-            const qint32 entry = details.key();
-            const qint32 id =
-                entry >= 0 && size_t(entry) < idOfEntry.size() ? idOfEntry[size_t(entry)] : -1;
-            if (id >= 0 && !search.isIndexed(id))
-                search.setFacts(id, searchFactsOf(**details));
+        for (size_t i = first; i < end; ++i) {
+            const qint32 id = idOf(digests[i - first]);
+            if (!search.isIndexed(id))
+                search.setFacts(id, searchFactsOf(*learnt[i].details));
         }
     }
 }
@@ -184,7 +185,7 @@ LibraryFinder::~LibraryFinder()
     shared_->thread.join();
 }
 
-void LibraryFinder::list(const DemoLibrary& library, const QHash<qint32, SharedDetails>& details)
+void LibraryFinder::list(const DemoLibrary& library)
 {
     quint64 number = 0;
     {
@@ -193,10 +194,7 @@ void LibraryFinder::list(const DemoLibrary& library, const QHash<qint32, SharedD
     }
     {
         std::lock_guard lock(shared_->jobMutex);
-        shared_->job = Listing{library, details, number};
-        // Details of the listing before are of other entries.
-        shared_->details.clear();
-        shared_->detailsNumber = number;
+        shared_->job = Listing{library, number};
     }
     shared_->jobWake.notify_all();
 }
@@ -213,13 +211,14 @@ void LibraryFinder::knowIndexed(const QByteArray& digest, const DemoSearchFacts&
     shared_->search.setFacts(shared_->idOf(digest), facts);
 }
 
-void LibraryFinder::knowDetails(qint32 entry, const SharedDetails& details)
+void LibraryFinder::knowDetails(const DemoLibrary& library, qint32 entry,
+                                const SharedDetails& details)
 {
-    if (!details)
+    if (!details || entry < 0 || entry >= library.size())
         return;
     {
         std::lock_guard lock(shared_->jobMutex);
-        shared_->details.insert(entry, details);
+        shared_->details.push_back({library, entry, details});
     }
     shared_->jobWake.notify_all();
 }

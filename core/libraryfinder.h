@@ -6,7 +6,6 @@
 
 #include <QBitArray>
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -40,18 +39,17 @@ public:
                            QObject* parent = nullptr);
     ~LibraryFinder() override;
 
-    // Takes up a new listing; `details` are the demos' details known so far, by entry.
-    // listed() tells when it is searchable.
-    void list(const DemoLibrary& library, const QHash<qint32, SharedDetails>& details);
+    // Takes up a new listing; listed() tells when it is searchable.
+    void list(const DemoLibrary& library);
     // True once the last listing is searchable.
     bool isListed() const;
 
     // What the index knows of a demo, by its path's digest. Thread-safe: the index's
     // writer tells the demos it already holds.
     void knowIndexed(const QByteArray& digest, const DemoSearchFacts& facts);
-    // The details of the last listing's `entry`, which tell the search until the demo is
-    // indexed; learnt on the finder's thread.
-    void knowDetails(qint32 entry, const SharedDetails& details);
+    // The details of `library`'s `entry`, which tell the search until the demo is indexed;
+    // learnt on the finder's thread.
+    void knowDetails(const DemoLibrary& library, qint32 entry, const SharedDetails& details);
 
     // The demos of the last listing that meet `query`; nothing while it is not listed.
     LibraryMatches find(const SearchQuery& query) const;

@@ -54,12 +54,12 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
     // The index tells what it holds before the first listing is taken up.
     finder.knowIndexed(digestOf(demoDir() + "/cup/final.dm_84"), killerOn("oasis", "^1Axe"));
     const DemoLibrary first = DemoLibrary::scan(demoDir());
-    finder.list(first, {});
+    finder.list(first);
     // Details that arrive while the listing is taken up are learnt for it.
     auto details = std::make_shared<DemoDetails>();
     details->known = true;
     details->map = QStringLiteral("goldrush");
-    finder.knowDetails(first.find(QStringLiteral("cup/semi.dm_84")), details);
+    finder.knowDetails(first, first.find(QStringLiteral("cup/semi.dm_84")), details);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
 
     EXPECT_EQ(found(finder, first, "kills:axe"), QStringList({"cup/final.dm_84"}));
@@ -79,7 +79,7 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
     // A new listing with a demo more: what was known stays; the new demo is found by name.
     createFile(demoDir() + "/cup/quarter.dm_84");
     const DemoLibrary second = DemoLibrary::scan(demoDir(), {}, &first);
-    finder.list(second, {});
+    finder.list(second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
     EXPECT_EQ(found(finder, second, "kills:axe"), QStringList({"cup/final.dm_84"}));
     EXPECT_EQ(found(finder, second, "goldrush"), QStringList({"cup/semi.dm_84"}));

@@ -66,8 +66,6 @@ public:
     void setDetails(qint32 entry, const SharedDetails& details);
     // Shows the demo as not read yet: what was shown no longer belongs to the file.
     void forgetDetails(qint32 entry);
-    // The details known so far, by entry.
-    const DemoOrder::Details& allDetails() const { return details_; }
     // Null while the demo's details have not been read.
     const DemoDetails* detailsOf(qint32 entry) const;
     // The column the demos are sorted by; -1 for the listing order.
