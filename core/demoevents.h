@@ -71,6 +71,10 @@ struct DemoEvents
     bool known() const { return error != DemoEventsError::NotARecording; }
 };
 
+// Raised whenever a change of the reading changes what a recording gives, so that whatever was
+// kept from an older reading (the library index) is read again.
+constexpr int EventReaderVersion = 2;
+
 // Decodes every snapshot and server command of the recording at `path` (its bytes as the
 // system knows them) and gives its kills and chat lines. Checks `stop` as it goes.
 DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop = {});

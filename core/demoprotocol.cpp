@@ -60,6 +60,7 @@ constexpr Protocol arena(int number)
             .firstPlayerString = 544,
             .levelStartString = 21,
             .largestMessage = 16384,
+            .parseEntities = BackupFrames * 256, // ioquake3's, whose clients record these
             .entityFields = ArenaEntityFields,
             .eventFields = ArenaEventFields,
             .playerFields = ArenaPlayerFields,
@@ -72,6 +73,7 @@ constexpr Protocol territory(int number)
             .firstPlayerString = 689,
             .levelStartString = 11,
             .largestMessage = LargestMessage,
+            .parseEntities = 2048,
             .entityFields = TerritoryEntityFields,
             .clampsFieldCount = true,
             .eventFields = TerritoryEventFields,

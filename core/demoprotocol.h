@@ -58,6 +58,9 @@ struct Protocol
     int firstPlayerString = 0; // the config string of client 0
     int levelStartString = 0;  // the config string that holds the level's start time
     int largestMessage = 0;
+    // The entities the client keeps for deltas (MAX_PARSE_ENTITIES): a delta from a frame
+    // whose entities it has since overwritten is dropped.
+    int parseEntities = 0;
     // The entity fields in the order a delta sends them: the width of each integer, 0 for a
     // float.
     std::span<const quint8> entityFields;

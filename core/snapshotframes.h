@@ -42,6 +42,7 @@ private:
     {
         qint32 messageNumber = -1;
         qint32 serverTime = 0;
+        qint64 firstEntity = 0; // how many entities were read before this frame's
         std::vector<EntityState> entities;
     };
 
@@ -52,6 +53,7 @@ private:
     EntityBaselines baselines_{};
     std::array<Frame, demo::BackupFrames> frames_;
     std::vector<EntityState> building_;
+    qint64 entitiesRead_ = 0; // every entity of every snapshot so far, as the client counts
 };
 
 } // namespace krellix
