@@ -43,11 +43,9 @@ QByteArray syntheticMatch(qint64 bytes)
                                       .z = 24});
         }
         if (i % 60 < 6) // a kill lives six snapshots
-            snapshot.entities.append({.number = 200 + i / 60 % 50,
-                                      .type = 51 + 70,
-                                      .eventParm = Weapons[i / 60 % std::size(Weapons)],
-                                      .otherEntity = i / 60 % Players,
-                                      .otherEntity2 = (i / 60 + 1) % Players});
+            snapshot.entities.append(obituary(demo, 200 + i / 60 % 50, i / 60 % Players,
+                                              (i / 60 + 1) % Players,
+                                              Weapons[i / 60 % std::size(Weapons)]));
         if (i % 400 == 0)
             snapshot.commands = {"chat \"^3Kestrel^7: ^2nice one\" 2 0"};
         snapshots.append(snapshot);

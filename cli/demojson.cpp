@@ -105,6 +105,8 @@ QJsonObject eventsJson(const QString& file, const DemoEvents& events)
     object.insert("recordingClient", events.recordingClient);
     object.insert("firstServerTime", events.firstServerTime);
     object.insert("lastServerTime", events.lastServerTime);
+    object.insert("cutOff", events.cutOff);
+    object.insert("readTo", events.readTo);
     object.insert("events", list);
     object.insert("players", players);
     return object;

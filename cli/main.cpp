@@ -12,9 +12,10 @@ namespace {
 
 enum ExitCode
 {
-    AllRead = 0,
-    SomeUnreadable = 1,
+    AllRead = 0,        // a recording the game stopped writing abruptly counts as read
+    SomeUnreadable = 1, // a file that is no recording
     BadUsage = 2,
+    SomeDamaged = 3, // read up to the damage; nothing was unreadable
 };
 
 void print(const QJsonObject& object)
@@ -61,8 +62,10 @@ int main(int argc, char** argv)
         } else {
             const krellix::DemoEvents events = krellix::readDemoEvents(path);
             print(krellix::eventsJson(file, events));
-            if (events.error != krellix::DemoEventsError::None)
+            if (!events.known())
                 result = SomeUnreadable;
+            else if (events.error != krellix::DemoEventsError::None && result == AllRead)
+                result = SomeDamaged;
         }
     }
     return result;

@@ -161,7 +161,7 @@ void EventReader::snapshot(const Snapshot& snapshot)
 
     ++snapshots_;
     for (const EntityState& entity : snapshot.entities) {
-        if (entity[EntityState::Type] != mod_->eventBase + mod_->obituary)
+        if (entity[EntityState::Type] != quint32(mod_->eventBase + mod_->obituary))
             continue;
         const int number = entity.number;
         const bool shownBefore =
@@ -175,19 +175,20 @@ void EventReader::snapshot(const Snapshot& snapshot)
 
 void EventReader::kill(const EntityState& obituary, qint32 serverTime)
 {
-    const int victim = obituary[EntityState::OtherEntity];
-    const int attacker = obituary[EntityState::OtherEntity2];
-    if (victim >= MaxClients)
+    const quint32 victimField = obituary[mod_->victim];
+    const quint32 killerField = obituary[mod_->killer];
+    if (victimField >= quint32(MaxClients))
         return; // no obituary names anything but a client
+    const int victim = int(victimField);
     DemoEvent event;
     event.serverTime = serverTime;
     event.matchClock = match_.matchClock(serverTime);
     event.victim = victim;
-    event.killer = attacker < MaxClients ? attacker : -1; // else the world
+    event.killer = killerField < quint32(MaxClients) ? int(killerField) : -1; // else the world
     event.victimName = gameText(match_.names()[victim]);
     if (event.killer >= 0)
         event.killerName = gameText(match_.names()[event.killer]);
-    event.meansOfDeath = obituary[EntityState::EventParm];
+    event.meansOfDeath = int(obituary[mod_->meansOfDeath]);
     event.means = meansName(*mod_, event.meansOfDeath);
     event.headshot = mod_->headshotInLoopSound && obituary[EntityState::LoopSound] != 0;
 
@@ -264,10 +265,14 @@ DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop)
             result.error = DemoEventsError::Cancelled;
             break;
         }
-        const DemoRecordFile::Header header =
-            file.readHeader(record.offset + record.length, record);
+        result.readTo = record.end();
+        const DemoRecordFile::Header header = file.readHeader(result.readTo, record);
         if (header == DemoRecordFile::Header::End)
             break;
+        if (header == DemoRecordFile::Header::CutOff) {
+            result.cutOff = true;
+            break;
+        }
         bytes = header == DemoRecordFile::Header::Record &&
                         record.length <= state->protocol->largestMessage
                     ? file.message(record)

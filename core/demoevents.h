@@ -53,7 +53,7 @@ enum class DemoEventsError
 {
     None,
     NotARecording, // not a file, unreadable, or no game state first
-    Damaged,       // a broken record or message after the events kept
+    Damaged,       // a record or message that cannot be parsed, after the events kept
     Cancelled,
 };
 
@@ -63,8 +63,12 @@ struct DemoEvents
     int protocol = 0;
     QString gameName; // the mod as the game state names it
     int recordingClient = -1;
-    qint32 firstServerTime = 0;
+    qint32 firstServerTime = 0; // of the first snapshot the game would show
     qint32 lastServerTime = 0;
+    // The file ends without the end marker, between records or inside one (the game stopped
+    // while recording): every whole record was read, and that is not damage.
+    bool cutOff = false;
+    qint64 readTo = 0; // where the reading stopped: the end of the last whole record read
     QList<DemoEvent> events;
     QList<PlayerTally> players; // every client seen, by client number
 

@@ -22,7 +22,7 @@ constexpr std::array<const char*, 6> MissionPackMeans = {
 // This game as its original release and ETpro number them.
 constexpr std::array<const char*, 65> TerritoryMeans = {
     "Unknown",
-    "Machinegun",
+    "Mounted MG",
     "Browning",
     "MG42",
     "Grenade",
@@ -44,7 +44,7 @@ constexpr std::array<const char*, 65> TerritoryMeans = {
     "Grenade",
     "Cross",
     "Map mortar",
-    "Map mortar splash",
+    "Map mortar",
     "Kicked",
     "Grabber",
     "Dynamite",
@@ -62,10 +62,10 @@ constexpr std::array<const char*, 65> TerritoryMeans = {
     "Target laser",
     "Trigger hurt",
     "Explosive",
-    "Carbine",
-    "Kar98",
-    "GPG40",
-    "M7",
+    "Garand",
+    "K43",
+    "Rifle grenade",
+    "Rifle grenade",
     "Landmine",
     "Satchel",
     "Tripmine",
@@ -91,7 +91,7 @@ constexpr std::array<const char*, 65> TerritoryMeans = {
 // The ET: Legacy mod dropped a few and added its own weapons at the end.
 constexpr std::array<const char*, 67> LegacyMeans = {
     "Unknown",
-    "Machinegun",
+    "Mounted MG",
     "Browning",
     "MG42",
     "Grenade",
@@ -110,7 +110,7 @@ constexpr std::array<const char*, 67> LegacyMeans = {
     "Flamethrower",
     "Grenade",
     "Map mortar",
-    "Map mortar splash",
+    "Map mortar",
     "Kicked",
     "Dynamite",
     "Airstrike",
@@ -127,10 +127,10 @@ constexpr std::array<const char*, 67> LegacyMeans = {
     "Target laser",
     "Trigger hurt",
     "Explosive",
-    "Carbine",
-    "Kar98",
-    "GPG40",
-    "M7",
+    "Garand",
+    "K43",
+    "Rifle grenade",
+    "Rifle grenade",
     "Landmine",
     "Satchel",
     "Smoke bomb",
@@ -159,20 +159,49 @@ constexpr std::array<const char*, 67> LegacyMeans = {
     "MP34",
 };
 
+// The entity types of events start after the games' own types: ET_EVENTS.
 constexpr int ArenaEventBase = 13;
-constexpr int TerritoryEventBase = 51;
+constexpr int TerritoryEventBase = 61;
+constexpr int LegacyEventBase = 62; // ET: Legacy added a type before it
 
-const ModFacts Arena{ArenaEventBase, 60, ArenaMeans, BaseGameMeans};
-const ModFacts MissionPack{ArenaEventBase, 60, ArenaMeans, MissionPackMeans};
-const ModFacts Territory{TerritoryEventBase, 70, TerritoryMeans, {}};
-const ModFacts Legacy{TerritoryEventBase, 68, LegacyMeans, {}, true};
+// EV_OBITUARY: ET: Legacy keeps the number of the original release, which its own list no
+// longer counts to.
+constexpr int ArenaObituary = 60;
+constexpr int TerritoryObituary = 70;
+constexpr int LegacyObituary = 68;
+
+const ModFacts Arena{.eventBase = ArenaEventBase,
+                     .obituary = ArenaObituary,
+                     .means = ArenaMeans,
+                     .moreMeans = BaseGameMeans};
+const ModFacts MissionPack{.eventBase = ArenaEventBase,
+                           .obituary = ArenaObituary,
+                           .means = ArenaMeans,
+                           .moreMeans = MissionPackMeans};
+const ModFacts Territory{
+    .eventBase = TerritoryEventBase, .obituary = TerritoryObituary, .means = TerritoryMeans};
+// ETpro sends the obituary's means in eFlags, the victim in time and the killer in time2, as
+// its recordings show.
+const ModFacts Etpro{.eventBase = TerritoryEventBase,
+                     .obituary = TerritoryObituary,
+                     .victim = EntityState::Time,
+                     .killer = EntityState::Time2,
+                     .meansOfDeath = EntityState::Flags,
+                     .means = TerritoryMeans};
+const ModFacts Legacy{.eventBase = LegacyEventBase,
+                      .obituary = LegacyObituary,
+                      .means = LegacyMeans,
+                      .headshotInLoopSound = true};
 
 } // namespace
 
 const ModFacts& modFacts(int protocol, QByteArrayView gameName)
 {
-    if (protocol >= 83)
-        return gameName.compare("legacy", Qt::CaseInsensitive) == 0 ? Legacy : Territory;
+    if (protocol >= 83) {
+        if (gameName.compare("legacy", Qt::CaseInsensitive) == 0)
+            return Legacy;
+        return gameName.compare("etpro", Qt::CaseInsensitive) == 0 ? Etpro : Territory;
+    }
     const bool plain = gameName.isEmpty() || gameName.compare("baseq3", Qt::CaseInsensitive) == 0;
     return plain ? Arena : MissionPack;
 }

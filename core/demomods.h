@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/entitystate.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -12,9 +14,13 @@ struct ModFacts
 {
     int eventBase = 0; // an event entity's type is this plus its event
     int obituary = 0;  // the event that tells a kill
+    // The fields of the obituary's entity that carry its parts.
+    EntityState::Field victim = EntityState::OtherEntity;
+    EntityState::Field killer = EntityState::OtherEntity2;
+    EntityState::Field meansOfDeath = EntityState::EventParm;
     // The means of death by number, named as a player reads them; `moreMeans` follow `means`.
-    std::span<const char* const> means;
-    std::span<const char* const> moreMeans;
+    std::span<const char* const> means{};
+    std::span<const char* const> moreMeans{};
     bool headshotInLoopSound = false; // the mod marks a head shot on the obituary
 };
 

@@ -50,9 +50,24 @@ constexpr std::array<quint8, 77> TerritoryPlayerFields = {
 };
 // clang-format on
 
-// type, eventParm, otherEntityNum, otherEntityNum2, weapon, loopSound
-constexpr EventFieldPlaces ArenaEventFields = {11, 13, 18, 30, 19, 31};
-constexpr EventFieldPlaces TerritoryEventFields = {0, 46, 34, 35, 57, 37};
+constexpr EventFieldPlaces ArenaEventFields = {.type = 11,
+                                               .flags = 17,
+                                               .time = 38,
+                                               .time2 = 45,
+                                               .otherEntity = 18,
+                                               .otherEntity2 = 30,
+                                               .eventParm = 13,
+                                               .weapon = 19,
+                                               .loopSound = 31};
+constexpr EventFieldPlaces TerritoryEventFields = {.type = 0,
+                                                   .flags = 1,
+                                                   .time = 20,
+                                                   .time2 = 21,
+                                                   .otherEntity = 34,
+                                                   .otherEntity2 = 35,
+                                                   .eventParm = 46,
+                                                   .weapon = 57,
+                                                   .loopSound = 37};
 
 constexpr Protocol arena(int number)
 {

@@ -33,13 +33,18 @@ constexpr int LargestMessage = 32768;
 
 constexpr int BackupFrames = 32; // the snapshots a delta may name, as the engines keep them
 
-// Where, in the entity field table, the fields lie that tell what an event entity is.
+// Where, in the entity field table, the fields lie that tell what an event entity is: the
+// engine's eType, eFlags, time, time2, otherEntityNum, otherEntityNum2, eventParm, weapon and
+// loopSound. Mods put an event's parts in different ones of them.
 struct EventFieldPlaces
 {
     quint8 type = 0;
-    quint8 eventParm = 0;
+    quint8 flags = 0;
+    quint8 time = 0;
+    quint8 time2 = 0;
     quint8 otherEntity = 0;
     quint8 otherEntity2 = 0;
+    quint8 eventParm = 0;
     quint8 weapon = 0;
     quint8 loopSound = 0;
 };

@@ -60,16 +60,16 @@ qint64 DemoRecordFile::tailSpan(int largestMessage)
 
 DemoRecordFile::Header DemoRecordFile::readHeader(qint64 offset, DemoRecord& record)
 {
-    if (offset == size_)
-        return Header::End;
     const uchar* header = bytesAt(offset, HeaderSize);
     if (!header)
-        return Header::Broken;
+        return offset < 0 || offset > size_ ? Header::Broken : Header::CutOff;
     const qint32 length = lengthField(header);
     if (length == EndMarker)
         return Header::End;
-    if (length <= 0 || length > demo::LargestMessage || length > size_ - offset - HeaderSize)
+    if (length <= 0 || length > demo::LargestMessage)
         return Header::Broken;
+    if (length > size_ - offset - HeaderSize)
+        return Header::CutOff;
     record = {offset + HeaderSize, length, qFromLittleEndian<qint32>(header)};
     return Header::Record;
 }

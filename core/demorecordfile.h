@@ -48,8 +48,9 @@ public:
     enum class Header
     {
         Record,
-        End,    // the end marker, or the file ends right there (cut off between records)
-        Broken, // a length no message has, or a file that ends inside the record
+        End,    // the end marker
+        CutOff, // the file ends here, between records or inside this one
+        Broken, // a length no message has
     };
     // A header not yet in the window is read with as much after it as the largest record.
     Header readHeader(qint64 offset, DemoRecord& record);

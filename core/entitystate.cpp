@@ -37,9 +37,12 @@ EntityDecoder::EntityDecoder(const Protocol& protocol) : protocol_(protocol)
     keptAs_.fill(-1);
     const EventFieldPlaces& places = protocol.eventFields;
     keptAs_[places.type] = EntityState::Type;
-    keptAs_[places.eventParm] = EntityState::EventParm;
+    keptAs_[places.flags] = EntityState::Flags;
+    keptAs_[places.time] = EntityState::Time;
+    keptAs_[places.time2] = EntityState::Time2;
     keptAs_[places.otherEntity] = EntityState::OtherEntity;
     keptAs_[places.otherEntity2] = EntityState::OtherEntity2;
+    keptAs_[places.eventParm] = EntityState::EventParm;
     keptAs_[places.weapon] = EntityState::Weapon;
     keptAs_[places.loopSound] = EntityState::LoopSound;
 }
@@ -72,7 +75,7 @@ bool EntityDecoder::read(DemoMessage& message, int number, const EntityState& fr
         }
         const quint32 value = message.bit() ? message.bits(width) : 0;
         if (keptAs_[field] >= 0)
-            to.fields[keptAs_[field]] = quint16(value);
+            to.fields[keptAs_[field]] = value;
     }
     return true;
 }

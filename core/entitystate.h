@@ -14,21 +14,26 @@ class DemoMessage;
 // values never change how later messages are read, so an entity needs no more than these.
 struct EntityState
 {
+    // The engine's names: eType, eFlags, time, time2, otherEntityNum, otherEntityNum2,
+    // eventParm, weapon, loopSound.
     enum Field
     {
         Type,
-        EventParm,
+        Flags,
+        Time,
+        Time2,
         OtherEntity,
         OtherEntity2,
+        EventParm,
         Weapon,
         LoopSound,
         FieldCount,
     };
 
     int number = -1;
-    std::array<quint16, FieldCount> fields{};
+    std::array<quint32, FieldCount> fields{};
 
-    int operator[](Field field) const { return fields[field]; }
+    quint32 operator[](Field field) const { return fields[field]; }
     bool operator==(const EntityState&) const = default;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int EndOfEntities = MaxEntities - 1;
 constexpr int LargestAreaMask = 32; // bytes
-constexpr int NoOldEntity = 99999; // past every entity number
+constexpr int NoOldEntity = 99999;  // past every entity number
 
 } // namespace
 

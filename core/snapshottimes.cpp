@@ -76,9 +76,11 @@ WalkEnd walkRecords(DemoRecordFile& file, qint64 offset, int largestMessage,
         if (count % RecordsBetweenStopChecks == 0 && stop.stop_requested())
             return WalkEnd::Stopped;
         const DemoRecordFile::Header header = file.readHeader(offset, record);
-        if (header == DemoRecordFile::Header::End)
+        // A file that ends between records was cut off, but nothing of it is lost.
+        if (header == DemoRecordFile::Header::End ||
+            (header == DemoRecordFile::Header::CutOff && offset == file.size()))
             return WalkEnd::End;
-        if (header == DemoRecordFile::Header::Broken || record.length > largestMessage)
+        if (header != DemoRecordFile::Header::Record || record.length > largestMessage)
             return WalkEnd::Broken;
         if (!visit(record))
             return WalkEnd::Visitor;

@@ -1,8 +1,12 @@
+#include "core/colourcodes.h"
 #include "core/demoevents.h"
 #include "tests/demowriter.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -128,6 +132,77 @@ TEST(ReadDemoEvents, SharedRecordingKills)
         EXPECT_EQ(std::make_pair(player.kills, player.deaths),
                   killsAndDeaths.value(player.clientNumber))
             << player.clientNumber;
+    }
+}
+
+// Every shared recording's kills as an independent analyser lists them: the same count and
+// order, killer and victim by client number and by name (where it knows them), and the
+// server time within one snapshot. Real recordings decide, not the test writer.
+TEST(ReadDemoEvents, SharedRecordingsKillsAsTheIndependentAnalyserReadsThem)
+{
+    QFile referenceFile(sharedRecording("reference_kills.json"));
+    if (!referenceFile.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the shared recordings are missing";
+    const QJsonObject reference = QJsonDocument::fromJson(referenceFile.readAll()).object();
+    ASSERT_EQ(reference.size(), 4);
+    constexpr qint32 LongestSnapshotGap = 50; // ms: the slowest servers send 20 a second
+
+    for (auto recording = reference.begin(); recording != reference.end(); ++recording) {
+        SCOPED_TRACE(recording.key().toStdString());
+        const DemoEvents read = readDemoEvents(QFile::encodeName(sharedRecording(recording.key())));
+        EXPECT_EQ(read.error, DemoEventsError::None);
+        EXPECT_FALSE(read.cutOff);
+        EXPECT_NE(read.firstServerTime, 0);
+
+        QList<DemoEvent> kills;
+        for (const DemoEvent& event : read.events) {
+            if (event.kind != DemoEventKind::Chat && event.kind != DemoEventKind::TeamChat)
+                kills.append(event);
+        }
+        const QJsonArray expected = recording.value().toArray();
+        ASSERT_EQ(kills.size(), expected.size());
+        for (qsizetype i = 0; i < kills.size(); ++i) {
+            SCOPED_TRACE("kill " + std::to_string(i + 1));
+            const QJsonObject theirs = expected[i].toObject();
+            const DemoEvent& ours = kills[i];
+            EXPECT_EQ(ours.killer, theirs["attackerClientNumber"].toInt());
+            EXPECT_EQ(ours.victim, theirs["targetClientNumber"].toInt());
+            if (!theirs["attackerCleanName"].isNull()) {
+                EXPECT_EQ(colourless(ours.killerName), theirs["attackerCleanName"].toString());
+            }
+            if (!theirs["targetCleanName"].isNull()) {
+                EXPECT_EQ(colourless(ours.victimName), theirs["targetCleanName"].toString());
+            }
+            EXPECT_LE(qAbs(qint64(ours.serverTime) - theirs["serverTime"].toInteger()),
+                      LongestSnapshotGap);
+        }
+    }
+}
+
+// This game's recordings: the means of death as players name them, the mod's own numbers.
+TEST(ReadDemoEvents, SharedRecordingsOfThisGameNameTheirWeapons)
+{
+    const struct
+    {
+        const char* file;
+        const char* gameName;
+        QStringList means;
+    } recordings[] = {
+        {"etpro_supply_part.dm_84", "etpro", {"Grenade", "Thompson", "MP40", "Airstrike"}},
+        {"etl_adlernest_part.dm_84", "legacy", {"MP40", "MP40", "Thompson"}},
+    };
+    for (const auto& recording : recordings) {
+        SCOPED_TRACE(recording.file);
+        const QString path = sharedRecording(recording.file);
+        if (!QFileInfo::exists(path))
+            GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
+        const DemoEvents read = readDemoEvents(QFile::encodeName(path));
+        EXPECT_EQ(read.protocol, 84);
+        EXPECT_EQ(read.gameName, recording.gameName);
+        QStringList means;
+        for (const DemoEvent& event : read.events)
+            means.append(event.means);
+        EXPECT_EQ(means, recording.means);
     }
 }
 

@@ -29,9 +29,6 @@ void PrintTo(const PlayerTally& player, std::ostream* os)
 namespace {
 
 constexpr int World = 1022; // the entity number of the world
-constexpr int TerritoryObituary = 51 + 70;
-constexpr int LegacyObituary = 51 + 68;
-constexpr int ArenaObituary = 13 + 60;
 
 // Two players of this game on either team, and a third with the first.
 SyntheticDemo territoryMatch()
@@ -49,17 +46,11 @@ SyntheticEntity player(int number, float x)
     return {.number = number, .x = x, .y = -x / 3, .z = 24};
 }
 
+// An obituary as the match's mod sends it: ETpro's, unless another match is given.
 SyntheticEntity obituary(int number, int victim, int killer, int means,
-                         int type = TerritoryObituary)
+                         const SyntheticDemo& match = territoryMatch())
 {
-    return {.number = number,
-            .type = type,
-            .eventParm = means,
-            .otherEntity = victim,
-            .otherEntity2 = killer,
-            .x = 100.25f,
-            .y = 5,
-            .z = -7};
+    return krellix::obituary(match, number, victim, killer, means);
 }
 
 // Snapshots 50 ms apart from 10 s on, the players moving, with `extra` entities in each.
@@ -239,17 +230,30 @@ EventsCase legacyCase()
 {
     SyntheticDemo demo = territoryMatch();
     demo.gameName = "legacy";
-    SyntheticEntity headshot = obituary(300, 1, 0, 64, LegacyObituary);
+    SyntheticEntity headshot = obituary(300, 1, 0, 64, demo);
     headshot.loopSound = 1;
     headshot.weapon = 53;
     DemoEvent kill = killEvent(10000, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 64, "Bazooka");
     kill.headshot = true;
     return {"LegacyHeadshot",
             demo,
-            moving(2, {{headshot, obituary(301, 2, 1, 9, LegacyObituary)}}),
+            moving(2, {{headshot, obituary(301, 2, 1, 9, demo)}}),
             {},
             {kill, killEvent(10000, DemoEventKind::Kill, 1, "^4Bob", 2, "Cid", 9, "Thompson")},
             {{0, "^1Axe", 1, 1, 0, 0}, {1, "^4Bob", 2, 1, 1, 0}, {2, "Cid", 1, 0, 1, 0}}};
+}
+
+// The mods built on the game's own code send the obituary in the fields its source names.
+EventsCase gameCodeModCase()
+{
+    SyntheticDemo demo = territoryMatch();
+    demo.gameName = "etmain";
+    return {"ModsOfTheGamesOwnCode",
+            demo,
+            moving(2, {{}, {obituary(300, 1, 0, 12, demo)}}),
+            {},
+            {killEvent(10050, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 12, "Garand")},
+            {{0, "^1Axe", 1, 1, 0, 0}, {1, "^4Bob", 2, 0, 1, 0}, {2, "Cid", 1, 0, 0, 0}}};
 }
 
 // The other games of the engine family: their own field tables, numbers and chat form.
@@ -260,8 +264,7 @@ EventsCase arenaCase()
     demo.gameName = "baseq3";
     demo.players = {{0, "Axe", 0}, {1, "Bob", 0}};
     demo.configStrings = {{21, "8000"}};
-    QList<SyntheticSnapshot> snapshots =
-        moving(3, {{}, {obituary(300, 1, 0, 7, ArenaObituary)}, {}});
+    QList<SyntheticSnapshot> snapshots = moving(3, {{}, {obituary(300, 1, 0, 7, demo)}, {}});
     for (SyntheticSnapshot& snapshot : snapshots)
         snapshot.entities.removeIf([](const SyntheticEntity& e) { return e.number == 2; });
     snapshots[2].commands = {"chat \"Bob^7\x19: ^2nice\""};
@@ -315,8 +318,8 @@ TEST_P(ReadDemoEventsTable, FindsTheEvents)
 INSTANTIATE_TEST_SUITE_P(Cases, ReadDemoEventsTable,
                          ::testing::Values(killCase(), teamKillCase(), worldKillCase(),
                                            threeSnapshotsCase(), removedAndAddedCase(), chatCase(),
-                                           restartCase(), legacyCase(), arenaCase(),
-                                           olderFramesCase()),
+                                           restartCase(), legacyCase(), gameCodeModCase(),
+                                           arenaCase(), olderFramesCase()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A recording with a kill in every fifth snapshot.
@@ -329,22 +332,71 @@ QByteArray killsEveryFifth(int snapshots)
     return writeDemoSnapshots(territoryMatch(), moving(snapshots, extra));
 }
 
-// Cut anywhere: never a crash, the events before the cut kept in order, the damage said.
+// Cut anywhere, as a game that stops while recording leaves a file: never damage, every
+// event of the whole records before the cut, and where the reading stopped.
 TEST(ReadDemoEvents, CutAnywhere)
 {
     const QByteArray whole = killsEveryFifth(60);
     RecordingFile file;
     const DemoEvents full = readDemoEvents(file.write(whole));
     ASSERT_EQ(full.error, DemoEventsError::None);
+    ASSERT_FALSE(full.cutOff);
     ASSERT_EQ(full.events.size(), 12);
+    EXPECT_EQ(full.readTo, whole.size() - 8); // up to the end marker
     for (qsizetype length = 0; length < whole.size(); length += 7) {
         SCOPED_TRACE(length);
         const DemoEvents cut = readDemoEvents(file.write(whole.left(length)));
         if (!cut.known())
             continue;
-        EXPECT_NE(cut.error, DemoEventsError::Cancelled);
+        EXPECT_EQ(cut.error, DemoEventsError::None);
+        EXPECT_TRUE(cut.cutOff);
+        EXPECT_LE(cut.readTo, length);
+        EXPECT_GT(cut.readTo, length - 8 - 32768);
         EXPECT_EQ(full.events.mid(0, cut.events.size()), cut.events);
+        // The records after the last whole one are all that is missing.
+        const DemoEvents upToIt = readDemoEvents(file.write(whole.left(cut.readTo)));
+        EXPECT_EQ(upToIt.events, cut.events);
     }
+}
+
+// A snapshot whose base the client no longer holds is read past and dropped, as the game's
+// client drops it, and so is every change of it, until a whole snapshot comes again; the
+// reading goes on.
+TEST(ReadDemoEvents, SkipsSnapshotsTheClientCannotRebuild)
+{
+    QList<SyntheticSnapshot> snapshots = moving(40);
+    snapshots[35].deltaBack = 33; // older than the frames the client keeps
+    snapshots[35].entities.append(obituary(300, 1, 0, 9));
+    snapshots[36].entities.append(obituary(301, 0, 1, 10)); // a change of the dropped one
+    snapshots[37].deltaBack = 0;
+    snapshots[37].entities.append(obituary(302, 1, 2, 11));
+    RecordingFile file;
+    const DemoEvents read =
+        readDemoEvents(file.write(writeDemoSnapshots(territoryMatch(), snapshots)));
+    EXPECT_EQ(read.error, DemoEventsError::None);
+    EXPECT_EQ(read.lastServerTime, snapshots.last().serverTime);
+    EXPECT_EQ(read.events, QList{killEvent(snapshots[37].serverTime, DemoEventKind::Kill, 2, "Cid",
+                                           1, "^4Bob", 11, "Sten")});
+}
+
+// A record that cannot be parsed ends the reading there: what came before stays.
+TEST(ReadDemoEvents, DamagedRecordKeepsWhatCameBefore)
+{
+    QByteArray bytes = killsEveryFifth(20);
+    bytes.chop(8); // the end marker
+    const qsizetype damageAt = bytes.size();
+    bytes += QByteArray::fromHex("15000000"
+                                 "03000000"
+                                 "ffffff"); // too short for any message
+    bytes += writeSnapshotRecord(territoryMatch(), 90000, 22);
+    RecordingFile file;
+    const DemoEvents whole = readDemoEvents(file.write(killsEveryFifth(20)));
+    const DemoEvents read = readDemoEvents(file.write(bytes));
+    EXPECT_EQ(read.error, DemoEventsError::Damaged);
+    EXPECT_FALSE(read.cutOff);
+    EXPECT_EQ(read.readTo, damageAt);
+    EXPECT_EQ(read.events, whole.events);
+    EXPECT_EQ(read.lastServerTime, whole.lastServerTime);
 }
 
 // Bytes changed at random: whatever comes out, the reader ends and says so.

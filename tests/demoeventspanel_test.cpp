@@ -14,7 +14,6 @@ namespace krellix::test {
 namespace {
 
 const QSize EnlargedSize(431 + 400, 318 + 300);
-constexpr int Obituary = 51 + 70; // the event base and the obituary event of this game
 constexpr int MP40 = 9, Thompson = 10;
 
 // Axe (who recorded) kills Bob at 15 s, Bob kills Axe at 20 s, Axe kills his team mate Cid at
@@ -33,11 +32,7 @@ QByteArray matchRecording()
         snapshots[i].entities = {{.number = 0}, {.number = 1}, {.number = 2}};
     }
     const auto kill = [&](int at, int victim, int killer, int means) {
-        snapshots[at].entities.append({.number = 100,
-                                       .type = Obituary,
-                                       .eventParm = means,
-                                       .otherEntity = victim,
-                                       .otherEntity2 = killer});
+        snapshots[at].entities.append(obituary(demo, 100, victim, killer, means));
     };
     kill(10, 1, 0, MP40);
     kill(20, 0, 1, Thompson);

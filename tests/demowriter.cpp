@@ -233,13 +233,15 @@ using FieldValues = std::vector<quint32>;
 
 // Where the writer puts each field of a synthetic entity, in each game's field table: the
 // type, eventParm, otherEntityNum, otherEntityNum2, weapon, loopSound, then the place.
+// Where eType, eFlags, time, time2, eventParm, otherEntityNum, otherEntityNum2, weapon and
+// loopSound lie in each field table, then the origin.
 struct FieldPlaces
 {
-    std::array<int, 6> kept;
+    std::array<int, 9> kept;
     std::array<int, 3> place;
 };
-constexpr FieldPlaces ArenaPlaces = {{11, 13, 18, 30, 19, 31}, {1, 2, 5}};
-constexpr FieldPlaces TerritoryPlaces = {{0, 46, 34, 35, 57, 37}, {5, 6, 7}};
+constexpr FieldPlaces ArenaPlaces = {{11, 17, 38, 45, 13, 18, 30, 19, 31}, {1, 2, 5}};
+constexpr FieldPlaces TerritoryPlaces = {{0, 1, 20, 21, 46, 34, 35, 57, 37}, {5, 6, 7}};
 
 const Protocol& protocolOf(const SyntheticDemo& demo)
 {
@@ -251,7 +253,8 @@ FieldValues fieldValues(const Protocol& protocol, const SyntheticEntity& entity)
 {
     const FieldPlaces& places = protocol.number >= 83 ? TerritoryPlaces : ArenaPlaces;
     FieldValues values(protocol.entityFields.size(), 0);
-    const std::array<int, 6> kept = {entity.type,         entity.eventParm, entity.otherEntity,
+    const std::array<int, 9> kept = {entity.type,         entity.flags,     entity.time,
+                                     entity.time2,        entity.eventParm, entity.otherEntity,
                                      entity.otherEntity2, entity.weapon,    entity.loopSound};
     for (size_t i = 0; i < kept.size(); ++i)
         values[places.kept[i]] = quint32(kept[i]);
@@ -423,6 +426,29 @@ QByteArray writeDemoSnapshots(const SyntheticDemo& demo, const QList<SyntheticSn
         file += record(sequence, message.bytes());
     }
     return file + QByteArray(8, '\xff');
+}
+
+SyntheticEntity obituary(const SyntheticDemo& demo, int number, int victim, int killer, int means)
+{
+    SyntheticEntity entity{.number = number, .x = 100.25f, .y = 5, .z = -7};
+    if (demo.protocol < 83) {
+        entity.type = 13 + 60; // ET_EVENTS + EV_OBITUARY of the other games
+    } else if (demo.gameName == "legacy") {
+        entity.type = 62 + 68; // one entity type more, and the original's obituary number
+    } else {
+        entity.type = 61 + 70;
+    }
+    if (demo.protocol >= 83 && demo.gameName == "etpro") {
+        // ETpro's own layout, as its recordings hold it.
+        entity.flags = means;
+        entity.time = victim;
+        entity.time2 = killer;
+    } else {
+        entity.eventParm = means;
+        entity.otherEntity = victim;
+        entity.otherEntity2 = killer;
+    }
+    return entity;
 }
 
 QString sharedRecording(const QString& name)

@@ -41,7 +41,10 @@ struct SyntheticDemo
 struct SyntheticEntity
 {
     int number = 0;
-    int type = 1; // a player; the event base plus an event for an event entity
+    int type = 1;  // a player; the event base plus an event for an event entity
+    int flags = 0; // eFlags
+    int time = 0;
+    int time2 = 0;
     int eventParm = 0;
     int otherEntity = 0;
     int otherEntity2 = 0;
@@ -82,6 +85,10 @@ QByteArray writeCommandRecord(const SyntheticDemo& demo, qint32 sequence);
 
 // `count` server times `step` milliseconds apart from `first`.
 QList<qint32> serverTimesFrom(qint32 first, int count, qint32 step);
+
+// An obituary entity as the mod `demo` names sends it: its type and the fields that carry the
+// victim, the killer (1022 for the world) and the means of death differ between mods.
+SyntheticEntity obituary(const SyntheticDemo& demo, int number, int victim, int killer, int means);
 
 // The path of a file of the shared real recordings (KRELLIX_SHARED_DATA, else the shared data
 // folder beside the sources); it may be missing.

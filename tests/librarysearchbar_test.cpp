@@ -11,7 +11,6 @@ namespace krellix::test {
 namespace {
 
 const QSize EnlargedSize(431 + 400, 318 + 300);
-constexpr int Obituary = 51 + 70; // the event base and the obituary event of this game
 constexpr int MP40 = 9, Thompson = 10;
 
 // A match on `map` where each kill is {victim, killer, means}, all in the tenth snapshot on.
@@ -30,11 +29,8 @@ QByteArray recording(const QByteArray& map, const QList<SyntheticPlayer>& player
             snapshots[i].entities.append(SyntheticEntity{.number = player.clientNumber});
     }
     for (int k = 0; k < kills.size(); ++k)
-        snapshots[10 + 10 * k].entities.append(SyntheticEntity{.number = 100,
-                                                               .type = Obituary,
-                                                               .eventParm = kills[k][2],
-                                                               .otherEntity = kills[k][0],
-                                                               .otherEntity2 = kills[k][1]});
+        snapshots[10 + 10 * k].entities.append(
+            obituary(demo, 100, kills[k][0], kills[k][1], kills[k][2]));
     return writeDemoSnapshots(demo, snapshots);
 }
 
