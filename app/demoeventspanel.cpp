@@ -182,17 +182,31 @@ void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const SharedEvents&
     picEventsTimeline->setSpan(events->firstServerTime, events->lastServerTime);
     fillPlayers();
     updateMarks();
-    switch (events->error) {
+    showStatus(statusOf(*events));
+}
+
+// Never a silent empty list: what the reading found, and where it stopped short.
+QString DemoEventsPanel::statusOf(const DemoEvents& events) const
+{
+    const QString readFor = lengthText(events.lastServerTime - events.firstServerTime);
+    switch (events.error) {
     case DemoEventsError::NotARecording:
-        showStatus(texts_.errRecordingUnreadable);
-        break;
+        return texts_.errRecordingUnreadable;
     case DemoEventsError::Damaged:
-        showStatus(texts_.errRecordingDamaged.arg(
-            lengthText(events->lastServerTime - events->firstServerTime)));
-        break;
+        return texts_.errRecordingDamaged.arg(readFor);
     default:
-        showStatus(events->events.isEmpty() ? texts_.itmNoEvents : QString());
+        break;
     }
+    QStringList lines;
+    const bool anyKill = std::any_of(events.events.begin(), events.events.end(),
+                                     [](const DemoEvent& event) { return isKill(event); });
+    if (events.events.isEmpty())
+        lines.append(texts_.itmNoEvents);
+    else if (!anyKill)
+        lines.append(texts_.itmNoKills);
+    if (events.cutOff)
+        lines.append(texts_.itmRecordingCutOff.arg(readFor));
+    return lines.join('\n');
 }
 
 void DemoEventsPanel::fillPlayers()

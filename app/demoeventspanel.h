@@ -58,6 +58,7 @@ private:
     void eventActivated();
     void watchFromHere();
     void currentEventChanged();
+    QString statusOf(const DemoEvents& events) const;
     void showStatus(const QString& text);
     const DemoEvent* currentEvent() const;
 

@@ -242,6 +242,12 @@ void EventReader::finish()
 
 } // namespace
 
+bool isKill(const DemoEvent& event)
+{
+    return event.kind == DemoEventKind::Kill || event.kind == DemoEventKind::TeamKill ||
+           event.kind == DemoEventKind::Suicide;
+}
+
 DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop)
 {
     DemoEvents result;

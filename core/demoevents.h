@@ -35,6 +35,9 @@ struct DemoEvent
     bool operator==(const DemoEvent&) const = default;
 };
 
+// Kills, team kills and deaths by the world or one's own hand: every event but chat.
+bool isKill(const DemoEvent& event);
+
 // Each player's kills and deaths over the whole recording.
 struct PlayerTally
 {

@@ -51,12 +51,6 @@ private:
 
 } // namespace
 
-bool isKill(const DemoEvent& event)
-{
-    return event.kind == DemoEventKind::Kill || event.kind == DemoEventKind::TeamKill ||
-           event.kind == DemoEventKind::Suicide;
-}
-
 PackedKills packKills(const QList<DemoEvent>& events)
 {
     PackedKills packed;

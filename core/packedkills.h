@@ -20,9 +20,6 @@ struct PackedKills
     QByteArray kills;
 };
 
-// Kills, team kills and deaths by the world or one's own hand: the events the index keeps.
-bool isKill(const DemoEvent& event);
-
 PackedKills packKills(const QList<DemoEvent>& events);
 
 // The kills back, their names left empty; none when the bytes are damaged.

@@ -27,10 +27,11 @@ struct HeldTexts
     // What the tree shows while the demo folder (%1) holds nothing.
     QString itmNoDemos;
     // The events of the selected demo: the panel's words and messages (%1 of
-    // errRecordingDamaged: where the damage starts, as minutes and seconds).
-    QString itmReading, errRecordingUnreadable, errRecordingDamaged, itmNoEvents, itmAllPlayers,
-        itmClock, itmKiller, itmWeapon, itmVictim, itmWorld, itmChat, itmTeamChat, itmLead,
-        actWatchFromHere;
+    // errRecordingDamaged and itmRecordingCutOff: where the reading stopped, as minutes and
+    // seconds).
+    QString itmReading, errRecordingUnreadable, errRecordingDamaged, itmNoEvents, itmNoKills,
+        itmRecordingCutOff, itmAllPlayers, itmClock, itmKiller, itmWeapon, itmVictim, itmWorld,
+        itmChat, itmTeamChat, itmLead, actWatchFromHere;
     // The search over the library: the box's hint and help, the count of demos found (%1 of
     // %2, then %1 not indexed yet), the index's progress (%1 of %2) and its pause.
     QString itmSearch, itmSearchHelp, itmSearchCount, itmSearchNotIndexed, itmIndexing,

@@ -1,5 +1,6 @@
 #include "tests/demowriter.h"
 #include "tests/windowfixture.h"
+#include "toolkit/detailstexts.h"
 #include "toolkit/eventtimeline.h"
 
 #include <QComboBox>
@@ -17,15 +18,16 @@ const QSize EnlargedSize(431 + 400, 318 + 300);
 constexpr int MP40 = 9, Thompson = 10;
 
 // Axe (who recorded) kills Bob at 15 s, Bob kills Axe at 20 s, Axe kills his team mate Cid at
-// 25 s and Bob says "gg" at 27.5 s; the level started at 8 s and lasts 20 minutes.
-QByteArray matchRecording()
+// 25 s and Bob says "gg" at 27.5 s; the level started at 8 s and lasts 20 minutes. `snapshotCount`
+// fewer than 40 ends it early without its end marker, as a game that stopped recording does.
+QByteArray matchRecording(int snapshotCount = 40, bool kills = true)
 {
     SyntheticDemo demo;
     demo.baselines = 0;
     demo.players = {{0, "^1Axe", 1}, {1, "^4Bob", 2}, {2, "Cid", 1}};
     demo.timeLimit = "20";
     demo.configStrings = {{11, "8000"}};
-    QList<SyntheticSnapshot> snapshots(40);
+    QList<SyntheticSnapshot> snapshots(snapshotCount);
     for (int i = 0; i < snapshots.size(); ++i) {
         snapshots[i].serverTime = 10000 + i * 500;
         snapshots[i].deltaBack = i == 0 ? 0 : 1; // the first is whole
@@ -34,11 +36,17 @@ QByteArray matchRecording()
     const auto kill = [&](int at, int victim, int killer, int means) {
         snapshots[at].entities.append(obituary(demo, 100, victim, killer, means));
     };
-    kill(10, 1, 0, MP40);
-    kill(20, 0, 1, Thompson);
-    kill(30, 2, 0, MP40);
-    snapshots[35].commands = {"chat \"^4Bob^7: ^2gg\" 1 0"};
-    return writeDemoSnapshots(demo, snapshots);
+    if (kills) {
+        kill(10, 1, 0, MP40);
+        kill(20, 0, 1, Thompson);
+        kill(30, 2, 0, MP40);
+    }
+    if (snapshotCount > 35)
+        snapshots[35].commands = {"chat \"^4Bob^7: ^2gg\" 1 0"};
+    QByteArray bytes = writeDemoSnapshots(demo, snapshots);
+    if (snapshotCount < 40)
+        bytes.chop(8); // the end marker
+    return bytes;
 }
 
 class DemoEventsPanel : public WindowWorld
@@ -129,6 +137,39 @@ TEST_F(DemoEventsPanel, ListsTheSelectedDemosKillsAndChatWithATimeline)
     clickNode("cup");
     EXPECT_EQ(events()->model()->rowCount(), 0);
     EXPECT_FALSE(control<QLabel>("lblEventsStatus")->isVisible());
+}
+
+// Never a silent empty list: the panel says what the reading found and where it stopped.
+TEST_F(DemoEventsPanel, SaysWhatTheReadingFound)
+{
+    QByteArray damaged = matchRecording(25);
+    damaged += QByteArray::fromHex("1a000000"
+                                   "03000000"
+                                   "ffffff"); // no message is this short
+    damaged += matchRecording().right(8);
+    createFile(demoDir() + "/cup/chat.dm_84", matchRecording(40, false));
+    createFile(demoDir() + "/cup/stopped.dm_84", matchRecording(25));
+    createFile(demoDir() + "/cup/damaged.dm_84", damaged);
+    startEnlarged();
+    const HeldTexts& texts = window().texts();
+    const struct
+    {
+        const char* demo;
+        int rows;
+        QString status;
+    } cases[] = {
+        {"cup/chat.dm_84", 1, texts.itmNoKills},
+        // 24 snapshots half a second apart after the first
+        {"cup/stopped.dm_84", 2, texts.itmRecordingCutOff.arg(lengthText(12000))},
+        {"cup/damaged.dm_84", 2, texts.errRecordingDamaged.arg(lengthText(12000))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.demo);
+        ASSERT_TRUE(selectAndWait(c.demo, c.rows));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return status() == c.status; }))
+            << status().toStdString();
+        EXPECT_TRUE(control<QLabel>("lblEventsStatus")->isVisible());
+    }
 }
 
 TEST_F(DemoEventsPanel, DoubleClickPutsTheMomentLessTheLeadIntoTheTimeCode)

@@ -188,7 +188,7 @@ TEST_F(IniFiles, LargeFileIsReadToTheEnd)
 TEST(LanguageKeys, EachTargetIsSetByOneKey)
 {
     const auto keys = languageKeys();
-    ASSERT_EQ(keys.size(), 83u);
+    ASSERT_EQ(keys.size(), 85u);
     std::set<std::string> names, controls;
     std::vector<QString HeldTexts::*> held;
     for (const LanguageKey& key : keys) {
