@@ -202,7 +202,7 @@ TEST(LanguageKeys, EachTargetIsSetByOneKey)
         }
     }
     EXPECT_EQ(controls.size(), 15u);
-    EXPECT_EQ(held.size(), 68u);
+    EXPECT_EQ(held.size(), 70u);
 }
 
 class LanguageFile : public ::testing::TestWithParam<const char*>
