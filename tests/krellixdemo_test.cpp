@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,47 @@ TEST_F(KrellixDemo, Failures)
     const ProgramRun help = runProgram({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.output.contains("info or events"));
+}
+
+// A recording the game stopped writing is read, not failed; a damaged one prints its events up
+// to the damage and exits apart from a file that is no recording.
+TEST_F(KrellixDemo, RecordingsCutOffOrDamaged)
+{
+    QFile whole(longRecording);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QTemporaryDir dir;
+    const auto writeFile = [&](const QString& name, const QByteArray& content) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+
+    const ProgramRun cut = runProgram({"events", writeFile("cut.dm_71", bytes.left(100000))});
+    EXPECT_EQ(cut.exitCode, 0);
+    ASSERT_EQ(cut.objects.size(), 1);
+    EXPECT_EQ(cut.objects[0]["error"].toString(), "none");
+    EXPECT_TRUE(cut.objects[0]["cutOff"].toBool());
+    const qint64 lastWholeRecordEnd = cut.objects[0]["readTo"].toInteger();
+    EXPECT_GT(lastWholeRecordEnd, 100000 - 16384);
+    EXPECT_LE(lastWholeRecordEnd, 100000);
+    EXPECT_FALSE(cut.objects[0]["events"].toArray().isEmpty());
+
+    // After the last whole record, one whose length no message has.
+    const QString damaged = writeFile("damaged.dm_71", bytes.left(lastWholeRecordEnd) +
+                                                           QByteArray::fromHex("00100000"
+                                                                               "70110100") +
+                                                           bytes.right(8));
+    const ProgramRun hurt = runProgram({"events", damaged, longRecording});
+    EXPECT_EQ(hurt.exitCode, 3);
+    ASSERT_EQ(hurt.objects.size(), 2);
+    EXPECT_EQ(hurt.objects[0]["error"].toString(), "damaged");
+    EXPECT_FALSE(hurt.objects[0]["cutOff"].toBool());
+    EXPECT_EQ(hurt.objects[0]["readTo"].toInteger(), lastWholeRecordEnd);
+    EXPECT_EQ(hurt.objects[0]["events"], cut.objects[0]["events"]);
+
+    EXPECT_EQ(runProgram({"events", damaged, "/nonexistent.dm_84"}).exitCode, 1);
 }
 
 } // namespace
