@@ -42,10 +42,14 @@ QByteArray syntheticMatch(qint64 bytes)
                                       .y = 1000 * std::sin(angle),
                                       .z = 24});
         }
-        if (i % 60 < 6) // a kill lives six snapshots
-            snapshot.entities.append(obituary(demo, 200 + i / 60 % 50, i / 60 % Players,
-                                              (i / 60 + 1) % Players,
-                                              Weapons[i / 60 % std::size(Weapons)]));
+        // A kill every 3 s that lives six snapshots: each player in turn kills seven of the
+        // other team, a spree of quick kills.
+        const int kill = i / 60;
+        const int killer = kill / 7 % Players;
+        if (i % 60 < 6)
+            snapshot.entities.append(obituary(demo, 200 + kill % 50,
+                                              (killer + 1 + 2 * (kill % 5)) % Players, killer,
+                                              Weapons[kill % std::size(Weapons)]));
         if (i % 400 == 0)
             snapshot.commands = {"chat \"^3Kestrel^7: ^2nice one\" 2 0"};
         snapshots.append(snapshot);

@@ -1,5 +1,8 @@
 #include "cli/demojson.h"
 
+#include "core/highlights.h"
+#include "core/scoreboard.h"
+
 #include <QJsonArray>
 
 namespace krellix {
@@ -57,6 +60,28 @@ QJsonObject eventJson(const DemoEvent& event)
     return object;
 }
 
+// How far the recording was read, which every reading of its events prints first.
+QJsonObject readingJson(const QString& file, const DemoEvents& events)
+{
+    QJsonObject object{{"file", file}, {"error", errorName(events.error)}};
+    if (!events.known())
+        return object;
+    object.insert("cutOff", events.cutOff);
+    object.insert("readTo", events.readTo);
+    return object;
+}
+
+QString highlightKindName(HighlightKind kind)
+{
+    switch (kind) {
+    case HighlightKind::MultiKill:
+        return QStringLiteral("multikill");
+    case HighlightKind::Spree:
+        return QStringLiteral("spree");
+    }
+    return {};
+}
+
 } // namespace
 
 QJsonObject detailsJson(const QString& file, const DemoDetails& details)
@@ -84,9 +109,51 @@ QJsonObject detailsJson(const QString& file, const DemoDetails& details)
     return object;
 }
 
+QJsonObject highlightsJson(const QString& file, const DemoEvents& events)
+{
+    QJsonObject object = readingJson(file, events);
+    if (!events.known())
+        return object;
+    QJsonArray list;
+    for (const Highlight& highlight : findHighlights(events, true)) {
+        QJsonArray indexes;
+        for (int index : highlight.events)
+            indexes.append(index);
+        list.append(QJsonObject{{"kind", highlightKindName(highlight.kind)},
+                                {"player", highlight.player},
+                                {"playerName", highlight.playerName},
+                                {"team", highlight.team},
+                                {"kills", highlight.kills()},
+                                {"startServerTime", highlight.startServerTime},
+                                {"endServerTime", highlight.endServerTime},
+                                {"events", indexes}});
+    }
+    object.insert("highlights", list);
+    return object;
+}
+
+QJsonObject scoresJson(const QString& file, const DemoEvents& events)
+{
+    QJsonObject object = readingJson(file, events);
+    if (!events.known())
+        return object;
+    QJsonArray players;
+    for (const ScoreLine& line : scoreboard(events))
+        players.append(QJsonObject{{"client", line.clientNumber},
+                                   {"name", line.name},
+                                   {"team", line.team},
+                                   {"kills", line.kills},
+                                   {"deaths", line.deaths},
+                                   {"teamKills", line.teamKills},
+                                   {"suicides", line.suicides},
+                                   {"bestSpree", line.bestSpree}});
+    object.insert("players", players);
+    return object;
+}
+
 QJsonObject eventsJson(const QString& file, const DemoEvents& events)
 {
-    QJsonObject object{{"file", file}, {"error", errorName(events.error)}};
+    QJsonObject object = readingJson(file, events);
     if (!events.known())
         return object;
     QJsonArray list;
@@ -105,8 +172,6 @@ QJsonObject eventsJson(const QString& file, const DemoEvents& events)
     object.insert("recordingClient", events.recordingClient);
     object.insert("firstServerTime", events.firstServerTime);
     object.insert("lastServerTime", events.lastServerTime);
-    object.insert("cutOff", events.cutOff);
-    object.insert("readTo", events.readTo);
     object.insert("events", list);
     object.insert("players", players);
     return object;

@@ -13,4 +13,11 @@ QJsonObject detailsJson(const QString& file, const DemoDetails& details);
 // What `krellix-demo events` prints for one recording.
 QJsonObject eventsJson(const QString& file, const DemoEvents& events);
 
+// What `krellix-demo highlights` prints: the multi-kills and sprees, the recording player's
+// first.
+QJsonObject highlightsJson(const QString& file, const DemoEvents& events);
+
+// What `krellix-demo scores` prints: each player's line of the scoreboard.
+QJsonObject scoresJson(const QString& file, const DemoEvents& events);
+
 } // namespace krellix

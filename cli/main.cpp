@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -35,17 +36,25 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Reads Enemy Territory demo recordings and prints, as one JSON object a line per "
-        "file,\ntheir details (info) or their kills and chat lines (events)."));
+        "file,\ntheir details (info), their kills and chat lines (events), their multi-kills "
+        "and sprees\n(highlights) or each player's score (scores)."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("info or events"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("info, events, highlights or scores"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Demo recordings."),
                                  QStringLiteral("FILE..."));
     parser.process(app);
 
     const QStringList arguments = parser.positionalArguments();
     const QString command = arguments.value(0);
-    if ((command != QLatin1String("info") && command != QLatin1String("events")) ||
+    using EventsJson = QJsonObject (*)(const QString&, const krellix::DemoEvents&);
+    const QHash<QString, EventsJson> readingsOfEvents = {
+        {QStringLiteral("events"), &krellix::eventsJson},
+        {QStringLiteral("highlights"), &krellix::highlightsJson},
+        {QStringLiteral("scores"), &krellix::scoresJson},
+    };
+    if ((command != QLatin1String("info") && !readingsOfEvents.contains(command)) ||
         arguments.size() < 2) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return BadUsage;
@@ -61,7 +70,7 @@ int main(int argc, char** argv)
                 result = SomeUnreadable;
         } else {
             const krellix::DemoEvents events = krellix::readDemoEvents(path);
-            print(krellix::eventsJson(file, events));
+            print(readingsOfEvents.value(command)(file, events));
             if (!events.known())
                 result = SomeUnreadable;
             else if (events.error != krellix::DemoEventsError::None && result == AllRead)

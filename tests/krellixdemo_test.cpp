@@ -1,3 +1,4 @@
+#include "core/highlights.h"
 #include "tests/demowriter.h"
 
 #include <QFileInfo>
@@ -107,6 +108,47 @@ TEST_F(KrellixDemo, EventsOfEachFile)
                                                {"text", "^2KRX_DEMO_MARKER_BEGIN"}}));
 }
 
+// The highlights and the scores of a recording, as the core finds them.
+TEST_F(KrellixDemo, HighlightsAndScores)
+{
+    const DemoEvents events = readDemoEvents(QFile::encodeName(longRecording));
+    const QList<Highlight> expected = findHighlights(events, true);
+    ASSERT_FALSE(expected.isEmpty());
+
+    const ProgramRun highlights = runProgram({"highlights", longRecording});
+    EXPECT_EQ(highlights.exitCode, 0);
+    ASSERT_EQ(highlights.objects.size(), 1);
+    const QJsonArray found = highlights.objects[0]["highlights"].toArray();
+    ASSERT_EQ(found.size(), expected.size());
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const QJsonObject highlight = found[i].toObject();
+        EXPECT_EQ(highlight["kind"].toString(),
+                  expected[i].kind == HighlightKind::Spree ? "spree" : "multikill");
+        EXPECT_EQ(highlight["player"].toInt(), expected[i].player);
+        EXPECT_EQ(highlight["kills"].toInt(), expected[i].kills());
+        EXPECT_EQ(highlight["startServerTime"].toInt(), expected[i].startServerTime);
+        EXPECT_EQ(highlight["endServerTime"].toInt(), expected[i].endServerTime);
+        EXPECT_EQ(highlight["events"].toArray().size(), expected[i].kills());
+    }
+
+    const ProgramRun scores = runProgram({"scores", longRecording, "/nonexistent.dm_84"});
+    EXPECT_EQ(scores.exitCode, 1);
+    ASSERT_EQ(scores.objects.size(), 2);
+    const QJsonArray players = scores.objects[0]["players"].toArray();
+    ASSERT_EQ(players.size(), events.players.size());
+    int kills = 0, deaths = 0, suicides = 0;
+    for (const QJsonValue& player : players) {
+        kills += player["kills"].toInt();
+        deaths += player["deaths"].toInt();
+        suicides += player["suicides"].toInt();
+        EXPECT_LE(player["bestSpree"].toInt(), player["kills"].toInt());
+    }
+    EXPECT_EQ(kills + suicides, 99); // the console's list: 87 kills and 12 suicides
+    EXPECT_EQ(suicides, 12);
+    EXPECT_EQ(deaths, 99);
+    EXPECT_EQ(scores.objects[1]["error"].toString(), "notARecording");
+}
+
 // A file that is no recording gets its object and a failing exit; a wrong command gets the
 // usage on standard error.
 TEST_F(KrellixDemo, Failures)
@@ -121,11 +163,11 @@ TEST_F(KrellixDemo, Failures)
     const ProgramRun wrong = runProgram({"play", shortRecording});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.objects.isEmpty());
-    EXPECT_TRUE(wrong.error.contains("info or events"));
+    EXPECT_TRUE(wrong.error.contains("info, events, highlights or scores"));
 
     const ProgramRun help = runProgram({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.contains("info or events"));
+    EXPECT_TRUE(help.output.contains("info, events, highlights or scores"));
 }
 
 // A recording the game stopped writing is read, not failed; a damaged one prints its events up

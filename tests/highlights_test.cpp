@@ -1,0 +1,207 @@
+#include "core/highlights.h"
+#include "core/scoreboard.h"
+#include "tests/demowriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace krellix {
+namespace {
+
+// Players 0 to 2 on the first team, 3 to 5 on the second; 0 recorded.
+DemoEvents match(const QList<DemoEvent>& kills)
+{
+    DemoEvents events;
+    events.error = DemoEventsError::None;
+    events.recordingClient = 0;
+    for (int client = 0; client < 6; ++client)
+        events.players.append({client, QString("P%1").arg(client), client < 3 ? 1 : 2});
+    events.events = kills;
+    return events;
+}
+
+// A kill at `seconds` of `victim` by `killer` (-1: the world), its kind as the teams make it.
+DemoEvent kill(double seconds, int killer, int victim)
+{
+    DemoEvent event;
+    event.serverTime = qint32(seconds * 1000);
+    event.killer = killer;
+    event.victim = victim;
+    event.killerName = killer >= 0 ? QString("P%1").arg(killer) : QString();
+    if (killer < 0 || killer == victim)
+        event.kind = DemoEventKind::Suicide;
+    else if ((killer < 3) == (victim < 3))
+        event.kind = DemoEventKind::TeamKill;
+    else
+        event.kind = DemoEventKind::Kill;
+    return event;
+}
+
+DemoEvent chat(double seconds, int sender)
+{
+    DemoEvent event;
+    event.serverTime = qint32(seconds * 1000);
+    event.kind = DemoEventKind::Chat;
+    event.killer = sender;
+    return event;
+}
+
+struct Found
+{
+    HighlightKind kind;
+    int player;
+    QList<int> events;
+    bool operator==(const Found&) const = default;
+};
+
+void PrintTo(const Found& found, std::ostream* os)
+{
+    *os << (found.kind == HighlightKind::Spree ? "spree" : "multikill") << " of " << found.player
+        << ":";
+    for (int event : found.events)
+        *os << " " << event;
+}
+
+struct HighlightsCase
+{
+    const char* name;
+    QList<DemoEvent> events;
+    QList<Found> found;
+};
+
+class FindHighlights : public ::testing::TestWithParam<HighlightsCase>
+{
+};
+
+TEST_P(FindHighlights, FindsTheMoments)
+{
+    const DemoEvents events = match(GetParam().events);
+    QList<Found> found;
+    for (const Highlight& highlight : findHighlights(events)) {
+        found.append({highlight.kind, highlight.player, highlight.events});
+        EXPECT_EQ(highlight.startServerTime, events.events[highlight.events.first()].serverTime);
+        EXPECT_EQ(highlight.endServerTime, events.events[highlight.events.last()].serverTime);
+        EXPECT_EQ(highlight.team, highlight.player < 3 ? 1 : 2);
+    }
+    EXPECT_EQ(found, GetParam().found);
+}
+
+constexpr HighlightKind Multi = HighlightKind::MultiKill;
+constexpr HighlightKind Spree = HighlightKind::Spree;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindHighlights,
+    ::testing::Values(
+        HighlightsCase{"TwoKillsAreNothing", {kill(1, 0, 3), kill(2, 0, 4)}, {}},
+        HighlightsCase{"ThreeWithinThreeSecondsEach",
+                       {kill(1, 0, 3), kill(4, 0, 4), chat(5, 1), kill(7, 0, 5)},
+                       {{Multi, 0, {0, 1, 3}}}},
+        HighlightsCase{"ALongerGapStartsAnew",
+                       {kill(1, 0, 3), kill(4.001, 0, 4), kill(5, 0, 5), kill(8, 0, 3)},
+                       {{Multi, 0, {1, 2, 3}}}},
+        HighlightsCase{"TeamKillsAndSuicidesNeverCount",
+                       {kill(1, 0, 3), kill(2, 0, 1), kill(3, 0, 4), kill(4, 0, 0)},
+                       {}},
+        HighlightsCase{
+            "OtherPlayersInBetweenChangeNothing",
+            {kill(1, 3, 0), kill(1, 4, 1), kill(2, 3, 2), kill(2.5, 1, 5), kill(3, 3, 1)},
+            {{Multi, 3, {0, 2, 4}}}},
+        HighlightsCase{
+            "FiveWithoutDyingHoweverLong",
+            {kill(10, 4, 0), kill(50, 4, 1), kill(90, 4, 2), kill(130, 4, 0), kill(170, 4, 1)},
+            {{Spree, 4, {0, 1, 2, 3, 4}}}},
+        HighlightsCase{"DyingEndsASpree",
+                       {kill(10, 4, 0), kill(50, 4, 1), kill(90, 4, 2), kill(130, 4, 0),
+                        kill(131, 0, 4), kill(170, 4, 1)},
+                       {}},
+        HighlightsCase{"ATeamKillEndsASpree",
+                       {kill(10, 4, 0), kill(50, 4, 1), kill(90, 4, 2), kill(130, 4, 0),
+                        kill(131, 4, 5), kill(170, 4, 1)},
+                       {}},
+        HighlightsCase{"TheWorldEndsASpree",
+                       {kill(10, 4, 0), kill(50, 4, 1), kill(90, 4, 2), kill(130, 4, 0),
+                        kill(131, -1, 4), kill(170, 4, 1)},
+                       {}},
+        HighlightsCase{"AQuickSpreeIsBoth",
+                       {kill(1, 5, 0), kill(2, 5, 1), kill(3, 5, 2), kill(4, 5, 0), kill(5, 5, 1)},
+                       {{Multi, 5, {0, 1, 2, 3, 4}}, {Spree, 5, {0, 1, 2, 3, 4}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindHighlights, TheRecordingPlayersComeFirstWhenAsked)
+{
+    const DemoEvents events = match({kill(1, 3, 0), kill(2, 3, 1), kill(3, 3, 2), kill(20, 0, 3),
+                                     kill(21, 0, 4), kill(22, 0, 5)});
+    const QList<Highlight> plain = findHighlights(events);
+    ASSERT_EQ(plain.size(), 2);
+    EXPECT_EQ(plain[0].player, 3);
+    const QList<Highlight> mineFirst = findHighlights(events, true);
+    ASSERT_EQ(mineFirst.size(), 2);
+    EXPECT_EQ(mineFirst[0].player, 0);
+    EXPECT_EQ(mineFirst[0].playerName, "P0");
+    EXPECT_EQ(mineFirst[1].player, 3);
+}
+
+// A real match of 99 kills: every highlight keeps the rules, and no kill that could lengthen
+// one is left out of it.
+TEST(FindHighlights, SharedRecordingKeepsTheRules)
+{
+    const QString path = sharedRecording("oa_bots.dm_71");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "the shared recording is missing";
+    const DemoEvents events = readDemoEvents(QFile::encodeName(path));
+    const QList<DemoEvent>& all = events.events;
+    const QList<Highlight> highlights = findHighlights(events);
+    ASSERT_FALSE(highlights.isEmpty());
+    for (const Highlight& highlight : highlights) {
+        const int player = highlight.player;
+        const auto killsOf = [&](int i) {
+            return all[i].kind == DemoEventKind::Kill && all[i].killer == player;
+        };
+        const int first = highlight.events.first(), last = highlight.events.last();
+        for (int i = first; i <= last; ++i)
+            EXPECT_EQ(killsOf(i), highlight.events.contains(i)) << i;
+        if (highlight.kind == HighlightKind::MultiKill) {
+            EXPECT_GE(highlight.kills(), 3);
+            for (int k = 1; k < highlight.kills(); ++k) {
+                EXPECT_LE(all[highlight.events[k]].serverTime -
+                              all[highlight.events[k - 1]].serverTime,
+                          3000);
+            }
+            for (int i = first - 1; i >= 0; --i) {
+                if (killsOf(i)) {
+                    EXPECT_GT(all[first].serverTime - all[i].serverTime, 3000);
+                    break;
+                }
+            }
+        } else {
+            EXPECT_GE(highlight.kills(), 5);
+            for (int i = first; i <= last; ++i)
+                EXPECT_NE(all[i].victim, player) << i;
+        }
+    }
+}
+
+TEST(Scoreboard, CountsEachPlayersKillsDeathsAndBestSpree)
+{
+    DemoEvents events = match({kill(1, 0, 3), kill(2, 0, 4), kill(3, 3, 0), kill(4, 0, 5),
+                               kill(5, 1, 2), kill(6, -1, 1), kill(7, 4, 4)});
+    // The reader's tallies of kills, deaths and team kills.
+    const QList<std::array<int, 3>> tallies = {{3, 1, 0}, {0, 1, 1}, {0, 1, 0},
+                                               {1, 1, 0}, {0, 2, 0}, {0, 1, 0}};
+    for (int client = 0; client < 6; ++client) {
+        events.players[client].kills = tallies[client][0];
+        events.players[client].deaths = tallies[client][1];
+        events.players[client].teamKills = tallies[client][2];
+    }
+    const QList<ScoreLine> lines = scoreboard(events);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], (ScoreLine{0, "P0", 1, 3, 1, 0, 0, 2}));
+    EXPECT_EQ(lines[1], (ScoreLine{1, "P1", 1, 0, 1, 1, 1, 0}));
+    EXPECT_EQ(lines[3], (ScoreLine{3, "P3", 2, 1, 1, 0, 0, 1}));
+    EXPECT_EQ(lines[4], (ScoreLine{4, "P4", 2, 0, 2, 0, 1, 0}));
+}
+
+} // namespace
+} // namespace krellix
