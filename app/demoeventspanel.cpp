@@ -32,12 +32,6 @@ const QColor OwnDeathColour(0xd0, 0x30, 0x30);
 const QColor TeamKillColour(0xe0, 0x90, 0x10);
 const QColor OtherKillColour(0x90, 0x90, 0x90);
 
-bool isKill(DemoEventKind kind)
-{
-    return kind == DemoEventKind::Kill || kind == DemoEventKind::TeamKill ||
-           kind == DemoEventKind::Suicide;
-}
-
 } // namespace
 
 DemoEventsPanel::DemoEventsPanel(const QString& settingsPath, QWidget* parent)
@@ -198,8 +192,7 @@ QString DemoEventsPanel::statusOf(const DemoEvents& events) const
         break;
     }
     QStringList lines;
-    const bool anyKill = std::any_of(events.events.begin(), events.events.end(),
-                                     [](const DemoEvent& event) { return isKill(event); });
+    const bool anyKill = std::any_of(events.events.begin(), events.events.end(), isKill);
     if (events.events.isEmpty())
         lines.append(texts_.itmNoEvents);
     else if (!anyKill)
@@ -245,7 +238,7 @@ void DemoEventsPanel::updateMarks()
     QList<EventTimeline::Mark> marks;
     for (int row = 0; row < model_->rowCount(); ++row) {
         const DemoEvent& event = model_->eventAt(row);
-        if (!isKill(event.kind))
+        if (!isKill(event))
             continue;
         EventTimeline::Mark mark{event.serverTime, OtherKillColour, row, false};
         if (event.kind == DemoEventKind::TeamKill)
