@@ -71,6 +71,22 @@ QJsonObject readingJson(const QString& file, const DemoEvents& events)
     return object;
 }
 
+// Each player's line of the scoreboard, by client number.
+QJsonArray scoreboardJson(const DemoEvents& events)
+{
+    QJsonArray players;
+    for (const ScoreLine& line : scoreboard(events))
+        players.append(QJsonObject{{"client", line.clientNumber},
+                                   {"name", line.name},
+                                   {"team", line.team},
+                                   {"kills", line.kills},
+                                   {"deaths", line.deaths},
+                                   {"teamKills", line.teamKills},
+                                   {"suicides", line.suicides},
+                                   {"bestSpree", line.bestSpree}});
+    return players;
+}
+
 QString highlightKindName(HighlightKind kind)
 {
     switch (kind) {
@@ -137,17 +153,7 @@ QJsonObject scoresJson(const QString& file, const DemoEvents& events)
     QJsonObject object = readingJson(file, events);
     if (!events.known())
         return object;
-    QJsonArray players;
-    for (const ScoreLine& line : scoreboard(events))
-        players.append(QJsonObject{{"client", line.clientNumber},
-                                   {"name", line.name},
-                                   {"team", line.team},
-                                   {"kills", line.kills},
-                                   {"deaths", line.deaths},
-                                   {"teamKills", line.teamKills},
-                                   {"suicides", line.suicides},
-                                   {"bestSpree", line.bestSpree}});
-    object.insert("players", players);
+    object.insert("players", scoreboardJson(events));
     return object;
 }
 
@@ -159,21 +165,13 @@ QJsonObject eventsJson(const QString& file, const DemoEvents& events)
     QJsonArray list;
     for (const DemoEvent& event : events.events)
         list.append(eventJson(event));
-    QJsonArray players;
-    for (const PlayerTally& player : events.players)
-        players.append(QJsonObject{{"client", player.clientNumber},
-                                   {"name", player.name},
-                                   {"team", player.team},
-                                   {"kills", player.kills},
-                                   {"deaths", player.deaths},
-                                   {"teamKills", player.teamKills}});
     object.insert("protocol", events.protocol);
     object.insert("gameName", events.gameName);
     object.insert("recordingClient", events.recordingClient);
     object.insert("firstServerTime", events.firstServerTime);
     object.insert("lastServerTime", events.lastServerTime);
     object.insert("events", list);
-    object.insert("players", players);
+    object.insert("players", scoreboardJson(events));
     return object;
 }
 
