@@ -1,5 +1,7 @@
 #include "core/librarysearch.h"
 
+#include "core/highlights.h"
+
 #include "core/packedkills.h"
 
 #include <algorithm>
@@ -61,6 +63,16 @@ DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& even
             facts.weapons.append(event.means);
         facts.teamKill = facts.teamKill || event.kind == DemoEventKind::TeamKill;
     }
+    for (const Highlight& highlight : findHighlights(events)) {
+        const auto player = std::find_if(
+            events.players.cbegin(), events.players.cend(),
+            [&](const PlayerTally& tally) { return tally.clientNumber == highlight.player; });
+        if (player == events.players.cend())
+            continue;
+        QHash<QString, int>& best =
+            highlight.kind == HighlightKind::Spree ? facts.sprees : facts.multiKills;
+        best[player->name] = qMax(best.value(player->name), highlight.kills());
+    }
     return facts;
 }
 
@@ -109,8 +121,13 @@ void LibrarySearch::setFacts(qint32 item, const DemoSearchFacts& facts)
     demo.firstText = quint32(listedTexts_.size());
     demo.players = quint16(std::min<qsizetype>(players.size(), 0xffff));
     demo.killers = demo.victims = 0;
+    const auto feat = [](const QHash<QString, int>& best, const QString& player) {
+        return quint8(qMin(best.value(player), 255));
+    };
     for (int i = 0; i < demo.players; ++i) {
         listedTexts_.push_back(textId(searchFolded(players[i])));
+        listedFeats_.push_back(
+            {feat(facts.multiKills, players[i]), feat(facts.sprees, players[i])});
         if (i < FlaggedPlayers) {
             demo.killers |= quint64(facts.killers.contains(players[i])) << i;
             demo.victims |= quint64(facts.victims.contains(players[i])) << i;
@@ -119,6 +136,7 @@ void LibrarySearch::setFacts(qint32 item, const DemoSearchFacts& facts)
     demo.weapons = quint16(std::min<qsizetype>(facts.weapons.size(), 0xffff));
     for (int i = 0; i < demo.weapons; ++i)
         listedTexts_.push_back(textId(searchFolded(facts.weapons[i])));
+    listedFeats_.resize(listedTexts_.size());
 
     demo.lengthMs = facts.lengthMs;
     demo.recordedAtKnown = facts.recordedAt.isValid();
@@ -185,8 +203,8 @@ std::vector<bool> LibrarySearch::textsContaining(const QString& folded) const
     return hits;
 }
 
-bool LibrarySearch::meets(const Demo& demo, const SearchTerm& term,
-                          const std::vector<bool>& hits) const
+bool LibrarySearch::meets(const Demo& demo, const SearchTerm& term, const std::vector<bool>& hits,
+                          const std::vector<const std::vector<bool>*>& playerHits) const
 {
     const auto hit = [&hits](TextId id) { return id != NoText && hits[id]; };
     const TextId* const players = listedTexts_.data() + demo.firstText;
@@ -225,6 +243,19 @@ bool LibrarySearch::meets(const Demo& demo, const SearchTerm& term,
         return demo.recordedAtKnown && demo.recordedAtMs >= term.value;
     case SearchTerm::Kind::RecordedBefore:
         return demo.recordedAtKnown && demo.recordedAtMs < term.value;
+    case SearchTerm::Kind::MultiKill:
+    case SearchTerm::Kind::Spree:
+        for (int i = 0; i < demo.players; ++i) {
+            const Feats& feats = listedFeats_[demo.firstText + quint32(i)];
+            const int kills = term.kind == SearchTerm::Kind::Spree ? feats.spree : feats.multiKill;
+            const bool named = std::all_of(playerHits.begin(), playerHits.end(),
+                                           [&](const std::vector<bool>* found) {
+                                               return players[i] != NoText && (*found)[players[i]];
+                                           });
+            if (kills >= term.value && named)
+                return true;
+        }
+        return false;
     }
     return false;
 }
@@ -236,13 +267,19 @@ QBitArray LibrarySearch::match(const SearchQuery& query) const
     for (const SearchTerm& term : query.terms)
         hits.push_back(term.kind == SearchTerm::Kind::Text ? textsContaining(term.text)
                                                            : std::vector<bool>());
+    std::vector<const std::vector<bool>*> playerHits;
+    for (qsizetype t = 0; t < query.terms.size(); ++t) {
+        if (query.terms[t].kind == SearchTerm::Kind::Text &&
+            query.terms[t].field == SearchField::Player)
+            playerHits.push_back(&hits[size_t(t)]);
+    }
 
     QBitArray matches(qsizetype(demos_.size()));
     for (size_t item = 0; item < demos_.size(); ++item) {
         const Demo& demo = demos_[item];
         bool meetsAll = demo.set;
         for (qsizetype t = 0; meetsAll && t < query.terms.size(); ++t)
-            meetsAll = meets(demo, query.terms[t], hits[size_t(t)]);
+            meetsAll = meets(demo, query.terms[t], hits[size_t(t)], playerHits);
         if (meetsAll)
             matches.setBit(qsizetype(item));
     }

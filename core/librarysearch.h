@@ -27,6 +27,10 @@ struct DemoSearchFacts
     QStringList killers; // players who killed at least once
     QStringList victims; // players who died at least once
     QStringList weapons; // the means of death of the kills, as the mod names them
+    // The most kills of each player's best multi-kill and best spree, by player; only players
+    // with one.
+    QHash<QString, int> multiKills;
+    QHash<QString, int> sprees;
     bool teamKill = false;
     qint64 lengthMs = -1; // -1 when not known
     QDateTime recordedAt;
@@ -91,10 +95,22 @@ private:
     TextId textId(const QString& text); // interned: shared by every demo that has it
     TextId appendText(const QString& text);
     std::vector<bool> textsContaining(const QString& folded) const;
-    bool meets(const Demo& demo, const SearchTerm& term, const std::vector<bool>& hits) const;
+    // `playerHits`: the texts that the query's player: words found, which a highlight must be
+    // of; empty when the query has none.
+    bool meets(const Demo& demo, const SearchTerm& term, const std::vector<bool>& hits,
+               const std::vector<const std::vector<bool>*>& playerHits) const;
+
+    // The best multi-kill and spree of a listed player, as many kills as each (weapons' places
+    // hold none).
+    struct Feats
+    {
+        quint8 multiKill = 0;
+        quint8 spree = 0;
+    };
 
     std::vector<Demo> demos_;
     std::vector<TextId> listedTexts_;
+    std::vector<Feats> listedFeats_; // beside listedTexts_
     // Every text folded, in UTF-8, each ended by a zero byte: a word is looked for in all of
     // them at once. textStarts_[id] is where the text `id` begins.
     std::string texts_;

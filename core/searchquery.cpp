@@ -1,5 +1,7 @@
 #include "core/searchquery.h"
 
+#include "core/highlights.h"
+
 #include "core/colourcodes.h"
 
 #include <QDate>
@@ -133,6 +135,27 @@ SearchTerm termOf(SearchTerm::Kind kind, qint64 value = 0)
     return term;
 }
 
+// multikill, spree, or either with :<kills>; nothing for other words, a count of zero for a
+// count that cannot be read.
+std::optional<SearchTerm> highlightTerm(QStringView key, QStringView value, bool hasCount)
+{
+    static const struct
+    {
+        QStringView word;
+        SearchTerm::Kind kind;
+        int least;
+    } highlights[] = {{u"multikill", SearchTerm::Kind::MultiKill, MultiKillCount},
+                      {u"spree", SearchTerm::Kind::Spree, SpreeCount}};
+    for (const auto& [word, kind, least] : highlights) {
+        if (key.compare(word, Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = !hasCount;
+        const int kills = hasCount ? value.toInt(&ok) : least;
+        return termOf(kind, ok && kills > 0 ? qMax(kills, least) : 0);
+    }
+    return std::nullopt;
+}
+
 bool isLengthWord(QStringView text)
 {
     return text.startsWith(u"len", Qt::CaseInsensitive) && text.size() > 3 &&
@@ -164,6 +187,14 @@ SearchQuery parseSearchQuery(QStringView text)
         }
         const QStringView key = word.colon >= 0 ? whole.first(word.colon) : QStringView();
         const QStringView value = word.colon >= 0 ? whole.sliced(word.colon + 1) : whole;
+        if (const auto term =
+                highlightTerm(word.colon >= 0 ? key : whole, value, word.colon >= 0)) {
+            if (term->value > 0)
+                query.terms.append(*term);
+            else
+                query.ignored.append(word.text);
+            continue;
+        }
         const bool after = key.compare(u"after", Qt::CaseInsensitive) == 0;
         if (after || key.compare(u"before", Qt::CaseInsensitive) == 0) {
             if (const auto date = dateOf(value))

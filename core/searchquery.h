@@ -39,14 +39,18 @@ struct SearchTerm
         Length,         // len<op><duration>
         RecordedAfter,  // after:<date>, that day included
         RecordedBefore, // before:<date>, that day excluded
+        MultiKill,      // multikill, multikill:<kills>: a multi-kill of at least `value` kills
+        Spree,          // spree, spree:<kills>: a spree of at least `value` kills
     };
 
     Kind kind = Kind::Text;
     SearchField field = SearchField::Any;
     QString text; // folded as searchFolded() folds
     SearchComparison comparison = SearchComparison::Equal;
-    qint64 value = 0; // length: milliseconds; dates: milliseconds since the epoch
-    qint64 unit = 0;  // length: the milliseconds of the last unit written
+    // Length: milliseconds; dates: milliseconds since the epoch; highlights: kills. A highlight
+    // goes with the players that the query's player: words name, when it has any.
+    qint64 value = 0;
+    qint64 unit = 0; // length: the milliseconds of the last unit written
 
     bool operator==(const SearchTerm&) const = default;
 };

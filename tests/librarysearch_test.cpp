@@ -24,6 +24,8 @@ protected:
         final.killers = {QStringLiteral("^4Bl^7aze")};
         final.victims = {QStringLiteral("Zoë")};
         final.weapons = {QStringLiteral("Panzerfaust")};
+        final.multiKills = {{QStringLiteral("^4Bl^7aze"), 4}};
+        final.sprees = {{QStringLiteral("^4Bl^7aze"), 6}};
         final.lengthMs = 20 * 60'000;
         final.recordedAt = localNoon(2024, 6, 10);
         final.indexed = true;
@@ -38,6 +40,7 @@ protected:
         scrim.killers = {QStringLiteral("ZOË"), QStringLiteral("Rex")};
         scrim.victims = {QStringLiteral("Rex")};
         scrim.weapons = {QStringLiteral("MP40"), QStringLiteral("Thompson")};
+        scrim.multiKills = {{QStringLiteral("Rex"), 3}};
         scrim.teamKill = true;
         scrim.lengthMs = 9 * 60'000 + 30'000;
         scrim.recordedAt = localNoon(2024, 4, 1);
@@ -105,6 +108,17 @@ TEST_F(LibrarySearchTest, FindsTheDemosThatMeetEveryTerm)
         {"weapon:mp", {1}},
         {"tk", {1}},
         {"TK", {1}},
+        // Highlights, of anyone or of the players named.
+        {"multikill", {0, 1}},
+        {"MULTIKILL:4", {0}},
+        {"multikill:5", {}},
+        {"multikill:2", {0, 1}},
+        {"spree", {0}},
+        {"spree:7", {}},
+        {"player:rex multikill", {1}},
+        {"player:zoë multikill", {}},
+        {"player:blaze spree:6", {0}},
+        {"oasis multikill", {1}},
         // Length and recording time.
         {"len>10m", {0, 2}},
         {"len<10m", {1}},
@@ -149,10 +163,31 @@ TEST_F(LibrarySearchTest, CountsTheIndexedDemosAndKeepsTheLatestFacts)
     EXPECT_EQ(found("radar"), QList<int>({3}));
 }
 
+// An indexed demo's highlights are known by its players' names.
+TEST(SearchFactsTest, KnowEachPlayersBestHighlights)
+{
+    DemoEvents events;
+    events.error = DemoEventsError::None;
+    events.players = {{0, QStringLiteral("^1Axe"), 1}, {1, QStringLiteral("Bob"), 2}};
+    for (int i = 0; i < 6; ++i) {
+        DemoEvent kill;
+        kill.serverTime = 1000 + i * (i < 4 ? 1000 : 60'000);
+        kill.kind = DemoEventKind::Kill;
+        kill.killer = 0;
+        kill.victim = 1;
+        events.events.append(kill);
+    }
+    const DemoSearchFacts facts = searchFactsOf(DemoDetails(), events);
+    EXPECT_EQ(facts.multiKills, (QHash<QString, int>{{QStringLiteral("^1Axe"), 4}}));
+    EXPECT_EQ(facts.sprees, (QHash<QString, int>{{QStringLiteral("^1Axe"), 6}}));
+}
+
 TEST(SearchQueryTest, SaysWhichWordsItCouldNotRead)
 {
-    const SearchQuery query = parseSearchQuery(u"len> after:yesterday map: ^7 oasis");
-    EXPECT_EQ(query.ignored, QStringList({"len>", "after:yesterday", "map:", "^7"}));
+    const SearchQuery query =
+        parseSearchQuery(u"len> after:yesterday map: ^7 multikill:many spree:0 oasis");
+    EXPECT_EQ(query.ignored,
+              QStringList({"len>", "after:yesterday", "map:", "^7", "multikill:many", "spree:0"}));
     ASSERT_EQ(query.terms.size(), 1);
     EXPECT_EQ(query.terms[0].text, QStringLiteral("oasis"));
 }
