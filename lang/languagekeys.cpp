@@ -125,9 +125,9 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish(
         "Items", "itmSearchHelp", &HeldTexts::itmSearchHelp,
         "Words find demos by name, map, server or player. Fields: map: player: server: mod: "
-        "kills:NAME killed:NAME weapon:NAME; tk finds team kills; multikill or multikill:4, "
-        "spree or spree:7 the highlights (of the player: named); len>10m a length; "
-        "after:2024-05-01 or before: a day. Quotes keep blanks: player:\"mr x\". Esc clears."),
+        "kills:NAME killed:NAME weapon:NAME; tk team kills; multikill, multikill:4, spree, "
+        "spree:7; len>10m a length; after:2024-05-01, before: a day. Quotes: player:\"mr x\". "
+        "Esc clears."),
     heldWithEnglish("Items", "itmSearchCount", &HeldTexts::itmSearchCount, "%1 of %2 demos"),
     heldWithEnglish("Items", "itmSearchNotIndexed", &HeldTexts::itmSearchNotIndexed,
                     "(%1 not indexed yet)"),
