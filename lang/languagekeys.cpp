@@ -125,9 +125,8 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish(
         "Items", "itmSearchHelp", &HeldTexts::itmSearchHelp,
         "Words find demos by name, map, server or player. Fields: map: player: server: mod: "
-        "kills:NAME killed:NAME weapon:NAME; tk team kills; multikill, multikill:4, spree, "
-        "spree:7; len>10m a length; after:2024-05-01, before: a day. Quotes: player:\"mr x\". "
-        "Esc clears."),
+        "kills:NAME killed:NAME weapon:NAME; tk team kills; multikill:4 spree:7 highlights; "
+        "len>10m a length; after:2024-05-01, before: a day. Quotes: player:\"mr x\". Esc clears."),
     heldWithEnglish("Items", "itmSearchCount", &HeldTexts::itmSearchCount, "%1 of %2 demos"),
     heldWithEnglish("Items", "itmSearchNotIndexed", &HeldTexts::itmSearchNotIndexed,
                     "(%1 not indexed yet)"),
