@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -150,13 +149,12 @@ void DemoEventsPanel::readIfNeeded()
     // A hidden panel reads nothing: the window at its start size shows no events.
     if (!isVisible())
         return;
-    const QFileInfo file(filePath_);
-    const QDateTime modified = file.lastModified();
-    if (filePath_ == readPath_ && file.size() == readSize_ && modified == readModified_)
+    const QByteArray path = encodeSystemText(filePath_);
+    const std::optional<FileStamp> stamp = fileStampOf(path);
+    if (filePath_ == readPath_ && stamp == readStamp_)
         return;
     readPath_ = filePath_;
-    readSize_ = file.size();
-    readModified_ = modified;
+    readStamp_ = stamp;
     model_->setEvents(nullptr);
     cboEventsPlayer->clear();
     picEventsTimeline->setMarks({});
@@ -167,7 +165,7 @@ void DemoEventsPanel::readIfNeeded()
         return;
     }
     showStatus(texts_.itmReading);
-    loader_.read(encodeSystemText(filePath_));
+    loader_.read(path);
 }
 
 void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const SharedEvents& events)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/demoeventsloader.h"
+#include "core/filestamp.h"
 #include "lang/languagekeys.h"
 
-#include <QDateTime>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -65,10 +67,9 @@ private:
     const QString settingsPath_;
     HeldTexts texts_;
     DemoEventsLoader loader_;
-    QString filePath_;       // the demo shown
-    QString readPath_;       // the demo whose events were asked for or are shown
-    QDateTime readModified_; // and its version then
-    qint64 readSize_ = -1;
+    QString filePath_;                   // the demo shown
+    QString readPath_;                   // the demo whose events were asked for or are shown
+    std::optional<FileStamp> readStamp_; // and its version then
 
     DemoEventsModel* model_ = nullptr;
     QLabel* lblEventsStatus = nullptr;

@@ -6,9 +6,9 @@
 #include "core/demolibrary.h"
 #include "core/filestamp.h"
 #include "core/pathdigest.h"
+#include "core/systemtext.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -20,13 +20,13 @@ int main(int argc, char** argv)
         return 2;
     }
     using namespace krellix;
-    const DemoLibrary library = DemoLibrary::scan(QString::fromLocal8Bit(argv[1]));
-    LibraryIndex index(QString::fromLocal8Bit(argv[2]));
+    const DemoLibrary library = DemoLibrary::scan(decodeSystemText(argv[1]));
+    LibraryIndex index(decodeSystemText(argv[2]));
     int demos = 0;
     for (qint32 entry = 0; entry < library.size(); ++entry) {
         if (library.at(entry).kind != LibraryEntry::Kind::Demo)
             continue;
-        const QByteArray path = QFile::encodeName(library.filePath(entry));
+        const QByteArray path = encodeSystemText(library.filePath(entry));
         IndexedDemo demo = bench::indexedDemoNumber(demos++);
         demo.digest = pathDigest(path);
         demo.stamp = fileStampOf(path).value_or(FileStamp{});

@@ -12,11 +12,11 @@
 #include "core/libraryfinder.h"
 #include "core/pathdigest.h"
 #include "core/searchquery.h"
+#include "core/systemtext.h"
 #include "toolkit/treeview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -83,7 +83,7 @@ int run()
         if (library.at(entry).kind != LibraryEntry::Kind::Demo)
             continue;
         const IndexedDemo indexed = indexedDemoNumber(demos++);
-        finder.knowIndexed(pathDigest(QFile::encodeName(library.filePath(entry))),
+        finder.knowIndexed(pathDigest(encodeSystemText(library.filePath(entry))),
                            searchFactsOf(indexed.details, indexed.events));
     }
     while (!finder.isListed())

@@ -1,9 +1,9 @@
 #include "cli/demojson.h"
+#include "core/systemtext.h"
 #include "core/version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 
@@ -23,6 +23,24 @@ void print(const QJsonObject& object)
 {
     std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputc('\n', stdout);
+}
+
+// The positional arguments as the system gave them. The application's own arguments are
+// text, which loses bytes that are not UTF-8, and a file must be opened by exactly the bytes
+// it was named by. No option takes a value: every other argument is positional, as the parser
+// reads them ("--" ends the options; "-" alone is positional).
+QList<QByteArray> positionalArguments(int argc, char** argv)
+{
+    QList<QByteArray> positional;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (optionsEnded || argument.size() < 2 || !argument.startsWith('-'))
+            positional.append(argument);
+    }
+    return positional;
 }
 
 } // namespace
@@ -46,24 +64,24 @@ int main(int argc, char** argv)
                                  QStringLiteral("FILE..."));
     parser.process(app);
 
-    const QStringList arguments = parser.positionalArguments();
-    const QString command = arguments.value(0);
+    // Read after the application took its own arguments out of argv.
+    const QList<QByteArray> arguments = positionalArguments(argc, argv);
+    const QByteArray command = arguments.value(0);
     using EventsJson = QJsonObject (*)(const QString&, const krellix::DemoEvents&);
-    const QHash<QString, EventsJson> readingsOfEvents = {
-        {QStringLiteral("events"), &krellix::eventsJson},
-        {QStringLiteral("highlights"), &krellix::highlightsJson},
-        {QStringLiteral("scores"), &krellix::scoresJson},
+    const QHash<QByteArray, EventsJson> readingsOfEvents = {
+        {"events", &krellix::eventsJson},
+        {"highlights", &krellix::highlightsJson},
+        {"scores", &krellix::scoresJson},
     };
-    if ((command != QLatin1String("info") && !readingsOfEvents.contains(command)) ||
-        arguments.size() < 2) {
+    if ((command != "info" && !readingsOfEvents.contains(command)) || arguments.size() < 2) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return BadUsage;
     }
 
     int result = AllRead;
-    for (const QString& file : arguments.mid(1)) {
-        const QByteArray path = QFile::encodeName(file);
-        if (command == QLatin1String("info")) {
+    for (const QByteArray& path : arguments.mid(1)) {
+        const QString file = krellix::decodeSystemText(path);
+        if (command == "info") {
             const krellix::DemoDetails details = krellix::readDemoDetails(path);
             print(krellix::detailsJson(file, details));
             if (!details.known)

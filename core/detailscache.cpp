@@ -191,6 +191,7 @@ bool DetailsCache::save(Keep keep)
     if (folder_.isEmpty() || !QDir().mkpath(folder_))
         return false;
     // An existing file is never opened for writing: the name may be a link to another file.
+    // Qt's classes name the cache's own files, so the rename takes their encoding of the names.
     QTemporaryFile file(filePath() + QStringLiteral(".XXXXXX"));
     if (!file.open() || !writeEntries(file, entries) || !file.flush() ||
         ::fsync(file.handle()) != 0 ||

@@ -1,8 +1,8 @@
 #include "core/libraryfinder.h"
 
 #include "core/pathdigest.h"
+#include "core/systemtext.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <atomic>
@@ -117,7 +117,7 @@ void LibraryFinder::Shared::takeUp(Listing listing)
         for (qint32 entry = first; entry < end; ++entry) {
             if (library.at(entry).kind != LibraryEntry::Kind::Demo)
                 continue;
-            paths.append(QFile::encodeName(library.filePath(entry)));
+            paths.append(encodeSystemText(library.filePath(entry)));
             const qint32 before = takesOver ? library.earlierEntryOf(entry) : -1;
             if (before >= 0 && earlierIds[size_t(before)] >= 0)
                 ids[size_t(entry)] = earlierIds[size_t(before)];
@@ -157,7 +157,7 @@ void LibraryFinder::Shared::learn(const std::vector<LearntDetails>& learnt)
         digests.reserve(end - first);
         for (size_t i = first; i < end; ++i)
             digests.push_back(
-                pathDigest(QFile::encodeName(learnt[i].library.filePath(learnt[i].entry))));
+                pathDigest(encodeSystemText(learnt[i].library.filePath(learnt[i].entry))));
         std::lock_guard lock(mutex);
         for (size_t i = first; i < end; ++i) {
             const qint32 id = idOf(digests[i - first]);

@@ -21,14 +21,22 @@ namespace {
 const QString FileName = QStringLiteral("library.sqlite");
 // "KRXL": what tells Krellix's index from another program's database.
 constexpr qint64 ApplicationId = 0x4B52584C;
-// Raise whenever the tables change: an index of another version is begun again.
-constexpr qint64 SchemaVersion = 1;
+// Raise whenever the tables change: an index of another version is begun again, except one
+// that Migrations bring up to date.
+constexpr qint64 SchemaVersion = 2;
+
+// The statements that take an index of the version before SchemaVersion to it, keeping what
+// it holds.
+const char* const Migrations[] = {
+    // Kept from version 2 on: what an older index holds was read by the first reader.
+    "ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1",
+};
 
 const char* const Schema[] = {
     "CREATE TABLE demo ("
     " id INTEGER PRIMARY KEY, digest BLOB NOT NULL UNIQUE,"
     " size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, inode INTEGER NOT NULL,"
-    " changed_ns INTEGER NOT NULL,"
+    " changed_ns INTEGER NOT NULL, reader INTEGER NOT NULL,"
     " known INTEGER NOT NULL, protocol INTEGER, map TEXT, server TEXT, game_name TEXT,"
     " mod_folder TEXT, mod_version TEXT, recording_client INTEGER, recorded_by TEXT,"
     " first_time INTEGER, last_time INTEGER, recorded_at INTEGER,"
@@ -200,13 +208,20 @@ bool LibraryIndex::openFile()
         return true;
     if (!c.database.transaction())
         return false;
-    // An index of another version: what it holds is read again.
-    if (*application == ApplicationId)
-        for (const char* table : {"kill_list", "player", "demo"})
-            c.run(qPrintable(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table))));
-    for (const char* statement : Schema)
-        if (!c.run(statement))
-            return false;
+    if (*application == ApplicationId && *version == SchemaVersion - 1) {
+        for (const char* statement : Migrations)
+            if (!c.run(statement))
+                return false;
+    } else {
+        // An index of another version: what it holds is read again.
+        if (*application == ApplicationId)
+            for (const char* table : {"kill_list", "player", "demo"})
+                c.run(qPrintable(
+                    QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table))));
+        for (const char* statement : Schema)
+            if (!c.run(statement))
+                return false;
+    }
     c.run(qPrintable(QStringLiteral("PRAGMA application_id=%1").arg(ApplicationId)));
     c.run(qPrintable(QStringLiteral("PRAGMA user_version=%1").arg(SchemaVersion)));
     return c.database.commit();
@@ -242,21 +257,22 @@ template <typename Job> bool LibraryIndex::guarded(Job job, bool retry)
     return false;
 }
 
-QHash<QByteArray, FileStamp> LibraryIndex::stamps()
+QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
 {
-    QHash<QByteArray, FileStamp> stamps;
+    QHash<QByteArray, IndexedStamp> stamps;
     guarded(
         [&](Connection& c) {
             stamps.clear();
-            QSqlQuery query = c.prepared(
-                QStringLiteral("SELECT digest, size, modified_ns, inode, changed_ns FROM demo"));
+            QSqlQuery query = c.prepared(QStringLiteral(
+                "SELECT digest, size, modified_ns, inode, changed_ns, reader FROM demo"));
             if (!c.run(query))
                 return false;
             while (query.next())
-                stamps.insert(query.value(0).toByteArray(),
-                              FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong(),
-                                        quint64(query.value(3).toLongLong()),
-                                        query.value(4).toLongLong()});
+                stamps.insert(
+                    query.value(0).toByteArray(),
+                    {FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong(),
+                               quint64(query.value(3).toLongLong()), query.value(4).toLongLong()},
+                     query.value(5).toInt()});
             return c.finished(query);
         },
         false);
@@ -290,6 +306,7 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     {"modified_ns", demo.stamp.modifiedNs},
                     {"inode", qint64(demo.stamp.inode)},
                     {"changed_ns", demo.stamp.changedNs},
+                    {"reader", demo.readerVersion},
                     {"known", d.known},
                     {"protocol", detail(d.protocol)},
                     {"map", detail(d.map)},
@@ -403,7 +420,7 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
             QSqlQuery demo = c.prepared(
                 QStringLiteral("SELECT id, size, modified_ns, inode, changed_ns, events_error,"
                                " events_protocol, events_game_name, events_recording_client,"
-                               " events_first_time, events_last_time, weapons, %1"
+                               " events_first_time, events_last_time, weapons, reader, %1"
                                " FROM demo WHERE digest=?")
                     .arg(DetailsColumns));
             demo.addBindValue(digest);
@@ -422,7 +439,8 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
             e.firstServerTime = demo.value(9).toInt();
             e.lastServerTime = demo.value(10).toInt();
             const QString weapons = demo.value(11).toString();
-            indexed.details = detailsOf(demo, 12);
+            indexed.readerVersion = demo.value(12).toInt();
+            indexed.details = detailsOf(demo, 13);
 
             QSqlQuery players = c.prepared(
                 QStringLiteral("SELECT client, name, team, kills, deaths, in_details, in_events"
@@ -483,7 +501,7 @@ void LibraryIndex::readSearchFacts(
             // follow one another.
             QSqlQuery demos = c.prepared(QStringLiteral(
                 "SELECT id, digest, known, map, server, game_name, mod_folder, first_time,"
-                " last_time, recorded_at, team_kills, weapons FROM demo ORDER BY id"));
+                " last_time, recorded_at, team_kills, weapons, reader FROM demo ORDER BY id"));
             QSqlQuery players = c.prepared(QStringLiteral(
                 "SELECT demo, name, kills, deaths FROM player ORDER BY demo, position"));
             if (!c.run(demos) || !c.run(players))
@@ -492,7 +510,7 @@ void LibraryIndex::readSearchFacts(
             while (demos.next()) {
                 const qint64 id = demos.value(0).toLongLong();
                 DemoSearchFacts facts;
-                facts.indexed = true;
+                facts.indexed = demos.value(12).toInt() == EventReaderVersion;
                 if (demos.value(2).toBool()) {
                     facts.map = demos.value(3).toString();
                     facts.server = demos.value(4).toString();

@@ -69,9 +69,9 @@ struct LibraryIndexer::Shared
 
     void read(std::stop_token threadStop);
     void write();
-    void takeUp(LibraryIndex& index, QHash<QByteArray, FileStamp>& stamps,
+    void takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
                 const QList<QByteArray>& paths);
-    void store(LibraryIndex& index, QHash<QByteArray, FileStamp>& stamps, Written written);
+    void store(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps, Written written);
 };
 
 LibraryIndexer::LibraryIndexer(const QString& folder, EventsReader readEvents,
@@ -181,7 +181,8 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
             reading.insert(item.digest, stop);
         }
 
-        Written written{item.path, {item.digest, {}, {}, {}}};
+        Written written{item.path, {}};
+        written.demo.digest = item.digest;
         const std::stop_callback forward(threadStop, [&stop] { stop.request_stop(); });
         const std::optional<FileStamp> stamp = fileStampOf(item.path);
         written.gone = !stamp;
@@ -209,7 +210,7 @@ void LibraryIndexer::Shared::write()
     // value a busy machine would starve it, and closing waits for it.
     moveThisThreadToIdleDiskPriority();
     LibraryIndex index(folder);
-    QHash<QByteArray, FileStamp> stamps = index.stamps();
+    QHash<QByteArray, IndexedStamp> stamps = index.stamps();
     for (;;) {
         std::unique_lock lock(mutex);
         writerWake.wait(lock, [&] { return writerStop || newList || !toWrite.empty(); });
@@ -234,7 +235,7 @@ void LibraryIndexer::Shared::write()
     }
 }
 
-void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, FileStamp>& stamps,
+void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
                                     const QList<QByteArray>& paths)
 {
     QSet<QByteArray> digests;
@@ -249,8 +250,9 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, FileS
         if (digests.contains(digest))
             continue;
         digests.insert(digest);
+        // A demo read by an older reader is as stale as one whose file changed.
         const auto known = stamps.constFind(digest);
-        if (known != stamps.cend() && *known == *stamp)
+        if (known != stamps.cend() && *known == IndexedStamp{*stamp, EventReaderVersion})
             ++current;
         else
             stale.push_back({path, std::move(digest), stamp->modifiedNs});
@@ -284,11 +286,11 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, FileS
     }
 }
 
-void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, FileStamp>& stamps,
+void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
                                    Written written)
 {
     if (!written.gone && index.write(written.demo)) {
-        stamps.insert(written.demo.digest, written.demo.stamp);
+        stamps.insert(written.demo.digest, {written.demo.stamp, written.demo.readerVersion});
         QMetaObject::invokeMethod(
             owner,
             [owner = owner, path = written.path,

@@ -16,10 +16,10 @@
 namespace krellix {
 
 // Keeps the library index (LibraryIndex) up to date in the background: reads the demos it
-// lacks or whose files changed, newest first, on reader threads at idle priority, and writes
-// each one from a single writer thread, so that two writes never interleave. What an earlier
-// run indexed and is still current is not read again. Results reach the thread the indexer
-// lives in (the window's) only through its signals.
+// lacks, whose files changed or that an older reader read, newest first, on reader threads at
+// idle priority, and writes each one from a single writer thread, so that two writes never
+// interleave. What an earlier run indexed and is still current is not read again. Results
+// reach the thread the indexer lives in (the window's) only through its signals.
 class LibraryIndexer : public QObject
 {
     Q_OBJECT

@@ -34,7 +34,8 @@ QByteArray matchRecording(int snapshotCount = 40, bool kills = true)
         snapshots[i].entities = {{.number = 0}, {.number = 1}, {.number = 2}};
     }
     const auto kill = [&](int at, int victim, int killer, int means) {
-        snapshots[at].entities.append(obituary(demo, 100, victim, killer, means));
+        if (at < snapshotCount)
+            snapshots[at].entities.append(obituary(demo, 100, victim, killer, means));
     };
     if (kills) {
         kill(10, 1, 0, MP40);

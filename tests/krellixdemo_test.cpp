@@ -1,14 +1,22 @@
 #include "core/highlights.h"
+#include "core/systemtext.h"
+#include "sys/wholefile.h"
 #include "tests/demowriter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <vector>
 
 namespace krellix {
 namespace {
@@ -21,10 +29,23 @@ struct ProgramRun
     QByteArray error;
 };
 
-ProgramRun runProgram(const QStringList& arguments)
+// The program gets exactly these bytes as its arguments: the process's own start would pass
+// them through text, which loses bytes that are not UTF-8.
+ProgramRun runProgram(const QList<QByteArray>& arguments)
 {
+    QList<QByteArray> words = {QByteArrayLiteral(KRELLIX_DEMO_PROGRAM)};
+    words += arguments;
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     QProcess process;
-    process.start(QStringLiteral(KRELLIX_DEMO_PROGRAM), arguments);
+    // In the child, its output already on the pipes.
+    process.setChildProcessModifier([&argv] {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    });
+    process.start(QStringLiteral(KRELLIX_DEMO_PROGRAM), {});
     EXPECT_TRUE(process.waitForFinished(30000));
     ProgramRun run;
     run.exitCode = process.exitCode();
@@ -39,6 +60,14 @@ ProgramRun runProgram(const QStringList& arguments)
         run.objects.append(document.object());
     }
     return run;
+}
+
+ProgramRun runProgram(const QStringList& arguments)
+{
+    QList<QByteArray> bytes;
+    for (const QString& argument : arguments)
+        bytes.append(encodeSystemText(argument));
+    return runProgram(bytes);
 }
 
 class KrellixDemo : public ::testing::Test
@@ -149,6 +178,29 @@ TEST_F(KrellixDemo, HighlightsAndScores)
     EXPECT_EQ(scores.objects[1]["error"].toString(), "notARecording");
 }
 
+// A name that is not UTF-8 opens the file it names, and the output gives it back as text whose
+// system encoding is those bytes.
+TEST_F(KrellixDemo, NamesThatAreNotUtf8)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray path = QFile::encodeName(folder.path()) + "/f\xe9te.dm_71";
+    QFile source(shortRecording);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(WriteFileData(decodeSystemText(path), source.readAll(), false));
+    // Qt cannot name it to clean up.
+    const auto removed = qScopeGuard([&] { ::unlink(path.constData()); });
+
+    // Success means the details were known and the events read.
+    for (const char* command : {"info", "events"}) {
+        SCOPED_TRACE(command);
+        const ProgramRun run = runProgram(QList<QByteArray>{command, path});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.error.toStdString();
+        ASSERT_EQ(run.objects.size(), 1);
+        EXPECT_EQ(encodeSystemText(run.objects[0]["file"].toString()), path);
+    }
+}
+
 // A file that is no recording gets its object and a failing exit; a wrong command gets the
 // usage on standard error.
 TEST_F(KrellixDemo, Failures)
@@ -165,7 +217,7 @@ TEST_F(KrellixDemo, Failures)
     EXPECT_TRUE(wrong.objects.isEmpty());
     EXPECT_TRUE(wrong.error.contains("info, events, highlights or scores"));
 
-    const ProgramRun help = runProgram({"--help"});
+    const ProgramRun help = runProgram(QStringList{"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.output.contains("info, events, highlights or scores"));
 }

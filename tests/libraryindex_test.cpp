@@ -134,6 +134,42 @@ TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
     EXPECT_EQ(index.stamps().keys(), QList<QByteArray>({other.digest}));
 }
 
+TEST(LibraryIndexTest, TakesOverAnIndexFromBeforeTheReadersVersionWasKept)
+{
+    QTemporaryDir dir;
+    const IndexedDemo final = someDemo("/demos/final.dm_84");
+    ASSERT_TRUE(LibraryIndex(dir.path()).write(final));
+    // The file as the schema before kept it.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "older");
+        db.setDatabaseName(dir.path() + QStringLiteral("/library.sqlite"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE demo DROP COLUMN reader")));
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version=1")));
+    }
+    QSqlDatabase::removeDatabase("older");
+
+    LibraryIndex index(dir.path());
+    const std::optional<IndexedDemo> read = index.read(final.digest);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->readerVersion, 1);
+    EXPECT_EQ(read->details, final.details);
+    EXPECT_EQ(read->events.events, final.events.events);
+    EXPECT_EQ(index.stamps().value(final.digest), (IndexedStamp{final.stamp, 1}));
+    const auto indexed = [&] {
+        bool told = false;
+        index.readSearchFacts(
+            [&](const QByteArray&, DemoSearchFacts facts) { told = facts.indexed; });
+        return told;
+    };
+    EXPECT_FALSE(indexed()) << "what an older reader read counts as not indexed yet";
+
+    ASSERT_TRUE(index.write(final));
+    EXPECT_EQ(index.stamps().value(final.digest).readerVersion, EventReaderVersion);
+    EXPECT_TRUE(indexed());
+}
+
 // What was in the index's place before it opened it.
 enum class Found
 {

@@ -140,6 +140,45 @@ TEST_F(LibraryIndexerTest, ReadsNewestFirstAndOnlyWhatChangedSinceTheLastStart)
     EXPECT_EQ(LibraryIndex(cache_.path()).stamps().size(), 3);
 }
 
+TEST_F(LibraryIndexerTest, ReadsAgainWhatAnOlderReaderRead)
+{
+    const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
+    const QByteArray radar = createDemo("radar.dm_84", "radar", 100);
+    EXPECT_EQ(indexAll(*indexer(), {oasis, radar}), std::pair(2, 2));
+    EXPECT_EQ(read().size(), 2);
+    {
+        // Radar as an older reader left it: other facts, no kills.
+        LibraryIndex index(cache_.path());
+        IndexedDemo older = index.read(pathDigest(radar)).value();
+        older.readerVersion = EventReaderVersion - 1;
+        older.details.map = QStringLiteral("radar_old");
+        older.events = DemoEvents();
+        ASSERT_TRUE(index.write(older));
+    }
+
+    const auto again = indexer();
+    QHash<QByteArray, bool> told;
+    again->tellIndexed([&](const QByteArray& digest, const DemoSearchFacts& facts) {
+        told.insert(digest, facts.indexed);
+    });
+    QSignalSpy progress(again.get(), &LibraryIndexer::progress);
+    EXPECT_EQ(indexAll(*again, {oasis, radar}), std::pair(2, 2));
+    EXPECT_EQ(read(), QStringList({"radar.dm_84"}));
+    EXPECT_EQ(progress.first(), QVariantList({1, 2})) << "radar was not counted as indexed";
+    EXPECT_EQ(told,
+              (QHash<QByteArray, bool>{{pathDigest(oasis), true}, {pathDigest(radar), false}}));
+    {
+        LibraryIndex index(cache_.path());
+        const IndexedDemo current = index.read(pathDigest(radar)).value();
+        EXPECT_EQ(current.readerVersion, EventReaderVersion);
+        EXPECT_EQ(current.details.map, QStringLiteral("radar"));
+        EXPECT_EQ(current.events.players.size(), 1);
+    }
+
+    EXPECT_EQ(indexAll(*indexer(), {oasis, radar}), std::pair(2, 2));
+    EXPECT_TRUE(read().isEmpty()) << "both are current";
+}
+
 TEST_F(LibraryIndexerTest, ARefreshStopsOnlyTheReadingsOfDemosThatWentAway)
 {
     const QByteArray slow = createDemo("slow.dm_84", "slow", 10);

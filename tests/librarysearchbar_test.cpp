@@ -1,3 +1,5 @@
+#include "core/systemtext.h"
+#include "sys/wholefile.h"
 #include "tests/demowriter.h"
 #include "tests/windowfixture.h"
 #include "toolkit/demotreemodel.h"
@@ -5,7 +7,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace krellix::test {
 namespace {
@@ -140,6 +145,27 @@ TEST_F(LibrarySearchBar, FindsDemosByTheirPlayersKillsAndWeaponsOnceIndexed)
     // selected.
     EXPECT_EQ(shownRows(), QStringList({"cup", "cup/final.dm_84", "cup/semi.dm_84", "fun"}));
     EXPECT_TRUE(current().isEmpty());
+}
+
+// The listing, the index and the search know a demo by the same bytes as the system, whatever
+// they are.
+TEST_F(LibrarySearchBar, FindsByItsKillsADemoWhoseNameIsNotUtf8)
+{
+    const QByteArray path = encodeSystemText(demoDir()) + "/cup/f\xe9te.dm_84";
+    ASSERT_TRUE(WriteFileData(decodeSystemText(path),
+                              recording("radar", {{0, "Kim", 1}, {1, "Lou", 2}}, {{1, 0, MP40}}),
+                              false));
+    // Qt cannot name it to clean up.
+    const auto removed = qScopeGuard([&] { ::unlink(path.constData()); });
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    search(QStringLiteral("dm_84"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count() == QStringLiteral("4 of 4 demos"); }, 10000))
+        << count().toStdString();
+
+    search(QStringLiteral("kills:kim map:radar"));
+    EXPECT_EQ(shownRows(), QStringList({"cup", "cup/" + decodeSystemText("f\xe9te.dm_84")}));
+    EXPECT_EQ(count(), QStringLiteral("1 of 4 demos"));
 }
 
 TEST_F(LibrarySearchBar, TheNarrowedTreeIsRenamedRefreshedPlayedAndDeletedFromAsTheWholeOne)
