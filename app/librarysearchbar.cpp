@@ -194,7 +194,7 @@ void LibrarySearchBar::search()
     if (!finder_.isListed())
         return;
     const LibraryMatches matches = finder_.find(query);
-    showCount(matches);
+    showCount(matches, query.ignored);
     if (tree_.isNarrowed() && matches.demos == shown_)
         return;
     shown_ = matches.demos;
@@ -211,11 +211,13 @@ void LibrarySearchBar::searchAgainSoon()
         search();
 }
 
-void LibrarySearchBar::showCount(const LibraryMatches& matches)
+void LibrarySearchBar::showCount(const LibraryMatches& matches, const QStringList& notUnderstood)
 {
     QString count = texts_.itmSearchCount.arg(number(matches.found), number(matches.listed));
     if (matches.notIndexed > 0)
         count += QLatin1Char(' ') + texts_.itmSearchNotIndexed.arg(number(matches.notIndexed));
+    if (!notUnderstood.isEmpty())
+        count += QLatin1Char(' ') + texts_.itmSearchNotUnderstood.arg(notUnderstood.join(u' '));
     lblSearchCount->setText(count);
 }
 

@@ -57,7 +57,7 @@ private:
     void search();
     // Searches again when the index learnt enough since the last search.
     void searchAgainSoon();
-    void showCount(const LibraryMatches& matches);
+    void showCount(const LibraryMatches& matches, const QStringList& notUnderstood);
     void showProgress(int done, int total);
     void clearAndLeave();
 

@@ -95,9 +95,11 @@ LibrarySearch::Demo* LibrarySearch::demoAt(qint32 item)
 
 void LibrarySearch::setName(qint32 item, QStringView name)
 {
-    // Demo names are all different: they are kept, not looked up among the others.
+    // Demo names are all different: they are kept, not looked up among the others. Their
+    // extension, which every demo shares, is no part of what is searched.
+    const qsizetype dot = name.lastIndexOf(u'.');
     if (Demo* demo = demoAt(item))
-        demo->name = appendText(searchFolded(name));
+        demo->name = appendText(searchFolded(dot > 0 ? name.first(dot) : name));
 }
 
 void LibrarySearch::setFacts(qint32 item, const DemoSearchFacts& facts)

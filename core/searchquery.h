@@ -59,10 +59,11 @@ struct SearchQuery
 {
     QList<SearchTerm> terms;
     // Words that look like conditions but could not be read, such as "len>" or
-    // "after:yesterday" while still being typed; they narrow nothing.
+    // "after:yesterday" while still being typed; they narrow nothing, and the search says so.
     QStringList ignored;
 
-    bool isEmpty() const { return terms.isEmpty(); }
+    // Nothing typed that narrows or that needs saying.
+    bool isEmpty() const { return terms.isEmpty() && ignored.isEmpty(); }
 };
 
 // The form in which texts are compared: colour codes removed and letter case folded.

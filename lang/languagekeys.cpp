@@ -130,6 +130,8 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmSearchCount", &HeldTexts::itmSearchCount, "%1 of %2 demos"),
     heldWithEnglish("Items", "itmSearchNotIndexed", &HeldTexts::itmSearchNotIndexed,
                     "(%1 not indexed yet)"),
+    heldWithEnglish("Items", "itmSearchNotUnderstood", &HeldTexts::itmSearchNotUnderstood,
+                    "\u2014 not understood, so left out: %1"),
     heldWithEnglish("Items", "itmIndexing", &HeldTexts::itmIndexing, "Indexing %1 of %2 demos"),
     heldWithEnglish("Actions", "actPauseIndexing", &HeldTexts::actPauseIndexing, "Pause indexing"),
 };

@@ -67,7 +67,7 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return found(finder, first, "goldrush") == QStringList({"cup/semi.dm_84"}); }));
     EXPECT_EQ(found(finder, first, "semi"), QStringList({"cup/semi.dm_84"}));
-    const LibraryMatches all = finder.find(parseSearchQuery(QStringLiteral("dm_84")));
+    const LibraryMatches all = finder.find(SearchQuery());
     EXPECT_EQ(all.found, 2);
     EXPECT_EQ(all.listed, 2);
     EXPECT_EQ(all.notIndexed, 1);

@@ -88,7 +88,11 @@ TEST_F(LibrarySearchTest, FindsTheDemosThatMeetEveryTerm)
         {"zoë", {0, 1}},
         {"scrim", {1}},
         {"oasis", {1, 2}},
-        {"final_goldrush.dm", {0}},
+        {"final_goldrush", {0}},
+        // The extension every demo shares is not searched.
+        {"dm", {}},
+        {"84", {}},
+        {"_", {0, 1}},
         {"\"mr x\"", {1}},
         {"xyz", {}},
         // One field each.

@@ -73,11 +73,14 @@ protected:
         QTest::keyClick(box(), Qt::Key_Backspace);
         QTest::keyClicks(box(), words);
     }
-    // Waits until the three demos are indexed (what is no recording too), as the count tells.
-    bool waitForIndex()
+    // Waits until the `demos` are indexed (what is no recording too), as the count of a search
+    // that narrows nothing tells.
+    bool waitForIndex(int demos = 3)
     {
-        search(QStringLiteral("dm_84"));
-        return QTest::qWaitFor([&] { return count() == QStringLiteral("3 of 3 demos"); }, 10000);
+        search(QStringLiteral("len>"));
+        const QString all = QStringLiteral("%1 of %1 demos ").arg(demos) +
+                            window().texts().itmSearchNotUnderstood.arg("len>");
+        return QTest::qWaitFor([&] { return count() == all; }, 10000);
     }
 };
 
@@ -129,6 +132,8 @@ TEST_F(LibrarySearchBar, FindsDemosByTheirPlayersKillsAndWeaponsOnceIndexed)
         {"weapon:thompson", {"cup", "cup/semi.dm_84"}, "1 of 3 demos"},
         {"axe", {"cup", "cup/final.dm_84", "fun", "fun/axe-old.dm_84"}, "2 of 3 demos"},
         {"kills:bob", {}, "0 of 3 demos"},
+        // The extension that every demo shares finds none of them.
+        {"dm_84", {}, "0 of 3 demos"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
@@ -147,6 +152,20 @@ TEST_F(LibrarySearchBar, FindsDemosByTheirPlayersKillsAndWeaponsOnceIndexed)
     EXPECT_TRUE(current().isEmpty());
 }
 
+// A word not understood narrows nothing, and the count line says which it was, alone too.
+TEST_F(LibrarySearchBar, SaysWhichWordsItDidNotUnderstand)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+    const QString notUnderstood = window().texts().itmSearchNotUnderstood;
+    search(QStringLiteral("map:goldrush after:2024-13-45"));
+    EXPECT_EQ(shownRows(), QStringList({"cup", "cup/semi.dm_84"}));
+    EXPECT_EQ(count(), "1 of 3 demos " + notUnderstood.arg("after:2024-13-45"));
+    search(QStringLiteral("kills:"));
+    EXPECT_EQ(count(), "3 of 3 demos " + notUnderstood.arg("kills:"));
+}
+
 // The listing, the index and the search know a demo by the same bytes as the system, whatever
 // they are.
 TEST_F(LibrarySearchBar, FindsByItsKillsADemoWhoseNameIsNotUtf8)
@@ -159,9 +178,7 @@ TEST_F(LibrarySearchBar, FindsByItsKillsADemoWhoseNameIsNotUtf8)
     const auto removed = qScopeGuard([&] { ::unlink(path.constData()); });
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     window().resize(EnlargedSize);
-    search(QStringLiteral("dm_84"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count() == QStringLiteral("4 of 4 demos"); }, 10000))
-        << count().toStdString();
+    ASSERT_TRUE(waitForIndex(4)) << count().toStdString();
 
     search(QStringLiteral("kills:kim map:radar"));
     EXPECT_EQ(shownRows(), QStringList({"cup", "cup/" + decodeSystemText("f\xe9te.dm_84")}));
