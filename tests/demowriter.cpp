@@ -1,7 +1,7 @@
 #include "tests/demowriter.h"
 
 #include "core/demoprotocol.h"
-#include "core/huffman.h"
+#include "tests/enginehuffman.h"
 
 #include <QFile>
 #include <QMap>
@@ -18,8 +18,8 @@ namespace {
 
 using namespace demo;
 
-// Packs values as the game's messages do: loose bits as they are, whole bytes in the fixed
-// prefix code, each starting at bit 0 of the next free byte bit.
+// Packs values as the game's messages do: loose bits as they are, whole bytes in the engine's
+// Huffman code (grown here, not the program's table), each starting at the next free bit.
 class MessageWriter
 {
 public:
@@ -29,7 +29,7 @@ public:
         for (int i = 0; i < loose; ++i)
             put(value >> i & 1, 1);
         for (int shift = loose; shift < count; shift += 8) {
-            const MessageCode::Code code = MessageCode::instance().code(uchar(value >> shift));
+            const EngineHuffman::Code code = EngineHuffman::instance().code(uchar(value >> shift));
             put(code.bits, code.length);
         }
     }
