@@ -31,7 +31,7 @@ public:
     // bits; `length` receives the bits it takes. -1 for the marker's code: no message holds it.
     int decode(quint64 next, int& length) const
     {
-        const Entry entry = table_[next & (table_.size() - 1)];
+        const Entry& entry = table_[next & (table_.size() - 1)];
         length = entry.length;
         return entry.symbol;
     }
