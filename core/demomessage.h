@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/huffman.h"
+#include "core/huffmancode.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -19,7 +19,7 @@ public:
     static constexpr int ReadAhead = 8;
 
     DemoMessage(const uchar* data, int size)
-        : code_(MessageCode::instance()), data_(data), endBit_(qint64(size) * 8)
+        : code_(HuffmanCode::instance()), data_(data), endBit_(qint64(size) * 8)
     {
     }
 
@@ -74,7 +74,7 @@ private:
         return !broken_;
     }
 
-    const MessageCode& code_;
+    const HuffmanCode& code_;
     const uchar* data_;
     qint64 endBit_;
     qint64 bit_ = 0;

@@ -1,7 +1,8 @@
 #include "tests/demowriter.h"
 
 #include "core/demoprotocol.h"
-#include "core/huffman.h"
+#include "tests/enginefields.h"
+#include "tests/enginehuffman.h"
 
 #include <QFile>
 #include <QMap>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,8 +20,8 @@ namespace {
 
 using namespace demo;
 
-// Packs values as the game's messages do: loose bits as they are, whole bytes in the fixed
-// prefix code, each starting at bit 0 of the next free byte bit.
+// Packs values as the game's messages do: loose bits as they are, whole bytes in the engine's
+// Huffman code (grown here, not the program's table), each starting at the next free bit.
 class MessageWriter
 {
 public:
@@ -29,7 +31,7 @@ public:
         for (int i = 0; i < loose; ++i)
             put(value >> i & 1, 1);
         for (int shift = loose; shift < count; shift += 8) {
-            const MessageCode::Code code = MessageCode::instance().code(uchar(value >> shift));
+            const EngineHuffman::Code code = EngineHuffman::instance().code(uchar(value >> shift));
             put(code.bits, code.length);
         }
     }
@@ -79,12 +81,12 @@ QByteArray info(std::initializer_list<std::pair<const char*, QByteArray>> pairs)
 
 // A baseline that changes a varied handful of fields: integers, floats that are whole and
 // small, floats in full, and fields left at zero.
-void writeBaseline(MessageWriter& message, int number, const Protocol* protocol)
+void writeBaseline(MessageWriter& message, int number, int protocol)
 {
     message.bits(quint32(number), EntityNumberBits);
     message.bits(0, 1); // not removed
     message.bits(1, 1); // changed from the null entity
-    const auto& fields = protocol ? protocol->entityFields : findProtocol(84)->entityFields;
+    const auto fields = engineFields(protocol).entity;
     const int count = 1 + number % int(fields.size());
     message.byte(count);
     for (int field = 0; field < count; ++field) {
@@ -95,9 +97,10 @@ void writeBaseline(MessageWriter& message, int number, const Protocol* protocol)
         message.bits(kind != 1, 1); // kind 1: changed to zero
         if (kind == 1)
             continue;
-        if (fields[field] != 0) {
-            const quint32 mask = fields[field] == 32 ? ~0u : (1u << fields[field]) - 1;
-            message.bits((quint32(number + field) & mask) | 1, fields[field]);
+        const int width = std::abs(fields[field].bits);
+        if (width != 0) {
+            const quint32 mask = width == 32 ? ~0u : (1u << width) - 1;
+            message.bits((quint32(number + field) & mask) | 1, width);
         } else if (kind == 2) {
             message.bits(0, 1);
             message.bits(quint32(number + 4096), FloatAsIntegerBits);
@@ -108,7 +111,7 @@ void writeBaseline(MessageWriter& message, int number, const Protocol* protocol)
     }
 }
 
-void writeEntityBaselines(MessageWriter& message, const Protocol* protocol,
+void writeEntityBaselines(MessageWriter& message, int protocol,
                           const QList<SyntheticEntity>& baselines);
 
 QByteArray gameState(const SyntheticDemo& demo, const QList<SyntheticEntity>& baselines = {})
@@ -144,9 +147,9 @@ QByteArray gameState(const SyntheticDemo& demo, const QList<SyntheticEntity>& ba
         configString(index, text);
     for (int number = 0; number < demo.baselines; ++number) {
         message.byte(OpBaseline);
-        writeBaseline(message, (64 + number * 7) % MaxEntities, protocol);
+        writeBaseline(message, (64 + number * 7) % MaxEntities, demo.protocol);
     }
-    writeEntityBaselines(message, protocol, baselines);
+    writeEntityBaselines(message, demo.protocol, baselines);
     message.byte(OpEnd);
     message.longValue(demo.recordingClient);
     message.longValue(0x5eed); // the checksum feed
@@ -231,36 +234,26 @@ namespace {
 // An entity as the field table sends it: one 32-bit value per field, floats as their bits.
 using FieldValues = std::vector<quint32>;
 
-// Where the writer puts each field of a synthetic entity, in each game's field table: the
-// type, eventParm, otherEntityNum, otherEntityNum2, weapon, loopSound, then the place.
-// Where eType, eFlags, time, time2, eventParm, otherEntityNum, otherEntityNum2, weapon and
-// loopSound lie in each field table, then the origin.
-struct FieldPlaces
+FieldValues fieldValues(int protocol, const SyntheticEntity& entity)
 {
-    std::array<int, 9> kept;
-    std::array<int, 3> place;
-};
-constexpr FieldPlaces ArenaPlaces = {{11, 17, 38, 45, 13, 18, 30, 19, 31}, {1, 2, 5}};
-constexpr FieldPlaces TerritoryPlaces = {{0, 1, 20, 21, 46, 34, 35, 57, 37}, {5, 6, 7}};
-
-const Protocol& protocolOf(const SyntheticDemo& demo)
-{
-    const Protocol* protocol = findProtocol(demo.protocol);
-    return protocol ? *protocol : *findProtocol(84);
-}
-
-FieldValues fieldValues(const Protocol& protocol, const SyntheticEntity& entity)
-{
-    const FieldPlaces& places = protocol.number >= 83 ? TerritoryPlaces : ArenaPlaces;
-    FieldValues values(protocol.entityFields.size(), 0);
-    const std::array<int, 9> kept = {entity.type,         entity.flags,     entity.time,
-                                     entity.time2,        entity.eventParm, entity.otherEntity,
-                                     entity.otherEntity2, entity.weapon,    entity.loopSound};
-    for (size_t i = 0; i < kept.size(); ++i)
-        values[places.kept[i]] = quint32(kept[i]);
-    const std::array<float, 3> place = {entity.x, entity.y, entity.z};
-    for (size_t i = 0; i < place.size(); ++i)
-        std::memcpy(&values[places.place[i]], &place[i], sizeof(float));
+    const auto fields = engineFields(protocol).entity;
+    FieldValues values(fields.size(), 0);
+    const std::array<std::pair<const char*, int>, 9> kept = {
+        {{"eType", entity.type},
+         {"eFlags", entity.flags},
+         {"time", entity.time},
+         {"time2", entity.time2},
+         {"eventParm", entity.eventParm},
+         {"otherEntityNum", entity.otherEntity},
+         {"otherEntityNum2", entity.otherEntity2},
+         {"weapon", entity.weapon},
+         {"loopSound", entity.loopSound}}};
+    for (const auto& [name, value] : kept)
+        values[fieldIndex(fields, name)] = quint32(value);
+    const std::array<std::pair<const char*, float>, 3> place = {
+        {{"pos.trBase[0]", entity.x}, {"pos.trBase[1]", entity.y}, {"pos.trBase[2]", entity.z}}};
+    for (const auto& [name, value] : place)
+        values[fieldIndex(fields, name)] = std::bit_cast<quint32>(value);
     return values;
 }
 
@@ -280,8 +273,8 @@ void writeFloat(MessageWriter& message, quint32 bits)
 }
 
 // Entity `number`'s change from `from` to `to`, written whole even when nothing changed.
-void writeEntityDelta(MessageWriter& message, const Protocol& protocol, int number,
-                      const FieldValues& from, const FieldValues& to)
+void writeEntityDelta(MessageWriter& message, int protocol, int number, const FieldValues& from,
+                      const FieldValues& to)
 {
     message.bits(quint32(number), EntityNumberBits);
     message.bits(0, 1); // not removed
@@ -302,7 +295,7 @@ void writeEntityDelta(MessageWriter& message, const Protocol& protocol, int numb
         message.bits(to[field] != 0, 1);
         if (to[field] == 0)
             continue;
-        const int width = protocol.entityFields[field];
+        const int width = std::abs(engineFields(protocol).entity[field].bits);
         if (width == 0)
             writeFloat(message, to[field]);
         else
@@ -310,27 +303,30 @@ void writeEntityDelta(MessageWriter& message, const Protocol& protocol, int numb
     }
 }
 
-void writeEntityBaselines(MessageWriter& message, const Protocol* protocol,
+void writeEntityBaselines(MessageWriter& message, int protocol,
                           const QList<SyntheticEntity>& baselines)
 {
     for (const SyntheticEntity& entity : baselines) {
         message.byte(OpBaseline);
-        const FieldValues values = fieldValues(*protocol, entity);
-        writeEntityDelta(message, *protocol, entity.number, FieldValues(values.size(), 0), values);
+        const FieldValues values = fieldValues(protocol, entity);
+        writeEntityDelta(message, protocol, entity.number, FieldValues(values.size(), 0), values);
     }
 }
 
 // The player's own state: the command time and a place each time, the health among the
 // stats, and in this game an ammo and a clip count.
-void writePlayerState(MessageWriter& message, const Protocol& protocol, qint32 serverTime)
+void writePlayerState(MessageWriter& message, int protocol, qint32 serverTime)
 {
-    const bool territory = protocol.playerArrays == PlayerArrays::Territory;
-    const int placeField = territory ? 5 : 1;
-    message.byte(placeField + 1);
-    message.bits(1, 1);
-    message.bits(quint32(serverTime), 32);
-    for (int field = 1; field < placeField; ++field)
-        message.bits(0, 1);
+    const bool territory = !isArenaProtocol(protocol);
+    const auto fields = engineFields(protocol).player;
+    const int timeField = fieldIndex(fields, "commandTime");
+    const int placeField = fieldIndex(fields, "origin[0]");
+    message.byte(qMax(timeField, placeField) + 1);
+    for (int field = 0; field < placeField; ++field) {
+        message.bits(field == timeField, 1);
+        if (field == timeField)
+            message.bits(quint32(serverTime), std::abs(fields[field].bits));
+    }
     message.bits(1, 1);
     writeFloat(message, std::bit_cast<quint32>(float(serverTime % 1000) + 0.5f));
 
@@ -367,11 +363,11 @@ void writePlayerState(MessageWriter& message, const Protocol& protocol, qint32 s
 QByteArray writeDemoSnapshots(const SyntheticDemo& demo, const QList<SyntheticSnapshot>& snapshots,
                               const QList<SyntheticEntity>& baselines)
 {
-    const Protocol& protocol = protocolOf(demo);
+    const int protocol = demo.protocol;
     QMap<int, FieldValues> baselineValues;
     for (const SyntheticEntity& entity : baselines)
         baselineValues.insert(entity.number, fieldValues(protocol, entity));
-    const FieldValues nothing(protocol.entityFields.size(), 0);
+    const FieldValues nothing(engineFields(protocol).entity.size(), 0);
 
     QByteArray file = record(0, gameState(demo, baselines));
     QList<QMap<int, FieldValues>> written; // each message's entities, by number
