@@ -1,4 +1,5 @@
 #include "cli/demojson.h"
+#include "cli/unreadablereason.h"
 #include "core/systemtext.h"
 #include "core/version.h"
 
@@ -23,6 +24,13 @@ void print(const QJsonObject& object)
 {
     std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputc('\n', stdout);
+}
+
+// The JSON says only that the file is no recording; a person reading the log wants the cause.
+void tellWhyUnreadable(const QByteArray& path)
+{
+    std::fprintf(stderr, "krellix-demo: %s: %s\n", path.constData(),
+                 krellix::unreadableReason(path).constData());
 }
 
 // The positional arguments as the system gave them. The application's own arguments are
@@ -84,14 +92,17 @@ int main(int argc, char** argv)
         if (command == "info") {
             const krellix::DemoDetails details = krellix::readDemoDetails(path);
             print(krellix::detailsJson(file, details));
-            if (!details.known)
+            if (!details.known) {
+                tellWhyUnreadable(path);
                 result = SomeUnreadable;
+            }
         } else {
             const krellix::DemoEvents events = krellix::readDemoEvents(path);
             print(readingsOfEvents.value(command)(file, events));
-            if (!events.known())
+            if (!events.known()) {
+                tellWhyUnreadable(path);
                 result = SomeUnreadable;
-            else if (events.error != krellix::DemoEventsError::None && result == AllRead)
+            } else if (events.error != krellix::DemoEventsError::None && result == AllRead)
                 result = SomeDamaged;
         }
     }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -220,6 +221,44 @@ TEST_F(KrellixDemo, Failures)
     const ProgramRun help = runProgram(QStringList{"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.output.contains("info, events, highlights or scores"));
+}
+
+// What gives no recording gets the same JSON, and a line on standard error that says why.
+TEST_F(KrellixDemo, SaysWhyAFileGivesNoRecording)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath("notes.dm_84");
+    const QString pipe = dir.filePath("pipe.dm_84");
+    const QString locked = dir.filePath("locked.dm_84");
+    ASSERT_TRUE(WriteFileData(text, QByteArray("not a recording"), false));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(WriteFileData(locked, QByteArray("whatever"), false));
+    ASSERT_TRUE(QFile::setPermissions(locked, {}));
+    const char* const noRecording =
+        "is not a demo recording of a protocol that is read (83, 84, 68 or 71)";
+    const struct
+    {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {dir.filePath("missing.dm_84"), "No such file or directory"},
+        {dir.path(), "is a folder, not a recording"},
+        {pipe, "is not a regular file"},
+        {text, noRecording},
+        // The system's administrator reads whatever the permissions say.
+        {locked, ::geteuid() == 0 ? noRecording : "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        for (const char* command : {"info", "events"}) {
+            const ProgramRun run = runProgram(QStringList{command, c.path});
+            EXPECT_EQ(run.exitCode, 1);
+            ASSERT_EQ(run.objects.size(), 1);
+            EXPECT_EQ(run.objects[0]["file"].toString(), c.path);
+            EXPECT_EQ(run.error,
+                      "krellix-demo: " + QFile::encodeName(c.path) + ": " + c.reason + "\n");
+        }
+    }
 }
 
 // A recording the game stopped writing is read, not failed; a damaged one prints its events up
