@@ -146,7 +146,8 @@ void LibrarySearchBar::setIndexingPaused(bool paused)
         return;
     indexer_.setPaused(paused);
     actPauseIndexing->setChecked(paused);
-    lblIndexing->setEnabled(!paused);
+    // Said in words, the line kept enabled: its menu is where indexing resumes.
+    showProgress(indexedDone_, indexedTotal_);
     QSettings(settingsPath_, QSettings::IniFormat).setValue(PausedKey, paused);
 }
 
@@ -226,7 +227,8 @@ void LibrarySearchBar::showProgress(int done, int total)
     indexedDone_ = done;
     indexedTotal_ = total;
     lblIndexing->setVisible(done < total);
-    lblIndexing->setText(texts_.itmIndexing.arg(number(done), number(total)));
+    const QString& progress = indexer_.isPaused() ? texts_.itmIndexingPaused : texts_.itmIndexing;
+    lblIndexing->setText(progress.arg(number(done), number(total)));
 }
 
 } // namespace krellix

@@ -133,6 +133,8 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmSearchNotUnderstood", &HeldTexts::itmSearchNotUnderstood,
                     "\u2014 not understood, so left out: %1"),
     heldWithEnglish("Items", "itmIndexing", &HeldTexts::itmIndexing, "Indexing %1 of %2 demos"),
+    heldWithEnglish("Items", "itmIndexingPaused", &HeldTexts::itmIndexingPaused,
+                    "Indexing paused at %1 of %2 demos (its menu resumes it)"),
     heldWithEnglish("Actions", "actPauseIndexing", &HeldTexts::actPauseIndexing, "Pause indexing"),
 };
 

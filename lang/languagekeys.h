@@ -35,7 +35,7 @@ struct HeldTexts
     // The search over the library: the box's hint and help, the count of demos found (%1 of
     // %2, then %1 not indexed yet), the index's progress (%1 of %2) and its pause.
     QString itmSearch, itmSearchHelp, itmSearchCount, itmSearchNotIndexed, itmSearchNotUnderstood,
-        itmIndexing, actPauseIndexing;
+        itmIndexing, itmIndexingPaused, actPauseIndexing;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

@@ -246,11 +246,29 @@ TEST_F(LibrarySearchBar, ThePauseIsKeptAcrossStarts)
     EXPECT_EQ(pause->text(), QStringLiteral("Pause indexing"));
     pause->trigger();
     closeWindow();
+    // A demo recorded meanwhile waits for the indexing to resume.
+    createFile(demoDir() + "/fun/new.dm_84", recording("oasis", {{0, "Kim", 1}}, {}));
 
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     window().resize(EnlargedSize);
     pause = window().findChild<QAction*>(QStringLiteral("actPauseIndexing"));
     EXPECT_TRUE(pause->isChecked());
+    // The paused line says so, and its menu still answers: it resumes the indexing.
+    auto* line = control<QLabel>("lblIndexing");
+    EXPECT_TRUE(line->isEnabled());
+    // However far the first start got before its pause.
+    const auto saysPaused = [&] {
+        for (int done = 0; done < 4; ++done) {
+            if (line->text() == window().texts().itmIndexingPaused.arg(done).arg(4))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(saysPaused)) << line->text().toStdString();
+    EXPECT_TRUE(line->actions().contains(pause));
+    pause->trigger();
+    EXPECT_FALSE(pause->isChecked());
+    EXPECT_TRUE(waitForIndex(4)) << count().toStdString();
 }
 
 } // namespace
