@@ -108,6 +108,7 @@ protected:
     }
     static void clickRow(QAbstractItemView* view, int row)
     {
+        view->scrollTo(view->model()->index(row, 0));
         const QRect cell = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     }
@@ -127,8 +128,10 @@ protected:
         clickNode(demo);
         return QTest::qWaitFor([&] { return events()->model()->rowCount() == rowCount; });
     }
+    // Scrolled into sight first, as a user does in the panel's few lines.
     void doubleClickEvent(int row)
     {
+        events()->scrollTo(events()->model()->index(row, 1));
         const QRect cell = events()->visualRect(events()->model()->index(row, 1));
         QTest::mouseClick(events()->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(events()->viewport(), Qt::LeftButton, {}, cell.center());
