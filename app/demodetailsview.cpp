@@ -20,11 +20,6 @@ namespace krellix {
 
 namespace {
 
-// The game's team numbers; players of any other (a game without teams) show as players.
-constexpr int AxisTeam = 1;
-constexpr int AlliesTeam = 2;
-constexpr int SpectatorTeam = 3;
-
 // A note's first lines in a tooltip: enough to recognise it, never a wall of text.
 constexpr int NoteLines = 4;
 constexpr qint32 NoteBytes = 2048;

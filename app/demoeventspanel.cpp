@@ -3,16 +3,21 @@
 #include "core/systemtext.h"
 #include "toolkit/demoeventsmodel.h"
 #include "toolkit/detailstexts.h"
+#include "toolkit/eventlist.h"
 #include "toolkit/eventtimeline.h"
+#include "toolkit/highlightsmodel.h"
+#include "toolkit/scoreboardmodel.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -30,6 +35,7 @@ const QColor OwnKillColour(0x2e, 0xa0, 0x43);
 const QColor OwnDeathColour(0xd0, 0x30, 0x30);
 const QColor TeamKillColour(0xe0, 0x90, 0x10);
 const QColor OtherKillColour(0x90, 0x90, 0x90);
+const QColor HighlightColour(0x30, 0x70, 0xd0);
 
 } // namespace
 
@@ -45,8 +51,6 @@ DemoEventsPanel::~DemoEventsPanel() = default;
 
 void DemoEventsPanel::createControls()
 {
-    model_ = new DemoEventsModel(this);
-
     lblEventsStatus = new QLabel(this);
     lblEventsStatus->setObjectName(QStringLiteral("lblEventsStatus"));
     lblEventsStatus->setWordWrap(true);
@@ -66,11 +70,59 @@ void DemoEventsPanel::createControls()
     cmdWatchFromHere->setObjectName(QStringLiteral("cmdWatchFromHere"));
     cmdWatchFromHere->setEnabled(false);
     cmdWatchFromHere->setAutoDefault(false);
-
     picEventsTimeline = new EventTimeline(this);
     picEventsTimeline->setObjectName(QStringLiteral("picEventsTimeline"));
+    createLists();
 
-    lvwEvents = new QTreeView(this);
+    // Enter in the timeline or either list watches, never in the lead's box or the scoreboard.
+    mnuWatchFromHere = new QAction(this);
+    mnuWatchFromHere->setObjectName(QStringLiteral("mnuWatchFromHere"));
+    mnuWatchFromHere->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
+    mnuWatchFromHere->setShortcutContext(Qt::WidgetShortcut);
+    for (QWidget* view : {static_cast<QWidget*>(picEventsTimeline),
+                          static_cast<QWidget*>(lvwHighlights), static_cast<QWidget*>(lvwEvents)})
+        view->addAction(mnuWatchFromHere);
+    layOut();
+
+    connect(cboEventsPlayer, &QComboBox::activated, this, &DemoEventsPanel::playerChosen);
+    connect(spnEventsLead, &QSpinBox::valueChanged, this, [this](int seconds) {
+        QSettings(settingsPath_, QSettings::IniFormat).setValue(LeadKey, seconds);
+    });
+    connect(cmdWatchFromHere, &QPushButton::clicked, this, &DemoEventsPanel::watchFromHere);
+    connect(mnuWatchFromHere, &QAction::triggered, this, &DemoEventsPanel::watchFromHere);
+    connect(lvwEvents, &QTreeView::doubleClicked, this, &DemoEventsPanel::eventActivated);
+    connect(lvwEvents->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &DemoEventsPanel::currentEventChanged);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DemoEventsPanel::currentEventChanged);
+    connect(picEventsTimeline, &EventTimeline::markPicked, this, &DemoEventsPanel::eventPicked);
+    connect(lvwHighlights->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &DemoEventsPanel::highlightChosen);
+    // Clicked again after other events were chosen, it is chosen again.
+    connect(lvwHighlights, &QListView::clicked, this, &DemoEventsPanel::highlightChosen);
+    for (const auto signal : {&QTreeView::clicked, &QTreeView::activated}) {
+        connect(lvwScoreboard, signal, this, [this](const QModelIndex& index) {
+            choosePlayer(index.data(ScoreboardModel::ClientNumberRole).toInt());
+        });
+    }
+}
+
+void DemoEventsPanel::createLists()
+{
+    model_ = new DemoEventsModel(this);
+    highlights_ = new HighlightsModel(this);
+    scoreboard_ = new ScoreboardModel(this);
+
+    lblHighlights = new QLabel(this);
+    lblHighlights->setObjectName(QStringLiteral("lblHighlights"));
+    lvwHighlights = new QListView(this);
+    lvwHighlights->setObjectName(QStringLiteral("lvwHighlights"));
+    lvwHighlights->setModel(highlights_);
+    lvwHighlights->setUniformItemSizes(true);
+    lvwHighlights->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwHighlights->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lblHighlights->setBuddy(lvwHighlights);
+
+    lvwEvents = new EventList(this);
     lvwEvents->setObjectName(QStringLiteral("lvwEvents"));
     lvwEvents->setModel(model_);
     lvwEvents->setRootIsDecorated(false);
@@ -80,10 +132,26 @@ void DemoEventsPanel::createControls()
     lvwEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwEvents->header()->setStretchLastSection(true);
     lvwEvents->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* watchAction = new QAction(lvwEvents);
-    watchAction->setObjectName(QStringLiteral("mnuWatchFromHere"));
-    lvwEvents->addAction(watchAction);
 
+    lvwScoreboard = new QTreeView(this);
+    lvwScoreboard->setObjectName(QStringLiteral("lvwScoreboard"));
+    lvwScoreboard->setModel(scoreboard_);
+    lvwScoreboard->setRootIsDecorated(false);
+    lvwScoreboard->setUniformRowHeights(true);
+    lvwScoreboard->setAlternatingRowColors(true);
+    lvwScoreboard->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvwScoreboard->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwScoreboard->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lvwScoreboard->header()->setStretchLastSection(false);
+    // The best players on top, as a scoreboard reads.
+    lvwScoreboard->sortByColumn(ScoreboardModel::KillsColumn, Qt::DescendingOrder);
+    lvwScoreboard->setSortingEnabled(true);
+}
+
+// The events beside the scoreboard: in the panel's width both show every column, while its
+// height is short of rows.
+void DemoEventsPanel::layOut()
+{
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(cboEventsPlayer);
@@ -91,26 +159,40 @@ void DemoEventsPanel::createControls()
     controls->addWidget(lblEventsLead);
     controls->addWidget(spnEventsLead);
     controls->addWidget(cmdWatchFromHere);
+
+    auto* eventsSide = new QWidget(this);
+    auto* events = new QVBoxLayout(eventsSide);
+    events->setContentsMargins(0, 0, 0, 0);
+    events->setSpacing(2);
+    events->addWidget(lblHighlights);
+    events->addWidget(lvwHighlights);
+    events->addWidget(lvwEvents, 1);
+    splEvents = new QSplitter(Qt::Horizontal, this);
+    splEvents->setObjectName(QStringLiteral("splEvents"));
+    splEvents->setChildrenCollapsible(false);
+    splEvents->addWidget(eventsSide);
+    splEvents->addWidget(lvwScoreboard);
+    splEvents->setStretchFactor(0, 3);
+    splEvents->setStretchFactor(1, 2);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
     layout->addLayout(controls);
     layout->addWidget(picEventsTimeline);
     layout->addWidget(lblEventsStatus);
-    layout->addWidget(lvwEvents, 1);
+    layout->addWidget(splEvents, 1);
     lblEventsStatus->hide();
+    lblHighlights->hide();
+    lvwHighlights->hide();
 
-    connect(cboEventsPlayer, &QComboBox::activated, this, &DemoEventsPanel::playerChosen);
-    connect(spnEventsLead, &QSpinBox::valueChanged, this, [this](int seconds) {
-        QSettings(settingsPath_, QSettings::IniFormat).setValue(LeadKey, seconds);
-    });
-    connect(cmdWatchFromHere, &QPushButton::clicked, this, &DemoEventsPanel::watchFromHere);
-    connect(watchAction, &QAction::triggered, this, &DemoEventsPanel::watchFromHere);
-    connect(lvwEvents, &QTreeView::doubleClicked, this, &DemoEventsPanel::eventActivated);
-    connect(lvwEvents->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &DemoEventsPanel::currentEventChanged);
-    connect(model_, &QAbstractItemModel::modelReset, this, &DemoEventsPanel::currentEventChanged);
-    connect(picEventsTimeline, &EventTimeline::markPicked, this, &DemoEventsPanel::eventPicked);
+    // Tab goes through the moments top down, then across to the scoreboard.
+    setTabOrder(cboEventsPlayer, spnEventsLead);
+    setTabOrder(spnEventsLead, cmdWatchFromHere);
+    setTabOrder(cmdWatchFromHere, picEventsTimeline);
+    setTabOrder(picEventsTimeline, lvwHighlights);
+    setTabOrder(lvwHighlights, lvwEvents);
+    setTabOrder(lvwEvents, lvwScoreboard);
 }
 
 void DemoEventsPanel::setTexts(const HeldTexts& texts)
@@ -120,9 +202,17 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
                       texts.itmWorld,
                       texts.itmChat,
                       texts.itmTeamChat});
+    highlights_->setWords(
+        {texts.itmTripleKill, texts.itmQuadrupleKill, texts.itmMultiKill, texts.itmSpree});
+    scoreboard_->setWords({{texts.itmName, texts.itmTeam, texts.itmKills, texts.itmDeaths,
+                            texts.itmTeamKills, texts.itmSuicides, texts.itmBestSpree},
+                           texts.itmAxis,
+                           texts.itmAllies,
+                           texts.itmSpectators});
     lblEventsLead->setText(texts.itmLead);
+    lblHighlights->setText(texts.itmHighlights);
     cmdWatchFromHere->setText(texts.actWatchFromHere);
-    lvwEvents->actions().constFirst()->setText(texts.actWatchFromHere);
+    mnuWatchFromHere->setText(texts.actWatchFromHere);
     if (cboEventsPlayer->count() > 0)
         cboEventsPlayer->setItemText(0, texts.itmAllPlayers);
 }
@@ -156,8 +246,13 @@ void DemoEventsPanel::readIfNeeded()
     readPath_ = filePath_;
     readStamp_ = stamp;
     model_->setEvents(nullptr);
+    highlights_->setEvents(nullptr);
+    scoreboard_->setEvents(nullptr);
+    fillHighlights();
     cboEventsPlayer->clear();
     picEventsTimeline->setMarks({});
+    picEventsTimeline->setBands({});
+    picEventsTimeline->setTickText({});
     picEventsTimeline->setSpan(0, 0);
     if (filePath_.isEmpty()) {
         loader_.cancel();
@@ -171,8 +266,13 @@ void DemoEventsPanel::readIfNeeded()
 void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const SharedEvents& events)
 {
     model_->setEvents(events);
+    highlights_->setEvents(events);
+    scoreboard_->setEvents(events.get());
     picEventsTimeline->setSpan(events->firstServerTime, events->lastServerTime);
+    picEventsTimeline->setTickText(
+        [events](qint64 serverTime) { return clockTextAt(*events, serverTime); });
     fillPlayers();
+    fillHighlights();
     updateMarks();
     showStatus(statusOf(*events));
 }
@@ -226,6 +326,59 @@ void DemoEventsPanel::playerChosen()
     updateMarks();
 }
 
+// As if chosen in the list of players.
+void DemoEventsPanel::choosePlayer(int clientNumber)
+{
+    const int item = cboEventsPlayer->findData(clientNumber);
+    if (item < 0)
+        return;
+    cboEventsPlayer->setCurrentIndex(item);
+    playerChosen();
+}
+
+// At most a few lines high, and gone with its caption when the recording has none.
+void DemoEventsPanel::fillHighlights()
+{
+    constexpr int ShownLines = 3;
+    const int count = highlights_->rowCount();
+    lblHighlights->setVisible(count > 0);
+    lvwHighlights->setVisible(count > 0);
+    if (count > 0) {
+        lvwHighlights->setFixedHeight(std::min(count, ShownLines) *
+                                          lvwHighlights->sizeHintForRow(0) +
+                                      2 * lvwHighlights->frameWidth());
+    }
+    QList<EventTimeline::Band> bands;
+    for (int row = 0; row < count; ++row) {
+        const Highlight& highlight = highlights_->highlightAt(row);
+        bands.append({highlight.startServerTime, highlight.endServerTime, HighlightColour});
+    }
+    picEventsTimeline->setBands(std::move(bands));
+}
+
+// Selects the highlight's events in the list, its first the current one, and hands its start
+// to the time code.
+void DemoEventsPanel::highlightChosen(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const Highlight& highlight = highlights_->highlightAt(index.row());
+    if (model_->player() >= 0 && model_->player() != highlight.player)
+        choosePlayer(-1);
+    QItemSelection selection;
+    for (const int position : highlight.events) {
+        const int row = model_->rowOf(position);
+        selection.select(model_->index(row, 0),
+                         model_->index(row, DemoEventsModel::ColumnCount - 1));
+    }
+    const QModelIndex first = model_->index(model_->rowOf(highlight.events.first()), 0);
+    QItemSelectionModel* selected = lvwEvents->selectionModel();
+    selected->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    selected->select(selection, QItemSelectionModel::ClearAndSelect);
+    lvwEvents->scrollTo(first);
+    emit timeCodeChosen(std::max<qint64>(0, highlight.startServerTime - leadMs()));
+}
+
 void DemoEventsPanel::updateMarks()
 {
     const DemoEvents* events = model_->events();
@@ -238,7 +391,10 @@ void DemoEventsPanel::updateMarks()
         const DemoEvent& event = model_->eventAt(row);
         if (!isKill(event))
             continue;
-        EventTimeline::Mark mark{event.serverTime, OtherKillColour, row, false};
+        QStringList cells;
+        for (int column = 0; column < DemoEventsModel::ColumnCount; ++column)
+            cells.append(model_->index(row, column).data().toString());
+        EventTimeline::Mark mark{event.serverTime, OtherKillColour, row, false, cells.join(u' ')};
         if (event.kind == DemoEventKind::TeamKill)
             mark.colour = TeamKillColour;
         else if (event.killer == focus && focus >= 0 && event.victim != focus)
@@ -268,8 +424,8 @@ void DemoEventsPanel::currentEventChanged()
 {
     const DemoEvent* event = currentEvent();
     cmdWatchFromHere->setEnabled(event != nullptr);
-    lvwEvents->actions().constFirst()->setEnabled(event != nullptr);
-    picEventsTimeline->setCurrent(event ? event->serverTime : -1);
+    mnuWatchFromHere->setEnabled(event != nullptr);
+    picEventsTimeline->setCurrent(event ? event->serverTime : -1, lvwEvents->currentIndex().row());
 }
 
 void DemoEventsPanel::eventActivated()
@@ -280,6 +436,9 @@ void DemoEventsPanel::eventActivated()
 
 void DemoEventsPanel::watchFromHere()
 {
+    // Enter on a highlight watches it, whatever event was chosen since.
+    if (lvwHighlights->hasFocus())
+        highlightChosen(lvwHighlights->currentIndex());
     const DemoEvent* event = currentEvent();
     if (!event)
         return;

@@ -8,20 +8,27 @@
 
 #include <optional>
 
+class QAction;
 class QComboBox;
 class QLabel;
+class QListView;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTreeView;
 
 namespace krellix {
 
 class DemoEventsModel;
+class EventList;
 class EventTimeline;
+class HighlightsModel;
+class ScoreboardModel;
 
-// The moments inside the selected demo: a timeline of its kills and the list of its kills
-// and chat lines, narrowed to one player on demand. A double click on an event hands its time
-// (less the lead) to the time code; "watch from here" plays the demo from just before it.
+// The moments inside the selected demo: a timeline of its kills, its highlights, the list of
+// its kills and chat lines, narrowed to one player on demand, and its scoreboard. A double click
+// on an event or the choice of a highlight hands its time (less the lead) to the time code;
+// "watch from here" (Enter) plays the demo from just before it.
 class DemoEventsPanel : public QWidget
 {
     Q_OBJECT
@@ -51,10 +58,15 @@ protected:
 
 private:
     void createControls();
+    void createLists();
+    void layOut();
     void readIfNeeded();
     void eventsRead(const QByteArray& path, const SharedEvents& events);
     void fillPlayers();
     void playerChosen();
+    void choosePlayer(int clientNumber);
+    void fillHighlights();
+    void highlightChosen(const QModelIndex& index);
     void updateMarks();
     void eventPicked(int position);
     void eventActivated();
@@ -72,13 +84,20 @@ private:
     std::optional<FileStamp> readStamp_; // and its version then
 
     DemoEventsModel* model_ = nullptr;
+    HighlightsModel* highlights_ = nullptr;
+    ScoreboardModel* scoreboard_ = nullptr;
     QLabel* lblEventsStatus = nullptr;
     QComboBox* cboEventsPlayer = nullptr;
     QLabel* lblEventsLead = nullptr;
     QSpinBox* spnEventsLead = nullptr;
     QPushButton* cmdWatchFromHere = nullptr;
+    QAction* mnuWatchFromHere = nullptr;
     EventTimeline* picEventsTimeline = nullptr;
-    QTreeView* lvwEvents = nullptr;
+    QLabel* lblHighlights = nullptr;
+    QListView* lvwHighlights = nullptr;
+    EventList* lvwEvents = nullptr;
+    QTreeView* lvwScoreboard = nullptr;
+    QSplitter* splEvents = nullptr;
 };
 
 } // namespace krellix

@@ -1,6 +1,6 @@
-// The events panel of the enlarged window: from selecting a demo of a 12 MB match to its kills
-// listed, and the longest the window's event loop waits meanwhile. Targets: the panel filled
-// within 300 ms, the window never waiting more than 50 ms.
+// The events panel of the enlarged window: from selecting a demo of a 12 MB match to its kills,
+// highlights and scoreboard listed, and the longest the window's event loop waits meanwhile.
+// Targets: the panel filled within 300 ms, the window never waiting more than 50 ms.
 
 #include "bench/benchwindow.h"
 #include "bench/syntheticmatch.h"
@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -49,7 +50,7 @@ QString layOut(const QString& root)
     return written ? program : QString();
 }
 
-void BM_SelectDemoUntilEventsListed(benchmark::State& state)
+void BM_SelectDemoUntilPanelFilled(benchmark::State& state)
 {
     QTemporaryDir root;
     const QString program = layOut(root.path());
@@ -63,6 +64,13 @@ void BM_SelectDemoUntilEventsListed(benchmark::State& state)
     window->resize(window->size() + QSize(600, 400));
     TreeView* tree = demoTree(*window);
     const auto* events = window->findChild<QTreeView*>(QStringLiteral("lvwEvents"));
+    const auto* highlights = window->findChild<QListView*>(QStringLiteral("lvwHighlights"));
+    const auto* scores = window->findChild<QTreeView*>(QStringLiteral("lvwScoreboard"));
+    // The match's players kill in sprees: every list of the panel has lines once it is filled.
+    const auto filled = [&] {
+        return events->model()->rowCount() > 0 && highlights->model()->rowCount() > 0 &&
+               scores->model()->rowCount() > 0;
+    };
 
     // The loop's ticks: a gap between two is how long the window could not answer.
     QElapsedTimer clock;
@@ -83,19 +91,21 @@ void BM_SelectDemoUntilEventsListed(benchmark::State& state)
         clock.start();
         lastTick = 0;
         tree->nodeOf(entry).setSelected(true);
-        while (events->model()->rowCount() == 0 && clock.elapsed() < GiveUpMs)
+        while (!filled() && clock.elapsed() < GiveUpMs)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, TickMs);
-        const qint64 filled = clock.elapsed();
-        state.SetIterationTime(double(filled) / 1000);
-        worst = std::max(worst, filled);
-        if (events->model()->rowCount() == 0)
-            state.SkipWithError("the events never came");
+        const qint64 filledAfter = clock.elapsed();
+        state.SetIterationTime(double(filledAfter) / 1000);
+        worst = std::max(worst, filledAfter);
+        if (!filled())
+            state.SkipWithError("the panel was never filled");
     }
     state.counters["events"] = events->model()->rowCount();
+    state.counters["highlights"] = highlights->model()->rowCount();
+    state.counters["players"] = scores->model()->rowCount();
     state.counters["worst_ms"] = double(worst);
     state.counters["longest_wait_ms"] = double(longestGap);
 }
-BENCHMARK(BM_SelectDemoUntilEventsListed)
+BENCHMARK(BM_SelectDemoUntilPanelFilled)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)

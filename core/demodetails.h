@@ -10,6 +10,11 @@
 
 namespace krellix {
 
+// The game's team numbers; players of any other (a game without teams) belong to none.
+constexpr int AxisTeam = 1;
+constexpr int AlliesTeam = 2;
+constexpr int SpectatorTeam = 3;
+
 // One player as the recording's first message lists them.
 struct DemoPlayer
 {

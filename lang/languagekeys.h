@@ -32,6 +32,10 @@ struct HeldTexts
     QString itmReading, errRecordingUnreadable, errRecordingDamaged, itmNoEvents, itmNoKills,
         itmRecordingCutOff, itmAllPlayers, itmClock, itmKiller, itmWeapon, itmVictim, itmWorld,
         itmChat, itmTeamChat, itmLead, actWatchFromHere;
+    // The highlights of the selected demo (%1 of itmSpree: its kills) and the titles of the
+    // scoreboard's columns.
+    QString itmHighlights, itmTripleKill, itmQuadrupleKill, itmMultiKill, itmSpree, itmTeam,
+        itmKills, itmDeaths, itmTeamKills, itmSuicides, itmBestSpree;
     // The search over the library: the box's hint and help, the count of demos found (%1 of
     // %2, then %1 not indexed yet), the index's progress (%1 of %2) and its pause.
     QString itmSearch, itmSearchHelp, itmSearchCount, itmSearchNotIndexed, itmSearchNotUnderstood,

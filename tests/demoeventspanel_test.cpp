@@ -2,24 +2,30 @@
 #include "tests/windowfixture.h"
 #include "toolkit/detailstexts.h"
 #include "toolkit/eventtimeline.h"
+#include "toolkit/scoreboardmodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace krellix::test {
 namespace {
 
 const QSize EnlargedSize(431 + 400, 318 + 300);
-constexpr int MP40 = 9, Thompson = 10;
+constexpr int Grenade = 4, MP40 = 9, Thompson = 10;
 
-// Axe (who recorded) kills Bob at 15 s, Bob kills Axe at 20 s, Axe kills his team mate Cid at
-// 25 s and Bob says "gg" at 27.5 s; the level started at 8 s and lasts 20 minutes. `snapshotCount`
-// fewer than 40 ends it early without its end marker, as a game that stopped recording does.
+// Axe (who recorded) kills Bob at 15 s; Bob kills Axe at 20 s, Cid at 21 s and Axe again at 22 s
+// (a triple kill); Axe kills his team mate Cid at 25 s and Bob says "gg" at 27.5 s. The level
+// started at 8 s and lasts 20 minutes. `snapshotCount` fewer than 40 ends it early without its
+// end marker, as a game that stopped recording does.
 QByteArray matchRecording(int snapshotCount = 40, bool kills = true)
 {
     SyntheticDemo demo;
@@ -33,13 +39,16 @@ QByteArray matchRecording(int snapshotCount = 40, bool kills = true)
         snapshots[i].deltaBack = i == 0 ? 0 : 1; // the first is whole
         snapshots[i].entities = {{.number = 0}, {.number = 1}, {.number = 2}};
     }
+    // A recording ended early holds only the kills before its end.
     const auto kill = [&](int at, int victim, int killer, int means) {
-        if (at < snapshotCount)
+        if (at < snapshots.size())
             snapshots[at].entities.append(obituary(demo, 100, victim, killer, means));
     };
     if (kills) {
         kill(10, 1, 0, MP40);
         kill(20, 0, 1, Thompson);
+        kill(22, 2, 1, Thompson);
+        kill(24, 0, 1, Grenade);
         kill(30, 2, 0, MP40);
     }
     if (snapshotCount > 35)
@@ -69,26 +78,60 @@ protected:
     }
 
     QTreeView* events() { return control<QTreeView>("lvwEvents"); }
+    QListView* highlights() { return control<QListView>("lvwHighlights"); }
+    QTreeView* scores() { return control<QTreeView>("lvwScoreboard"); }
+    EventTimeline* timeline() { return control<EventTimeline>("picEventsTimeline"); }
     QString status() { return control<QLabel>("lblEventsStatus")->text(); }
-    // Each shown event as "clock killer weapon victim".
-    QStringList rows()
+    QString timeCode() { return control<QLineEdit>("txtTimeMS")->text(); }
+    // Each line of a list, its cells joined by blanks.
+    static QStringList lines(const QAbstractItemView* view)
     {
+        const QAbstractItemModel* model = view->model();
         QStringList lines;
-        for (int row = 0; row < events()->model()->rowCount(); ++row) {
+        for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
-            for (int column = 0; column < events()->model()->columnCount(); ++column)
-                cells << events()->model()->index(row, column).data().toString();
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->index(row, column).data().toString();
             lines << cells.join(u' ');
         }
         return lines;
+    }
+    // Each shown event as "clock killer weapon victim".
+    QStringList rows() { return lines(events()); }
+    QList<int> selectedRows()
+    {
+        QList<int> rows;
+        for (const QModelIndex& index : events()->selectionModel()->selectedRows())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    static void clickRow(QAbstractItemView* view, int row)
+    {
+        view->scrollTo(view->model()->index(row, 0));
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    void activate()
+    {
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    }
+    // The game's config ends with where it plays normally from.
+    bool watchedFrom(GameStart& game, int count, qint64 serverTime)
+    {
+        return waitForGameStart(game, count) &&
+               game.config.contains(QStringLiteral("exec_at_time %1 ").arg(serverTime).toUtf8());
     }
     bool selectAndWait(const QString& demo, int rowCount)
     {
         clickNode(demo);
         return QTest::qWaitFor([&] { return events()->model()->rowCount() == rowCount; });
     }
+    // Scrolled into sight first, as a user does in the panel's few lines.
     void doubleClickEvent(int row)
     {
+        events()->scrollTo(events()->model()->index(row, 1));
         const QRect cell = events()->visualRect(events()->model()->index(row, 1));
         QTest::mouseClick(events()->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(events()->viewport(), Qt::LeftButton, {}, cell.center());
@@ -98,24 +141,26 @@ protected:
 TEST_F(DemoEventsPanel, ListsTheSelectedDemosKillsAndChatWithATimeline)
 {
     startEnlarged();
-    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 4)) << status().toStdString();
-    EXPECT_EQ(rows(), QStringList({"19:53 Axe MP40 Bob", "19:48 Bob Thompson Axe",
-                                   "19:43 Axe MP40 Cid", "19:40 Bob says gg"}));
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6)) << status().toStdString();
+    EXPECT_EQ(rows(),
+              QStringList({"19:53 Axe MP40 Bob", "19:48 Bob Thompson Axe", "19:47 Bob Thompson Cid",
+                           "19:46 Bob Grenade Axe", "19:43 Axe MP40 Cid", "19:40 Bob says gg"}));
     EXPECT_FALSE(control<QLabel>("lblEventsStatus")->isVisible());
 
-    // The recorder's kill, death and team kill stand out on the timeline, each apart.
+    // The recorder's kill, deaths and team kill stand out on the timeline, each apart; the
+    // others' kills stay low.
     const auto* timeline = control<EventTimeline>("picEventsTimeline");
-    ASSERT_EQ(timeline->marks().size(), 3);
+    ASSERT_EQ(timeline->marks().size(), 5);
     QList<qint64> times;
     QSet<QRgb> colours;
     for (const EventTimeline::Mark& mark : timeline->marks()) {
         times << mark.at;
         colours << mark.colour.rgb();
-        EXPECT_TRUE(mark.tall);
+        EXPECT_EQ(mark.tall, mark.at != 21000) << mark.at;
     }
     std::sort(times.begin(), times.end());
-    EXPECT_EQ(times, QList<qint64>({15000, 20000, 25000}));
-    EXPECT_EQ(colours.size(), 3);
+    EXPECT_EQ(times, QList<qint64>({15000, 20000, 21000, 22000, 25000}));
+    EXPECT_EQ(colours.size(), 4);
 
     // The choice of player: the recorder first, then narrowing to Bob's kills, deaths and line.
     auto* players = control<QComboBox>("cboEventsPlayer");
@@ -124,12 +169,13 @@ TEST_F(DemoEventsPanel, ListsTheSelectedDemosKillsAndChatWithATimeline)
     EXPECT_EQ(players->itemData(1).toInt(), 0);
     const int bob = players->findData(1);
     ASSERT_GT(bob, 0);
-    EXPECT_EQ(players->itemText(bob), "Bob (1/1)");
+    EXPECT_EQ(players->itemText(bob), "Bob (3/1)");
     players->setCurrentIndex(bob);
     emit players->activated(bob);
     EXPECT_EQ(rows(),
-              QStringList({"19:53 Axe MP40 Bob", "19:48 Bob Thompson Axe", "19:40 Bob says gg"}));
-    EXPECT_EQ(timeline->marks().size(), 2);
+              QStringList({"19:53 Axe MP40 Bob", "19:48 Bob Thompson Axe", "19:47 Bob Thompson Cid",
+                           "19:46 Bob Grenade Axe", "19:40 Bob says gg"}));
+    EXPECT_EQ(timeline->marks().size(), 4);
 
     // A file that is no recording says so; a folder shows nothing.
     ASSERT_TRUE(selectAndWait("cup/broken.dm_84", 0));
@@ -161,8 +207,8 @@ TEST_F(DemoEventsPanel, SaysWhatTheReadingFound)
     } cases[] = {
         {"cup/chat.dm_84", 1, texts.itmNoKills},
         // 24 snapshots half a second apart after the first
-        {"cup/stopped.dm_84", 2, texts.itmRecordingCutOff.arg(lengthText(12000))},
-        {"cup/damaged.dm_84", 2, texts.errRecordingDamaged.arg(lengthText(12000))},
+        {"cup/stopped.dm_84", 4, texts.itmRecordingCutOff.arg(lengthText(12000))},
+        {"cup/damaged.dm_84", 4, texts.errRecordingDamaged.arg(lengthText(12000))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.demo);
@@ -176,12 +222,12 @@ TEST_F(DemoEventsPanel, SaysWhatTheReadingFound)
 TEST_F(DemoEventsPanel, DoubleClickPutsTheMomentLessTheLeadIntoTheTimeCode)
 {
     startEnlarged();
-    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 4));
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
     doubleClickEvent(1);
     EXPECT_EQ(control<QLineEdit>("txtTimeMS")->text(), "15000");
 
     control<QSpinBox>("spnEventsLead")->setValue(2);
-    doubleClickEvent(2);
+    doubleClickEvent(4);
     EXPECT_EQ(control<QLineEdit>("txtTimeMS")->text(), "23000");
     // The lead is remembered for the next start.
     closeWindow();
@@ -192,10 +238,10 @@ TEST_F(DemoEventsPanel, DoubleClickPutsTheMomentLessTheLeadIntoTheTimeCode)
 TEST_F(DemoEventsPanel, WatchFromHereRunsFastUpToTheLeadThenNormally)
 {
     startEnlarged();
-    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 4));
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
     auto* watch = control<QPushButton>("cmdWatchFromHere");
     EXPECT_FALSE(watch->isEnabled()) << "no event chosen yet";
-    events()->setCurrentIndex(events()->model()->index(2, 0));
+    events()->setCurrentIndex(events()->model()->index(4, 0));
     QTest::mouseClick(watch, Qt::LeftButton);
 
     GameStart game;
@@ -220,6 +266,166 @@ TEST_F(DemoEventsPanel, WatchFromHereRunsFastUpToTheLeadThenNormally)
     EXPECT_FALSE(exists(modDir() + "/_krx_temp.cfg"));
 }
 
+TEST_F(DemoEventsPanel, HighlightsListTheMultiKillsAndChoosingOneFillsTheTimeCode)
+{
+    createFile(demoDir() + "/cup/chat.dm_84", matchRecording(40, false));
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    EXPECT_TRUE(highlights()->isVisible());
+    EXPECT_TRUE(control<QLabel>("lblHighlights")->isVisible());
+    EXPECT_EQ(
+        lines(highlights()),
+        QStringList({"Triple kill \u2014 Bob \u2014 Thompson \u00d72, Grenade \u2014 19:48"}));
+
+    // Narrowed to another player, the choice shows every player again.
+    auto* players = control<QComboBox>("cboEventsPlayer");
+    players->setCurrentIndex(players->findData(2));
+    emit players->activated(players->currentIndex());
+    clickRow(highlights(), 0);
+    EXPECT_EQ(players->currentIndex(), 0);
+    EXPECT_EQ(selectedRows(), QList<int>({1, 2, 3}));
+    EXPECT_EQ(events()->currentIndex().row(), 1);
+    EXPECT_EQ(timeCode(), "15000");
+
+    // A recording without any hides the list and its caption.
+    ASSERT_TRUE(selectAndWait("cup/chat.dm_84", 1));
+    EXPECT_FALSE(highlights()->isVisible());
+    EXPECT_FALSE(control<QLabel>("lblHighlights")->isVisible());
+}
+
+TEST_F(DemoEventsPanel, ScoreboardTalliesEachPlayerSortsByHeaderAndNarrowsTheEvents)
+{
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    QAbstractItemModelTester tester(scores()->model());
+    // Name, team, kills, deaths, team kills, suicides, best spree; the most kills first.
+    EXPECT_EQ(lines(scores()),
+              QStringList({"Bob Allies 3 1 0 0 3", "Axe Axis 1 2 1 0 1", "Cid Axis 0 2 0 0 0"}));
+    const auto clickHeader = [&](int column) {
+        QHeaderView* header = scores()->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto names = [&] {
+        QStringList names;
+        for (int row = 0; row < scores()->model()->rowCount(); ++row)
+            names << scores()->model()->index(row, ScoreboardModel::NameColumn).data().toString();
+        return names;
+    };
+    clickHeader(ScoreboardModel::NameColumn);
+    EXPECT_EQ(names(), QStringList({"Axe", "Bob", "Cid"}));
+    clickHeader(ScoreboardModel::NameColumn);
+    EXPECT_EQ(names(), QStringList({"Cid", "Bob", "Axe"}));
+    // A tally sorts the most first; equal ones keep their order.
+    clickHeader(ScoreboardModel::DeathsColumn);
+    EXPECT_EQ(names(), QStringList({"Cid", "Axe", "Bob"}));
+
+    clickRow(scores(), 1); // Axe
+    EXPECT_EQ(control<QComboBox>("cboEventsPlayer")->currentData().toInt(), 0);
+    EXPECT_EQ(rows(), QStringList({"19:53 Axe MP40 Bob", "19:48 Bob Thompson Axe",
+                                   "19:46 Bob Grenade Axe", "19:43 Axe MP40 Cid"}));
+}
+
+// Tallies of ten and more sort as numbers, not as text.
+TEST(ScoreboardModel, SortsTalliesAsNumbers)
+{
+    DemoEvents events;
+    events.players = {{0, "^1ten", 1, 10, 9, 0}, {1, "nine", 2, 9, 10, 0}, {2, "two", 2, 2, 0, 0}};
+    ScoreboardModel model;
+    QAbstractItemModelTester tester(&model);
+    model.setEvents(&events);
+    const auto order = [&] {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names << model.index(row, ScoreboardModel::NameColumn).data().toString();
+        return names;
+    };
+    model.sort(ScoreboardModel::KillsColumn, Qt::AscendingOrder);
+    EXPECT_EQ(order(), QStringList({"two", "nine", "ten"}));
+    model.sort(ScoreboardModel::DeathsColumn, Qt::DescendingOrder);
+    EXPECT_EQ(order(), QStringList({"nine", "ten", "two"}));
+}
+
+TEST_F(DemoEventsPanel, ChatLinesSpanTheKillColumns)
+{
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(events()->isFirstColumnSpanned(row, {}), row == 5) << row;
+    // Narrowed, the chat line moves and its span with it.
+    auto* players = control<QComboBox>("cboEventsPlayer");
+    players->setCurrentIndex(players->findData(1));
+    emit players->activated(players->currentIndex());
+    EXPECT_TRUE(events()->isFirstColumnSpanned(4, {}));
+    EXPECT_FALSE(events()->isFirstColumnSpanned(3, {}));
+}
+
+TEST_F(DemoEventsPanel, TabReachesEachViewArrowsMoveAndEnterWatches)
+{
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    activate();
+    timeline()->setFocus();
+    for (const char* next : {"lvwHighlights", "lvwEvents", "lvwScoreboard"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
+    }
+
+    // Reaching the highlights chose the first, whose first kill is now the current event. In the
+    // timeline the arrows go from kill to kill, past the chat line.
+    EXPECT_EQ(timeCode(), "15000");
+    timeline()->setFocus();
+    for (const auto& [key, row] :
+         {std::pair{Qt::Key_Right, 2}, std::pair{Qt::Key_Right, 3}, std::pair{Qt::Key_Right, 4},
+          std::pair{Qt::Key_Right, 4}, std::pair{Qt::Key_Left, 3}}) {
+        QTest::keyClick(timeline(), key);
+        EXPECT_EQ(events()->currentIndex().row(), row);
+    }
+    QTest::keyClick(timeline(), Qt::Key_Return);
+    GameStart game;
+    EXPECT_TRUE(watchedFrom(game, 1, 17000)) << game.config.toStdString();
+
+    events()->setFocus();
+    QTest::keyClick(events(), Qt::Key_Up);
+    QTest::keyClick(events(), Qt::Key_Enter);
+    EXPECT_TRUE(watchedFrom(game, 2, 16000)) << game.config.toStdString();
+
+    highlights()->setFocus();
+    QTest::keyClick(highlights(), Qt::Key_Return);
+    EXPECT_TRUE(watchedFrom(game, 3, 15000)) << game.config.toStdString();
+    EXPECT_EQ(timeCode(), "15000");
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(DemoEventsPanel, TimelineClickPicksTheNearestEventAndTellsWhatHappened)
+{
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    EventTimeline* strip = timeline();
+    const int y = strip->height() / 4;
+    // Well off any mark, the nearest still counts.
+    const int beyondLast = (strip->xOf(25000) + strip->width()) / 2;
+    const struct
+    {
+        int x;
+        int row;
+    } clicks[] = {{strip->xOf(22000) + 1, 3}, {beyondLast, 4}, {0, 0}};
+    for (const auto& click : clicks) {
+        QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(click.x, y));
+        EXPECT_EQ(events()->currentIndex().row(), click.row) << click.x;
+    }
+
+    const auto tooltipAt = [&](int x) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(x, y), strip->mapToGlobal(QPoint(x, y)));
+        QApplication::sendEvent(strip, &help);
+        return help.isAccepted() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltipAt(strip->xOf(15000)), "19:53 Axe MP40 Bob");
+    EXPECT_EQ(tooltipAt(strip->xOf(25000) + 2), "19:43 Axe MP40 Cid");
+    EXPECT_EQ(tooltipAt(beyondLast), "");
+}
+
 TEST_F(DemoEventsPanel, AtTheStartSizeThePanelIsHiddenAndReadsNothing)
 {
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
@@ -228,7 +434,7 @@ TEST_F(DemoEventsPanel, AtTheStartSizeThePanelIsHiddenAndReadsNothing)
     EXPECT_EQ(events()->model()->rowCount(), 0);
     // Enlarged, it shows the demo already selected.
     window().resize(EnlargedSize);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return events()->model()->rowCount() == 4; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events()->model()->rowCount() == 6; }));
 }
 
 } // namespace

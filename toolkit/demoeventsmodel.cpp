@@ -2,6 +2,8 @@
 
 #include "toolkit/detailstexts.h"
 
+#include <algorithm>
+
 namespace krellix {
 
 namespace {
@@ -18,6 +20,21 @@ QString eventClockText(const DemoEvent& event, qint64 firstServerTime)
     if (event.matchClock >= 0)
         return lengthText(event.matchClock);
     return u'+' + lengthText(event.serverTime - firstServerTime);
+}
+
+QString clockTextAt(const DemoEvents& events, qint64 serverTime)
+{
+    const DemoEvent* anchor = nullptr;
+    for (const DemoEvent& event : events.events) {
+        if (event.matchClock < 0)
+            continue;
+        if (anchor && event.serverTime > serverTime)
+            break;
+        anchor = &event;
+    }
+    if (!anchor)
+        return u'+' + lengthText(serverTime - events.firstServerTime);
+    return lengthText(std::max<qint64>(0, anchor->matchClock - (serverTime - anchor->serverTime)));
 }
 
 DemoEventsModel::DemoEventsModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -71,6 +88,12 @@ void DemoEventsModel::selectRows()
 const DemoEvent& DemoEventsModel::eventAt(int row) const
 {
     return events_->events[rows_[std::size_t(row)]];
+}
+
+int DemoEventsModel::rowOf(int position) const
+{
+    const auto row = std::lower_bound(rows_.begin(), rows_.end(), position);
+    return row != rows_.end() && *row == position ? int(row - rows_.begin()) : -1;
 }
 
 int DemoEventsModel::rowCount(const QModelIndex& parent) const

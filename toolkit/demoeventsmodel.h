@@ -52,6 +52,8 @@ public:
 
     // The event a row shows.
     const DemoEvent& eventAt(int row) const;
+    // The row that shows the recording's event at `position`; -1 when narrowed out.
+    int rowOf(int position) const;
 
     // Whether the event is one of the client's own: their kill, their death or their line.
     static bool involves(const DemoEvent& event, int clientNumber);
@@ -75,5 +77,8 @@ private:
 // The time an event shows: the match clock when the recording tells it, else the time since
 // the recording began, as minutes and seconds.
 QString eventClockText(const DemoEvent& event, qint64 firstServerTime);
+// The same for any server time of the recording: the match clock runs on from the nearest
+// event before it that tells the clock (else the first after it).
+QString clockTextAt(const DemoEvents& events, qint64 serverTime);
 
 } // namespace krellix

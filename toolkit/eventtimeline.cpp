@@ -1,22 +1,37 @@
 #include "toolkit/eventtimeline.h"
 
+#include "toolkit/detailstexts.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QToolTip>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace krellix {
 
 namespace {
 
-constexpr int Margin = 4;    // room for the marks at the strip's ends
-constexpr int PickReach = 4; // pixels either side of a mark that still pick it
+constexpr int Margin = 4;     // room for the marks and labels at the strip's ends
+constexpr int PickReach = 4;  // pixels either side of a mark that still tell what it is
+constexpr int TickLength = 3; // below the strip
+constexpr int LabelGap = 12;  // pixels at least between two labels of the axis
+
+// The steps between ticks, from which the smallest that leaves room for the labels is taken.
+constexpr qint64 TickStepsMs[] = {1000,   2000,   5000,   10000,  15000,   30000,  60000,
+                                  120000, 300000, 600000, 900000, 1800000, 3600000};
 
 } // namespace
 
 EventTimeline::EventTimeline(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void EventTimeline::setSpan(qint64 from, qint64 to)
@@ -35,20 +50,33 @@ void EventTimeline::setMarks(QList<Mark> marks)
     update();
 }
 
-void EventTimeline::setCurrent(qint64 at)
+void EventTimeline::setBands(QList<Band> bands)
+{
+    bands_ = std::move(bands);
+    update();
+}
+
+void EventTimeline::setTickText(std::function<QString(qint64)> tickText)
+{
+    tickText_ = std::move(tickText);
+    update();
+}
+
+void EventTimeline::setCurrent(qint64 at, int id)
 {
     current_ = at;
+    currentId_ = id;
     update();
 }
 
 QSize EventTimeline::sizeHint() const
 {
-    return {400, fontMetrics().height() + 6};
+    return {400, 2 * fontMetrics().height() + TickLength + 4};
 }
 
 QSize EventTimeline::minimumSizeHint() const
 {
-    return {2 * Margin + 20, fontMetrics().height() + 6};
+    return {2 * Margin + 20, sizeHint().height()};
 }
 
 int EventTimeline::xOf(qint64 at) const
@@ -60,11 +88,23 @@ int EventTimeline::xOf(qint64 at) const
     return Margin + int((clamped - from_) * width / (to_ - from_));
 }
 
+QRect EventTimeline::stripRect() const
+{
+    return {0, 1, width(), fontMetrics().height() + 2};
+}
+
 void EventTimeline::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    const QRect strip = rect().adjusted(0, 2, 0, -2);
+    const QRect strip = stripRect();
     painter.fillRect(strip, palette().color(QPalette::Base));
+    for (const Band& band : std::as_const(bands_)) {
+        QColor colour = band.colour;
+        colour.setAlpha(70);
+        const int left = xOf(band.from) - 1;
+        painter.fillRect(
+            QRect(left, strip.top(), std::max(3, xOf(band.to) - left + 2), strip.height()), colour);
+    }
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(strip.adjusted(0, 0, -1, -1));
 
@@ -79,15 +119,51 @@ void EventTimeline::paintEvent(QPaintEvent* /*event*/)
         const int x = xOf(current_);
         painter.drawLine(x, strip.top(), x, strip.bottom());
     }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = strip.adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+    paintAxis(painter);
 }
 
-void EventTimeline::mousePressEvent(QMouseEvent* event)
+// Ticks as far apart as their labels need, each labelled with the time it stands for.
+void EventTimeline::paintAxis(QPainter& painter)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    const int x = event->position().toPoint().x();
+    if (to_ <= from_)
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    const int labelWidth = metrics.horizontalAdvance(QStringLiteral("+00:00")) + LabelGap;
+    const int width = std::max(1, this->width() - 2 * Margin);
+    qint64 step = TickStepsMs[std::size(TickStepsMs) - 1];
+    for (const qint64 candidate : TickStepsMs) {
+        if (candidate * width / (to_ - from_) >= labelWidth) {
+            step = candidate;
+            break;
+        }
+    }
+    const int top = stripRect().bottom() + 1;
+    painter.setPen(palette().color(QPalette::WindowText));
+    int freeFrom = 0; // where the next label may start
+    for (qint64 at = from_; at <= to_; at += step) {
+        const int x = xOf(at);
+        painter.drawLine(x, top, x, top + TickLength - 1);
+        const QString label = tickText_ ? tickText_(at) : lengthText(at - from_);
+        const int advance = metrics.horizontalAdvance(label);
+        const int left = std::clamp(x - advance / 2, 0, this->width() - advance);
+        if (left < freeFrom)
+            continue;
+        painter.drawText(QRect(left, top + TickLength, advance, metrics.height()), Qt::AlignCenter,
+                         label);
+        freeFrom = left + advance + LabelGap / 2;
+    }
+}
+
+const EventTimeline::Mark* EventTimeline::nearestMark(int x, int reach) const
+{
     const Mark* nearest = nullptr;
-    int distance = PickReach + 1;
+    int distance = reach + 1;
     for (const Mark& mark : std::as_const(marks_)) {
         const int away = std::abs(xOf(mark.at) - x);
         // Among marks equally near, the tall one drawn on top wins.
@@ -96,8 +172,55 @@ void EventTimeline::mousePressEvent(QMouseEvent* event)
             distance = away;
         }
     }
-    if (nearest)
+    return nearest;
+}
+
+// The mark just after (or before) the chosen moment; the first (or last) when none is chosen.
+const EventTimeline::Mark* EventTimeline::markBesideCurrent(bool after) const
+{
+    const auto key = [](const Mark& mark) { return std::pair(mark.at, mark.id); };
+    const std::pair current(current_, currentId_);
+    const Mark* beside = nullptr;
+    for (const Mark& mark : std::as_const(marks_)) {
+        if (current_ >= 0 && (after ? key(mark) <= current : key(mark) >= current))
+            continue;
+        if (!beside || (after ? key(mark) < key(*beside) : key(mark) > key(*beside)))
+            beside = &mark;
+    }
+    return beside;
+}
+
+void EventTimeline::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    if (const Mark* nearest =
+            nearestMark(event->position().toPoint().x(), std::numeric_limits<int>::max() - 1))
         emit markPicked(nearest->id);
+}
+
+void EventTimeline::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right)
+        return QWidget::keyPressEvent(event);
+    if (const Mark* beside = markBesideCurrent(event->key() == Qt::Key_Right))
+        emit markPicked(beside->id);
+}
+
+bool EventTimeline::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const Mark* mark = nearestMark(help->pos().x(), PickReach);
+    if (mark && !mark->text.isEmpty()) {
+        QToolTip::showText(help->globalPos(), mark->text, this);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 } // namespace krellix

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QTreeView>
+
+namespace krellix {
+
+// The events list over a DemoEventsModel: kills in their columns, chat lines as chat, the
+// speaker then the line across the killer, weapon and victim columns.
+class EventList : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit EventList(QWidget* parent = nullptr);
+
+    void reset() override;
+};
+
+} // namespace krellix

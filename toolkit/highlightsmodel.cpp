@@ -1,0 +1,86 @@
+#include "toolkit/highlightsmodel.h"
+
+#include "toolkit/demoeventsmodel.h"
+#include "toolkit/detailstexts.h"
+
+namespace krellix {
+
+namespace {
+
+QString kindText(const Highlight& highlight, const HighlightsModel::Words& words)
+{
+    if (highlight.kind == HighlightKind::Spree)
+        return words.spree.arg(highlight.kills());
+    switch (highlight.kills()) {
+    case 3:
+        return words.tripleKill;
+    case 4:
+        return words.quadrupleKill;
+    default:
+        return words.multiKill;
+    }
+}
+
+QString weaponsText(const Highlight& highlight, const DemoEvents& events)
+{
+    QStringList weapons;
+    QList<int> counts;
+    for (const int index : highlight.events) {
+        const QString& means = events.events[index].means;
+        const qsizetype known = weapons.indexOf(means);
+        if (known >= 0) {
+            ++counts[known];
+        } else {
+            weapons.append(means);
+            counts.append(1);
+        }
+    }
+    for (qsizetype i = 0; i < weapons.size(); ++i) {
+        if (counts[i] > 1)
+            weapons[i] += QStringLiteral(" \u00d7%1").arg(counts[i]);
+    }
+    return weapons.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString highlightText(const Highlight& highlight, const DemoEvents& events,
+                      const HighlightsModel::Words& words)
+{
+    const DemoEvent& first = events.events[highlight.events.first()];
+    return QStringList{kindText(highlight, words), withoutColourCodes(highlight.playerName),
+                       weaponsText(highlight, events),
+                       eventClockText(first, events.firstServerTime)}
+        .join(QStringLiteral(" \u2014 "));
+}
+
+HighlightsModel::HighlightsModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void HighlightsModel::setWords(Words words)
+{
+    words_ = std::move(words);
+    if (!highlights_.isEmpty())
+        emit dataChanged(index(0), index(int(highlights_.size()) - 1));
+}
+
+void HighlightsModel::setEvents(std::shared_ptr<const DemoEvents> events)
+{
+    beginResetModel();
+    events_ = std::move(events);
+    highlights_ = events_ ? findHighlights(*events_, true) : QList<Highlight>();
+    endResetModel();
+}
+
+int HighlightsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(highlights_.size());
+}
+
+QVariant HighlightsModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+        return {};
+    return highlightText(highlights_[index.row()], *events_, words_);
+}
+
+} // namespace krellix

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/highlights.h"
+
+#include <QAbstractListModel>
+
+#include <memory>
+
+namespace krellix {
+
+// The multi-kills and sprees of one recording as the highlights list shows them, one line
+// each, the recording player's first.
+class HighlightsModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    // Words the lines use beside the recording's own.
+    struct Words
+    {
+        QString tripleKill, quadrupleKill, multiKill;
+        QString spree; // %1: the kills
+    };
+
+    explicit HighlightsModel(QObject* parent = nullptr);
+
+    void setWords(Words words);
+    // Shows another recording's highlights; none for no recording.
+    void setEvents(std::shared_ptr<const DemoEvents> events);
+
+    const Highlight& highlightAt(int row) const { return highlights_[row]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    Words words_;
+    std::shared_ptr<const DemoEvents> events_;
+    QList<Highlight> highlights_;
+};
+
+// One highlight as a line: what it is, who, the weapons each with its count in the order they
+// were first used, and the clock of its first kill.
+QString highlightText(const Highlight& highlight, const DemoEvents& events,
+                      const HighlightsModel::Words& words);
+
+} // namespace krellix
