@@ -33,27 +33,32 @@ void tellWhyUnreadable(const QByteArray& path)
                  krellix::unreadableReason(path).constData());
 }
 
-// The positional arguments as the system gave them. The application's own arguments are
-// text, which loses bytes that are not UTF-8, and a file must be opened by exactly the bytes
-// it was named by. No option takes a value: every other argument is positional, as the parser
-// reads them ("--" ends the options; "-" alone is positional).
-QList<QByteArray> positionalArguments(int argc, char** argv)
+// The positional arguments as the system gave them, and whether any option was given. The
+// application's own arguments are text, which loses bytes that are not UTF-8, and a file must
+// be opened by exactly the bytes it was named by. No option takes a value: every other
+// argument is positional, as the parser reads them ("--" ends the options; "-" alone is
+// positional).
+QList<QByteArray> positionalArguments(int argc, char** argv, bool& anyOption)
 {
     QList<QByteArray> positional;
     bool optionsEnded = false;
+    anyOption = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (!optionsEnded && argument == "--")
             optionsEnded = true;
         else if (optionsEnded || argument.size() < 2 || !argument.startsWith('-'))
             positional.append(argument);
+        else
+            anyOption = true;
     }
     return positional;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Help, the version, an unknown option or a wrong command: the parser answers, which needs
+// the application. Reading recordings does without it, so that a script that reads one small
+// demo a process does not pay for starting it.
+int answerWithTheParser(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("krellix-demo"));
@@ -70,21 +75,28 @@ int main(int argc, char** argv)
                                  QStringLiteral("info, events, highlights or scores"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Demo recordings."),
                                  QStringLiteral("FILE..."));
-    parser.process(app);
+    parser.process(app); // ends the process for help, the version and an unknown option
+    std::fputs(qPrintable(parser.helpText()), stderr);
+    return BadUsage;
+}
 
-    // Read after the application took its own arguments out of argv.
-    const QList<QByteArray> arguments = positionalArguments(argc, argv);
+using EventsJson = QJsonObject (*)(const QString&, const krellix::DemoEvents&);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool anyOption = false;
+    const QList<QByteArray> arguments = positionalArguments(argc, argv, anyOption);
     const QByteArray command = arguments.value(0);
-    using EventsJson = QJsonObject (*)(const QString&, const krellix::DemoEvents&);
     const QHash<QByteArray, EventsJson> readingsOfEvents = {
         {"events", &krellix::eventsJson},
         {"highlights", &krellix::highlightsJson},
         {"scores", &krellix::scoresJson},
     };
-    if ((command != "info" && !readingsOfEvents.contains(command)) || arguments.size() < 2) {
-        std::fputs(qPrintable(parser.helpText()), stderr);
-        return BadUsage;
-    }
+    if (anyOption || (command != "info" && !readingsOfEvents.contains(command)) ||
+        arguments.size() < 2)
+        return answerWithTheParser(argc, argv);
 
     int result = AllRead;
     for (const QByteArray& path : arguments.mid(1)) {
