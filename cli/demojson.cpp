@@ -3,7 +3,7 @@
 #include "core/highlights.h"
 #include "core/scoreboard.h"
 
-#include <QJsonArray>
+#include "cli/jsonline.h"
 
 namespace krellix {
 
@@ -41,50 +41,54 @@ QString errorName(DemoEventsError error)
     return {};
 }
 
-QJsonObject eventJson(const DemoEvent& event)
+void writeEvent(JsonLine& json, const DemoEvent& event)
 {
-    QJsonObject object{{"serverTime", event.serverTime},
-                       {"matchClock", event.matchClock},
-                       {"kind", kindName(event.kind)},
-                       {"killer", event.killer},
-                       {"killerName", event.killerName}};
+    json.beginObject()
+        .number("serverTime", event.serverTime)
+        .number("matchClock", event.matchClock)
+        .text("kind", kindName(event.kind))
+        .number("killer", event.killer)
+        .text("killerName", event.killerName);
     if (event.kind == DemoEventKind::Chat || event.kind == DemoEventKind::TeamChat) {
-        object.insert("text", event.text);
+        json.text("text", event.text);
     } else {
-        object.insert("victim", event.victim);
-        object.insert("victimName", event.victimName);
-        object.insert("meansOfDeath", event.meansOfDeath);
-        object.insert("means", event.means);
-        object.insert("headshot", event.headshot);
+        json.number("victim", event.victim)
+            .text("victimName", event.victimName)
+            .number("meansOfDeath", event.meansOfDeath)
+            .text("means", event.means)
+            .boolean("headshot", event.headshot);
     }
-    return object;
+    json.endObject();
 }
 
-// How far the recording was read, which every reading of its events prints first.
-QJsonObject readingJson(const QString& file, const DemoEvents& events)
+// How far the recording was read, which every reading of its events prints first; false when
+// the file gave no recording and nothing more is to be said.
+bool writeReading(JsonLine& json, const QString& file, const DemoEvents& events)
 {
-    QJsonObject object{{"file", file}, {"error", errorName(events.error)}};
+    json.beginObject().text("file", file).text("error", errorName(events.error));
     if (!events.known())
-        return object;
-    object.insert("cutOff", events.cutOff);
-    object.insert("readTo", events.readTo);
-    return object;
+        return false;
+    json.boolean("cutOff", events.cutOff).number("readTo", events.readTo);
+    return true;
 }
 
 // Each player's line of the scoreboard, by client number.
-QJsonArray scoreboardJson(const DemoEvents& events)
+void writeScoreboard(JsonLine& json, const DemoEvents& events)
 {
-    QJsonArray players;
-    for (const ScoreLine& line : scoreboard(events))
-        players.append(QJsonObject{{"client", line.clientNumber},
-                                   {"name", line.name},
-                                   {"team", line.team},
-                                   {"kills", line.kills},
-                                   {"deaths", line.deaths},
-                                   {"teamKills", line.teamKills},
-                                   {"suicides", line.suicides},
-                                   {"bestSpree", line.bestSpree}});
-    return players;
+    json.beginArray("players");
+    for (const ScoreLine& line : scoreboard(events)) {
+        json.beginObject()
+            .number("client", line.clientNumber)
+            .text("name", line.name)
+            .number("team", line.team)
+            .number("kills", line.kills)
+            .number("deaths", line.deaths)
+            .number("teamKills", line.teamKills)
+            .number("suicides", line.suicides)
+            .number("bestSpree", line.bestSpree)
+            .endObject();
+    }
+    json.endArray();
 }
 
 QString highlightKindName(HighlightKind kind)
@@ -100,79 +104,84 @@ QString highlightKindName(HighlightKind kind)
 
 } // namespace
 
-QJsonObject detailsJson(const QString& file, const DemoDetails& details)
+QByteArray detailsJson(const QString& file, const DemoDetails& details)
 {
-    QJsonObject object{{"file", file}, {"known", details.known}};
-    if (!details.known)
-        return object;
-    QJsonArray players;
-    for (const DemoPlayer& player : details.players)
-        players.append(QJsonObject{
-            {"client", player.clientNumber}, {"name", player.name}, {"team", player.team}});
-    object.insert("protocol", details.protocol);
-    object.insert("map", details.map);
-    object.insert("serverName", details.serverName);
-    object.insert("gameName", details.gameName);
-    object.insert("modFolder", details.modFolder);
-    object.insert("modVersion", details.modVersion);
-    object.insert("recordingClient", details.recordingClient);
-    object.insert("recordedBy", details.recordedBy);
-    object.insert("players", players);
-    object.insert("firstServerTime", details.firstServerTime);
-    object.insert("lastServerTime", details.lastServerTime);
-    object.insert("lengthMs", details.lengthMs());
-    object.insert("recordedAt", details.recordedAt.toUTC().toString(Qt::ISODateWithMs));
-    return object;
-}
-
-QJsonObject highlightsJson(const QString& file, const DemoEvents& events)
-{
-    QJsonObject object = readingJson(file, events);
-    if (!events.known())
-        return object;
-    QJsonArray list;
-    for (const Highlight& highlight : findHighlights(events, true)) {
-        QJsonArray indexes;
-        for (int index : highlight.events)
-            indexes.append(index);
-        list.append(QJsonObject{{"kind", highlightKindName(highlight.kind)},
-                                {"player", highlight.player},
-                                {"playerName", highlight.playerName},
-                                {"team", highlight.team},
-                                {"kills", highlight.kills()},
-                                {"startServerTime", highlight.startServerTime},
-                                {"endServerTime", highlight.endServerTime},
-                                {"events", indexes}});
+    JsonLine json;
+    json.beginObject().text("file", file).boolean("known", details.known);
+    if (details.known) {
+        json.number("protocol", details.protocol)
+            .text("map", details.map)
+            .text("serverName", details.serverName)
+            .text("gameName", details.gameName)
+            .text("modFolder", details.modFolder)
+            .text("modVersion", details.modVersion)
+            .number("recordingClient", details.recordingClient)
+            .text("recordedBy", details.recordedBy)
+            .beginArray("players");
+        for (const DemoPlayer& player : details.players) {
+            json.beginObject()
+                .number("client", player.clientNumber)
+                .text("name", player.name)
+                .number("team", player.team)
+                .endObject();
+        }
+        json.endArray()
+            .number("firstServerTime", details.firstServerTime)
+            .number("lastServerTime", details.lastServerTime)
+            .number("lengthMs", details.lengthMs())
+            .text("recordedAt", details.recordedAt.toUTC().toString(Qt::ISODateWithMs));
     }
-    object.insert("highlights", list);
-    return object;
+    return json.endObject().bytes();
 }
 
-QJsonObject scoresJson(const QString& file, const DemoEvents& events)
+QByteArray highlightsJson(const QString& file, const DemoEvents& events)
 {
-    QJsonObject object = readingJson(file, events);
-    if (!events.known())
-        return object;
-    object.insert("players", scoreboardJson(events));
-    return object;
+    JsonLine json;
+    if (writeReading(json, file, events)) {
+        json.beginArray("highlights");
+        for (const Highlight& highlight : findHighlights(events, true)) {
+            json.beginObject()
+                .text("kind", highlightKindName(highlight.kind))
+                .number("player", highlight.player)
+                .text("playerName", highlight.playerName)
+                .number("team", highlight.team)
+                .number("kills", highlight.kills())
+                .number("startServerTime", highlight.startServerTime)
+                .number("endServerTime", highlight.endServerTime)
+                .beginArray("events");
+            for (int index : highlight.events)
+                json.number(index);
+            json.endArray().endObject();
+        }
+        json.endArray();
+    }
+    return json.endObject().bytes();
 }
 
-QJsonObject eventsJson(const QString& file, const DemoEvents& events)
+QByteArray scoresJson(const QString& file, const DemoEvents& events)
 {
-    QJsonObject object = readingJson(file, events);
-    if (!events.known())
-        return object;
-    QJsonArray list;
-    for (const DemoEvent& event : events.events)
-        list.append(eventJson(event));
-    object.insert("protocol", events.protocol);
-    object.insert("gameName", events.gameName);
-    object.insert("recordingClient", events.recordingClient);
-    object.insert("firstServerTime", events.firstServerTime);
-    object.insert("lastServerTime", events.lastServerTime);
-    object.insert("events", list);
-    object.insert("players", scoreboardJson(events));
-    return object;
+    JsonLine json;
+    if (writeReading(json, file, events))
+        writeScoreboard(json, events);
+    return json.endObject().bytes();
+}
+
+QByteArray eventsJson(const QString& file, const DemoEvents& events)
+{
+    JsonLine json;
+    if (writeReading(json, file, events)) {
+        json.number("protocol", events.protocol)
+            .text("gameName", events.gameName)
+            .number("recordingClient", events.recordingClient)
+            .number("firstServerTime", events.firstServerTime)
+            .number("lastServerTime", events.lastServerTime)
+            .beginArray("events");
+        for (const DemoEvent& event : events.events)
+            writeEvent(json, event);
+        json.endArray();
+        writeScoreboard(json, events);
+    }
+    return json.endObject().bytes();
 }
 
 } // namespace krellix

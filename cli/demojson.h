@@ -3,21 +3,21 @@
 #include "core/demodetails.h"
 #include "core/demoevents.h"
 
-#include <QJsonObject>
+#include <QByteArray>
 
 namespace krellix {
 
-// What `krellix-demo info` prints for one recording.
-QJsonObject detailsJson(const QString& file, const DemoDetails& details);
+// What `krellix-demo info` prints for one recording: one JSON object, compact.
+QByteArray detailsJson(const QString& file, const DemoDetails& details);
 
 // What `krellix-demo events` prints for one recording.
-QJsonObject eventsJson(const QString& file, const DemoEvents& events);
+QByteArray eventsJson(const QString& file, const DemoEvents& events);
 
 // What `krellix-demo highlights` prints: the multi-kills and sprees, the recording player's
 // first.
-QJsonObject highlightsJson(const QString& file, const DemoEvents& events);
+QByteArray highlightsJson(const QString& file, const DemoEvents& events);
 
 // What `krellix-demo scores` prints: each player's line of the scoreboard.
-QJsonObject scoresJson(const QString& file, const DemoEvents& events);
+QByteArray scoresJson(const QString& file, const DemoEvents& events);
 
 } // namespace krellix

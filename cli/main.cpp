@@ -6,7 +6,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
-#include <QJsonDocument>
 
 #include <cstdio>
 
@@ -20,9 +19,9 @@ enum ExitCode
     SomeDamaged = 3, // read up to the damage; nothing was unreadable
 };
 
-void print(const QJsonObject& object)
+void print(const QByteArray& line)
 {
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fputc('\n', stdout);
 }
 
@@ -80,7 +79,7 @@ int answerWithTheParser(int argc, char** argv)
     return BadUsage;
 }
 
-using EventsJson = QJsonObject (*)(const QString&, const krellix::DemoEvents&);
+using EventsJson = QByteArray (*)(const QString&, const krellix::DemoEvents&);
 
 } // namespace
 

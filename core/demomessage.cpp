@@ -6,21 +6,6 @@
 
 namespace krellix {
 
-quint32 DemoMessage::bits(int count)
-{
-    Q_ASSERT(count >= 1 && count <= 32);
-    const int loose = count & 7;
-    quint32 value = 0;
-    if (loose > 0 && !broken_) {
-        value = quint32(nextBits()) & ((1u << loose) - 1);
-        if (!advance(loose))
-            return 0;
-    }
-    for (int shift = loose; shift < count; shift += 8)
-        value |= quint32(byte()) << shift;
-    return broken_ ? 0 : value;
-}
-
 QByteArray DemoMessage::string(int capacity)
 {
     std::array<char, demo::BigStringChars> text;

@@ -47,7 +47,21 @@ public:
     }
 
     // `count` bits (1 to 32): the lowest count % 8 of them as they are, then whole bytes.
-    quint32 bits(int count);
+    // Inline: a snapshot reads a value this way for nearly every field.
+    quint32 bits(int count)
+    {
+        Q_ASSERT(count >= 1 && count <= 32);
+        const int loose = count & 7;
+        quint32 value = 0;
+        if (loose > 0 && !broken_) {
+            value = quint32(nextBits()) & ((1u << loose) - 1);
+            if (!advance(loose))
+                return 0;
+        }
+        for (int shift = loose; shift < count; shift += 8)
+            value |= quint32(byte()) << shift;
+        return broken_ ? 0 : value;
+    }
     int shortValue() { return qint16(bits(16)); }
     qint32 longValue() { return qint32(bits(32)); }
 

@@ -1,3 +1,4 @@
+#include "core/demodetails.h"
 #include "core/highlights.h"
 #include "core/systemtext.h"
 #include "sys/wholefile.h"
@@ -200,6 +201,32 @@ TEST_F(KrellixDemo, NamesThatAreNotUtf8)
         ASSERT_EQ(run.objects.size(), 1);
         EXPECT_EQ(encodeSystemText(run.objects[0]["file"].toString()), path);
     }
+}
+
+// Names as players write them reach the JSON whole: quotes, control characters and characters
+// past ASCII, as the core reads them.
+TEST_F(KrellixDemo, WritesEveryCharacterOfANameAsValidJson)
+{
+    SyntheticDemo demo;
+    demo.players = {{0, "Say \"gg\" o/", 1},
+                    {1, "tab\tbell\x07", 2},
+                    {2, "Zo\xc3\xab \xf0\x9f\x98\x80", 1},
+                    {3, "caf\xe9", 2}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("names.dm_84");
+    ASSERT_TRUE(WriteFileData(path, writeDemo(demo), false));
+    const DemoDetails details = readDemoDetails(QFile::encodeName(path));
+    ASSERT_EQ(details.players.size(), 4);
+    ASSERT_TRUE(details.players[0].name.contains(u'"'));
+    ASSERT_TRUE(details.players[1].name.contains(u'\a'));
+
+    const ProgramRun run = runProgram(QStringList{"info", path});
+    EXPECT_EQ(run.exitCode, 0) << run.error.toStdString();
+    ASSERT_EQ(run.objects.size(), 1) << run.output.toStdString();
+    const QJsonArray players = run.objects[0]["players"].toArray();
+    ASSERT_EQ(players.size(), details.players.size());
+    for (qsizetype i = 0; i < players.size(); ++i)
+        EXPECT_EQ(players[i]["name"].toString(), details.players[i].name) << i;
 }
 
 // A file that is no recording gets its object and a failing exit; a wrong command gets the
