@@ -169,6 +169,7 @@ TEST_F(DemoTree, EmptyFolderSaysWhereDemosComeFromInATextNothingActsOn)
     QWidget* viewport = tree()->viewport();
     const QRect lowerHalf(0, viewport->height() / 2, viewport->width(), viewport->height() / 2);
     EXPECT_TRUE(holdsInk(viewport->grab().toImage(), viewport->rect())) << "nothing painted";
+    EXPECT_EQ(tree()->accessibleDescription(), tree()->emptyText()) << "a screen reader hears it";
 
     // Where the text stands, clicks and keys find no item.
     const QPoint onText = viewport->rect().center();
@@ -198,6 +199,7 @@ TEST_F(DemoTree, EmptyFolderSaysWhereDemosComeFromInATextNothingActsOn)
     EXPECT_EQ(treeLines(), QStringList{"first.dm_84 [4]"});
     EXPECT_FALSE(tree()->showsEmptyText());
     EXPECT_FALSE(holdsInk(viewport->grab().toImage(), lowerHalf)) << "the text is still there";
+    EXPECT_TRUE(tree()->accessibleDescription().isEmpty());
 }
 
 TEST_F(DemoTree, UnreadableFoldersShowEmpty)

@@ -84,7 +84,7 @@ void TreeView::setLibrary(DemoLibrary library)
     labelEditPending_ = false;
     ++build_;
     model_->reset(std::move(library));
-    viewport()->update(); // the empty text comes or goes
+    showEmptyText();
 }
 
 void TreeView::narrow(const QBitArray& demos)
@@ -230,7 +230,14 @@ void TreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 void TreeView::setEmptyText(const QString& text)
 {
     emptyText_ = text;
-    viewport()->update();
+    showEmptyText();
+}
+
+void TreeView::showEmptyText()
+{
+    viewport()->update(); // the text comes or goes
+    // Painted only, it would say nothing to a screen reader.
+    setAccessibleDescription(showsEmptyText() ? emptyText_ : QString());
 }
 
 bool TreeView::showsEmptyText() const

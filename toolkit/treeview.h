@@ -177,6 +177,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Shows or hides the empty folder's text as the library now calls for.
+    void showEmptyText();
+
     friend class TreeNode;
     class LabelDelegate;
 
