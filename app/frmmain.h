@@ -63,6 +63,7 @@ public:
     QString ExecAtTimeConfigPath() const { return ExecAtTimeConfigPath_; }
     QString TempConfigPath() const { return TempConfigPath_; }
     QString SeekConfigPath() const { return SeekConfigPath_; }
+    qint64 SeekGame() const { return SeekGame_; }
     const HeldTexts& texts() const { return texts_; }
 
 protected:
@@ -158,7 +159,8 @@ private:
     // The options of the launch; none when the chosen config could not be read.
     std::optional<LaunchSettings> launchSettings(const QString& relativePath);
     bool writeTempConfig(const LaunchSettings& settings);
-    void startGame();
+    // The game's process id, or 0 when it did not start.
+    qint64 startGame();
     // False when the user chose not to play a demo that another mod recorded.
     bool confirmOtherMod();
     void DeleteTempConfig();
@@ -186,6 +188,7 @@ private:
     QString ExecAtTimeConfigPath_;
     QString TempConfigPath_;
     QString SeekConfigPath_;
+    qint64 SeekGame_ = 0; // the game last started to watch from a moment
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;

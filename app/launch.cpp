@@ -29,8 +29,11 @@ void FrmMain::launchCurrentDemo(qint64 normalSpeedAt)
     if (!settings)
         return;
     settings->normalSpeedAt = normalSpeedAt;
-    if (writeTempConfig(*settings))
-        startGame();
+    if (!writeTempConfig(*settings))
+        return;
+    const qint64 game = startGame();
+    if (normalSpeedAt >= 0)
+        SeekGame_ = game;
 }
 
 QString FrmMain::launchableDemo()
@@ -92,20 +95,21 @@ bool FrmMain::writeTempConfig(const LaunchSettings& settings)
     return false;
 }
 
-void FrmMain::startGame()
+qint64 FrmMain::startGame()
 {
     long errorCode = 0;
     const qint64 game =
         ShellExecuteVerb(0, game_.program(), GamePath_, buildGameParameters(chkFullscreen->Value()),
                          SW_SHOWNORMAL, errorCode);
     if (game != 0)
-        return;
+        return game;
     // The Windows game's text names its program and Wine; the native one's is named here.
     const QString text = game_.kind() == GameInstall::Kind::Native
                              ? texts_.errExecNativeGame.arg(game_.programName())
                              : texts_.errExecGame;
     dialogs_.messageBox(text, MB_ICONINFORMATION,
                         productTitle(texts_.itmError + u' ' + QString::number(errorCode)));
+    return 0;
 }
 
 bool FrmMain::confirmOtherMod()
@@ -119,7 +123,10 @@ bool FrmMain::confirmOtherMod()
 
 void FrmMain::DeleteTempConfig()
 {
-    for (const QString& path : {TempConfigPath_, SeekConfigPath_}) {
+    // The game that watches from a moment runs the seek config only when it gets there: it
+    // stays while that game plays, and goes at the next start.
+    const bool seekNeeded = IsProcessRunning(SeekGame_);
+    for (const QString& path : {TempConfigPath_, seekNeeded ? QString() : SeekConfigPath_}) {
         if (!path.isEmpty() && FileExists(path))
             DeletePath(path, FOF_NOCONFIRMATION, &dialogs_);
     }

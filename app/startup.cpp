@@ -4,7 +4,9 @@
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
+#include "core/launchconfig.h"
 #include "lang/inireader.h"
+#include "sys/fileops.h"
 #include "sys/pathtests.h"
 #include "toolkit/treeview.h"
 
@@ -40,6 +42,9 @@ FrmMain::LoadResult FrmMain::Form_Load()
     tvwDemos->setImageList(&ilsIcons);
     tvwDemos->setIndentation(0.0f);
     game_.makeModFolder();
+    // Left by a game that was still playing when Krellix closed.
+    if (const QString seek = game_.modFolder() + u'/' + SeekConfigName; FileExists(seek))
+        DeletePath(seek, FOF_NOCONFIRMATION, &dialogs_);
     SetDemoRoot(game_.modFolder());
     tmrAfterLabelEdit->setInterval(100);
     SetNumericOnly(txtTimeMS);

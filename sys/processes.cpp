@@ -3,7 +3,12 @@
 #include "sys/detachedstart.h"
 #include "sys/posixfs.h"
 
+#include <QFile>
+
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdlib>
 #include <memory>
@@ -217,6 +222,19 @@ qint64 ShellExecuteVerb(long lVerb, const QString& sFile, const QString& sDirect
     if (outcome.error != 0)
         lErrorCode = outcome.error;
     return outcome.pid;
+}
+
+bool IsProcessRunning(qint64 pid)
+{
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+    // An ended process that nobody has reaped yet still answers: its state says it ended.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readLine();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName < 0 || line.mid(afterName + 2, 1) != "Z";
 }
 
 } // namespace krellix

@@ -44,6 +44,10 @@ ShellVerb ShellVerbFor(long verbCode);
 // Splits a parameter text into arguments as a Windows command line is split.
 QStringList SplitWindowsCommandLine(const QString& parameters);
 
+// Whether the process `pid` still runs (a process of another user counts; one that ended and
+// waits to be reaped does not).
+bool IsProcessRunning(qint64 pid);
+
 // Starts a program, or opens or explores a file or folder. Returns the started process's id,
 // or 0 with lErrorCode set to the shell's error code; lErrorCode is untouched on success.
 qint64 ShellExecuteVerb(long lVerb, const QString& sFile, const QString& sDirectory,

@@ -1,3 +1,4 @@
+#include "sys/processes.h"
 #include "tests/demowriter.h"
 #include "tests/windowfixture.h"
 #include "toolkit/detailstexts.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolTip>
@@ -257,13 +259,38 @@ TEST_F(DemoEventsPanel, WatchFromHereRunsFastUpToTheLeadThenNormally)
     EXPECT_EQ(readFile(seek), header + "timescale 1\r\n");
     EXPECT_TRUE(dialogs.messages().isEmpty());
 
-    // The launch button still plays from the start, and both configs go with the window.
+    // The launch button still plays from the start, and both configs go with the window once
+    // the game that watched from the moment has ended.
     QTest::mouseClick(control<QPushButton>("cmdStartDemo"), Qt::LeftButton);
     ASSERT_TRUE(waitForGameStart(game, 2));
     EXPECT_TRUE(game.config.endsWith("demo \"cup/final.dm_84\"\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !IsProcessRunning(window().SeekGame()); }));
     closeWindow();
     EXPECT_FALSE(exists(seek));
     EXPECT_FALSE(exists(modDir() + "/_krx_temp.cfg"));
+}
+
+// The game reaches the moment long after it started: Krellix closed meanwhile leaves the seek
+// config to the game still playing (its own config goes), and the next start removes it.
+TEST_F(DemoEventsPanel, TheSeekConfigStaysWhileItsGamePlays)
+{
+    const QString playing = gameDir() + "/keep-playing";
+    createFile(playing);
+    const auto gameEnds = qScopeGuard([&] { QFile::remove(playing); });
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    events()->setCurrentIndex(events()->model()->index(4, 0));
+    QTest::mouseClick(control<QPushButton>("cmdWatchFromHere"), Qt::LeftButton);
+    GameStart game;
+    ASSERT_TRUE(waitForGameStart(game));
+    const QString seek = modDir() + "/_krx_temp_seek.cfg";
+    ASSERT_TRUE(IsProcessRunning(window().SeekGame()));
+    closeWindow();
+    EXPECT_TRUE(exists(seek)) << "the game still needs it";
+    EXPECT_FALSE(exists(modDir() + "/_krx_temp.cfg"));
+
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_FALSE(exists(seek));
 }
 
 TEST_F(DemoEventsPanel, HighlightsListTheMultiKillsAndChoosingOneFillsTheTimeCode)

@@ -36,6 +36,8 @@ for a in "$@"; do printf '%s\n' "$a"; done > "$log/.$n"
 printf -- '--cwd\n%s\n' "$(pwd)" >> "$log/.$n"
 basename "$0" > "$log/$n.program"
 mv "$log/.$n" "$log/$n.args"
+# A test that needs the game to go on playing leaves this file until the game should end.
+while [ -f "$(dirname "$0")/keep-playing" ]; do sleep 0.05; done
 )sh";
 
 const char* const RecordingOpener = R"sh(#!/bin/sh
