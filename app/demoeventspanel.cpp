@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QPalette>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -146,6 +147,15 @@ void DemoEventsPanel::createLists()
     // The best players on top, as a scoreboard reads.
     lvwScoreboard->sortByColumn(ScoreboardModel::KillsColumn, Qt::DescendingOrder);
     lvwScoreboard->setSortingEnabled(true);
+
+    // On the window's black: light words for the captions, the states and the time axis; the
+    // views and buttons keep their own colours.
+    for (QWidget* onBlack : std::initializer_list<QWidget*>{lblEventsStatus, lblEventsLead,
+                                                            lblHighlights, picEventsTimeline}) {
+        QPalette colours = onBlack->palette();
+        colours.setColor(QPalette::WindowText, Qt::white);
+        onBlack->setPalette(colours);
+    }
 }
 
 // The events beside the scoreboard: in the panel's width both show every column, while its
