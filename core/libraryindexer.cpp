@@ -52,6 +52,7 @@ struct LibraryIndexer::Shared
     std::optional<QList<QByteArray>> newList; // for the writer to take up
     std::deque<Item> toRead;                  // the newest first
     QHash<QByteArray, std::stop_source> reading;
+    QSet<QByteArray> readAgain; // changed while read: read once more in this list
     std::deque<Written> toWrite;
     QSet<QByteArray> listed; // the digests of the list last taken up
     bool paused = false;
@@ -193,11 +194,22 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
                 written.demo.events = readEvents(item.path, stop.get_token());
         }
 
+        // A file replaced while it was read gave a reading of neither recording: it is read
+        // again, after the others. A second change (a recording still being written) keeps
+        // the reading under the stamp from before it, which the next list finds stale.
+        const bool changed = stamp && !stop.stop_requested() && fileStampOf(item.path) != stamp;
+
         std::unique_lock lock(mutex);
         reading.remove(item.digest);
         // Stopped: the demo went away from the list, or the indexer is closing.
         if (stop.stop_requested())
             continue;
+        if (changed && !readAgain.contains(item.digest)) {
+            readAgain.insert(item.digest);
+            toRead.push_back(std::move(item));
+            readersWake.notify_one();
+            continue;
+        }
         roomToWrite.wait(lock, [&] { return readersStop || toWrite.size() < MaxWaitingWrites; });
         toWrite.push_back(std::move(written));
         writerWake.notify_one();
@@ -270,6 +282,7 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
     {
         std::lock_guard lock(mutex);
         toRead.assign(std::make_move_iterator(stale.begin()), std::make_move_iterator(stale.end()));
+        readAgain.clear();
         for (auto reading = this->reading.begin(); reading != this->reading.end(); ++reading)
             if (!digests.contains(reading.key()))
                 reading->request_stop();

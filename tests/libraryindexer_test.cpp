@@ -49,6 +49,14 @@ protected:
                 niceness_ = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
                 ioClass_ = int(::syscall(SYS_ioprio_get, 1, ::gettid()) >> 13);
             }
+            // A demo named "replaced" is replaced by another recording while its first reading
+            // goes on, as a player may do while it is being indexed.
+            if (path.contains("replaced") && !replaced_) {
+                replaced_ = true;
+                QFile file(QFile::decodeName(path));
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write("goldrush, the new recording\n");
+            }
             // A demo named "slow" is read until the reading is stopped.
             QDeadlineTimer deadline(10'000);
             while (path.contains("slow") && !stop.stop_requested() && !deadline.hasExpired())
@@ -107,6 +115,7 @@ protected:
     int niceness_ = 0;
     int ioClass_ = 0;
     int stopped_ = 0;
+    bool replaced_ = false;
 };
 
 TEST_F(LibraryIndexerTest, ReadsNewestFirstAndOnlyWhatChangedSinceTheLastStart)
@@ -177,6 +186,17 @@ TEST_F(LibraryIndexerTest, ReadsAgainWhatAnOlderReaderRead)
 
     EXPECT_EQ(indexAll(*indexer(), {oasis, radar}), std::pair(2, 2));
     EXPECT_TRUE(read().isEmpty()) << "both are current";
+}
+
+// A reading of a file that changed under it is of neither recording: it is thrown away and the
+// file read again.
+TEST_F(LibraryIndexerTest, ReadsAgainADemoReplacedWhileItWasRead)
+{
+    const QByteArray demo = createDemo("replaced.dm_84", "oasis", 60);
+    const auto indexing = indexer();
+    indexAll(*indexing, {demo});
+    EXPECT_EQ(read(), QStringList({"replaced.dm_84", "replaced.dm_84"}));
+    EXPECT_EQ(indexedMap(demo), QStringLiteral("goldrush, the new recording"));
 }
 
 TEST_F(LibraryIndexerTest, ARefreshStopsOnlyTheReadingsOfDemosThatWentAway)
