@@ -140,6 +140,11 @@ void LibraryIndexer::setPaused(bool paused)
     {
         std::lock_guard lock(shared_->mutex);
         shared_->paused = paused;
+        // A long recording would otherwise go on being read for many seconds.
+        if (paused) {
+            for (std::stop_source& reading : shared_->reading)
+                reading.request_stop();
+        }
     }
     shared_->readersWake.notify_all();
 }
@@ -201,9 +206,13 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
 
         std::unique_lock lock(mutex);
         reading.remove(item.digest);
-        // Stopped: the demo went away from the list, or the indexer is closing.
-        if (stop.stop_requested())
+        // Stopped: the demo went away from the list, or the indexer is closing; or a pause,
+        // after which the demo is read first.
+        if (stop.stop_requested()) {
+            if (paused && !readersStop && listed.contains(item.digest))
+                toRead.push_front(std::move(item));
             continue;
+        }
         if (changed && !readAgain.contains(item.digest)) {
             readAgain.insert(item.digest);
             toRead.push_back(std::move(item));

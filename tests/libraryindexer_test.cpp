@@ -238,5 +238,34 @@ TEST_F(LibraryIndexerTest, APausedIndexerReadsNothingUntilResumed)
     EXPECT_EQ(read(), QStringList({"oasis.dm_84"}));
 }
 
+// A pause stops the reading under way at once, and a resume reads that demo from its start.
+TEST_F(LibraryIndexerTest, APauseStopsTheReadingUnderWay)
+{
+    const QByteArray slow = createDemo("slow.dm_84", "slow", 10);
+    const auto indexing = indexer();
+    indexing->index({slow});
+    QStringList started;
+    for (QDeadlineTimer deadline(10'000); started.isEmpty() && !deadline.hasExpired();)
+        started = read();
+    ASSERT_EQ(started, QStringList({"slow.dm_84"}));
+
+    indexing->setPaused(true);
+    QDeadlineTimer withinASecond(1000);
+    while (!withinASecond.hasExpired() && [&] {
+        QMutexLocker lock(&mutex_);
+        return stopped_ == 0;
+    }())
+        QThread::msleep(5);
+    EXPECT_EQ(stopped_, 1);
+    QThread::msleep(100);
+    EXPECT_TRUE(read().isEmpty()) << "nothing is read while paused";
+
+    indexing->setPaused(false);
+    started.clear();
+    for (QDeadlineTimer deadline(10'000); started.isEmpty() && !deadline.hasExpired();)
+        started = read();
+    EXPECT_EQ(started, QStringList({"slow.dm_84"}));
+}
+
 } // namespace
 } // namespace krellix
