@@ -7,30 +7,35 @@ namespace krellix {
 
 JsonLine& JsonLine::beginObject(const char* key)
 {
-    start(key);
-    out_ += '{';
-    empty_.push_back(true);
-    return *this;
+    return open(key, '{');
 }
 
 JsonLine& JsonLine::endObject()
 {
-    out_ += '}';
-    empty_.pop_back();
-    return *this;
+    return close('}');
 }
 
 JsonLine& JsonLine::beginArray(const char* key)
 {
-    start(key);
-    out_ += '[';
-    empty_.push_back(true);
-    return *this;
+    return open(key, '[');
 }
 
 JsonLine& JsonLine::endArray()
 {
-    out_ += ']';
+    return close(']');
+}
+
+JsonLine& JsonLine::open(const char* key, char bracket)
+{
+    start(key);
+    out_ += bracket;
+    empty_.push_back(true);
+    return *this;
+}
+
+JsonLine& JsonLine::close(char bracket)
+{
+    out_ += bracket;
     empty_.pop_back();
     return *this;
 }

@@ -29,6 +29,8 @@ public:
     const QByteArray& bytes() const { return out_; }
 
 private:
+    JsonLine& open(const char* key, char bracket);
+    JsonLine& close(char bracket);
     void start(const char* key); // the comma before, and the key
     void quoted(const QString& value);
     void utf8(char32_t codePoint); // of a character past ASCII
