@@ -1,6 +1,7 @@
 #include "core/highlights.h"
 #include "core/scoreboard.h"
 #include "tests/demowriter.h"
+#include "toolkit/highlightsmodel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -181,6 +182,23 @@ TEST(FindHighlights, SharedRecordingKeepsTheRules)
                 EXPECT_NE(all[i].victim, player) << i;
         }
     }
+}
+
+// A highlight's line; a player the recording never named leaves no empty part in it.
+TEST(HighlightText, NamesTheKindPlayerWeaponsAndClock)
+{
+    DemoEvents events = match({kill(61, 0, 3), kill(62, 0, 4), kill(63, 0, 5)});
+    for (DemoEvent& event : events.events)
+        event.means = QStringLiteral("MP40");
+    events.firstServerTime = 1000;
+    const HighlightsModel::Words words{"Triple kill", "Quadruple kill", "Multi-kill",
+                                       "Spree of %1"};
+    const Highlight highlight = findHighlights(events).value(0);
+    EXPECT_EQ(highlightText(highlight, events, words), "Triple kill — P0 — MP40 ×3 — +1:00");
+    for (DemoEvent& event : events.events)
+        event.killerName.clear();
+    EXPECT_EQ(highlightText(findHighlights(events).value(0), events, words),
+              "Triple kill — MP40 ×3 — +1:00");
 }
 
 TEST(Scoreboard, CountsEachPlayersKillsDeathsAndBestSpree)

@@ -48,10 +48,12 @@ QString highlightText(const Highlight& highlight, const DemoEvents& events,
                       const HighlightsModel::Words& words)
 {
     const DemoEvent& first = events.events[highlight.events.first()];
-    return QStringList{kindText(highlight, words), withoutColourCodes(highlight.playerName),
-                       weaponsText(highlight, events),
-                       eventClockText(first, events.firstServerTime)}
-        .join(QStringLiteral(" \u2014 "));
+    QStringList parts{kindText(highlight, words), withoutColourCodes(highlight.playerName),
+                      weaponsText(highlight, events),
+                      eventClockText(first, events.firstServerTime)};
+    // A player whose name the recording never showed leaves no empty part behind.
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" \u2014 "));
 }
 
 HighlightsModel::HighlightsModel(QObject* parent) : QAbstractListModel(parent) {}
