@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/demodetails.h"
+#include "core/demo/demodetails.h"
 #include "lang/languagekeys.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/demoeventspanel.h"
 
-#include "core/systemtext.h"
+#include "core/platform/systemtext.h"
 #include "toolkit/demoeventsmodel.h"
 #include "toolkit/detailstexts.h"
 #include "toolkit/eventlist.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/demoeventsloader.h"
-#include "core/filestamp.h"
+#include "core/library/filestamp.h"
+#include "core/store/demoeventsloader.h"
 #include "lang/languagekeys.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/demodetails.h"
-#include "core/filelocations.h"
-#include "core/gameinstall.h"
-#include "core/launchconfig.h"
+#include "core/demo/demodetails.h"
+#include "core/game/filelocations.h"
+#include "core/game/gameinstall.h"
+#include "core/game/launchconfig.h"
 #include "lang/languagekeys.h"
 #include "toolkit/controls.h"
 #include "toolkit/singleinstance.h"

@@ -2,9 +2,9 @@
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
-#include "core/gamefolders.h"
-#include "core/homefolder.h"
-#include "core/launchconfig.h"
+#include "core/game/gamefolders.h"
+#include "core/game/launchconfig.h"
+#include "core/platform/homefolder.h"
 #include "sys/commondialogs.h"
 #include "sys/pathtests.h"
 #include "sys/wholefile.h"

@@ -3,8 +3,8 @@
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
-#include "core/launchconfig.h"
-#include "core/systemtext.h"
+#include "core/game/launchconfig.h"
+#include "core/platform/systemtext.h"
 #include "sys/fileops.h"
 #include "sys/pathtests.h"
 #include "sys/processes.h"

@@ -1,7 +1,7 @@
 #include "app/librarysearchbar.h"
 
-#include "core/pathdigest.h"
-#include "core/searchquery.h"
+#include "core/library/pathdigest.h"
+#include "core/search/searchquery.h"
 #include "toolkit/treeview.h"
 
 #include <QAction>

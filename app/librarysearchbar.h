@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/demolibrary.h"
-#include "core/libraryfinder.h"
-#include "core/libraryindexer.h"
+#include "core/library/demolibrary.h"
+#include "core/search/libraryfinder.h"
+#include "core/store/libraryindexer.h"
 #include "lang/languagekeys.h"
 
 #include <QBitArray>

@@ -1,8 +1,8 @@
 #include "app/frmmain.h"
-#include "core/filelocations.h"
-#include "core/homefolder.h"
-#include "core/memorysettings.h"
-#include "core/systemtext.h"
+#include "core/game/filelocations.h"
+#include "core/platform/homefolder.h"
+#include "core/platform/memorysettings.h"
+#include "core/platform/systemtext.h"
 #include "toolkit/qtdialogs.h"
 #include "toolkit/qttranslations.h"
 

@@ -1,8 +1,8 @@
 #include "app/frmmain.h"
 #include "core/messagetexts.h"
 
-#include "core/demonames.h"
 #include "core/dialogs.h"
+#include "core/library/demonames.h"
 #include "sys/fileops.h"
 #include "sys/pathtests.h"
 #include "toolkit/treeview.h"

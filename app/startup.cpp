@@ -4,7 +4,7 @@
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
-#include "core/launchconfig.h"
+#include "core/game/launchconfig.h"
 #include "lang/inireader.h"
 #include "sys/fileops.h"
 #include "sys/pathtests.h"

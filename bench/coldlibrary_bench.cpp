@@ -5,8 +5,8 @@
 // (read_bytes in /proc/self/io) per demo show how little of each recording is read. Targets: at
 // most 128 KB per demo, and the 300 demos in under 1 s.
 
-#include "core/detailsloader.h"
-#include "core/memorysettings.h"
+#include "core/platform/memorysettings.h"
+#include "core/store/detailsloader.h"
 #include "tests/demowriter.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // 2 MB with a full server, whose record headers are walked to the end. The target is a median
 // under 1 ms per demo in a release build.
 
-#include "core/demodetails.h"
+#include "core/demo/demodetails.h"
 #include "tests/demowriter.h"
 
 #include <QFile>

@@ -4,8 +4,8 @@
 // snapshot may change (32), each at most every entity, and the entities' baselines.
 
 #include "bench/syntheticmatch.h"
-#include "core/demoevents.h"
-#include "core/entitystate.h"
+#include "core/demo/demoevents.h"
+#include "core/demo/entitystate.h"
 #include "tests/demowriter.h"
 
 #include <QFile>

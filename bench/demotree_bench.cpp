@@ -10,9 +10,9 @@
 #include "bench/librarylayout.h"
 #include "bench/medianreporter.h"
 
-#include "core/demolibrary.h"
-#include "core/detailscache.h"
-#include "core/memorysettings.h"
+#include "core/library/demolibrary.h"
+#include "core/platform/memorysettings.h"
+#include "core/store/detailscache.h"
 #include "tests/demowriter.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"

@@ -3,8 +3,8 @@
 // left. Beside the time of a whole run, the longest gap between two ticks of a 5 ms timer on
 // the loader's thread shows how long the window could have been frozen meanwhile.
 
-#include "core/detailsloader.h"
-#include "core/memorysettings.h"
+#include "core/platform/memorysettings.h"
+#include "core/store/detailsloader.h"
 #include "tests/demowriter.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // events are read. The target is 5 ms for the highlights.
 
 #include "bench/syntheticmatch.h"
-#include "core/highlights.h"
-#include "core/scoreboard.h"
+#include "core/demo/highlights.h"
+#include "core/demo/scoreboard.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "bench/indexeddemos.h"
 
-#include "core/pathdigest.h"
+#include "core/library/pathdigest.h"
 
 #include <iterator>
 

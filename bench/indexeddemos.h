@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/libraryindex.h"
+#include "core/store/libraryindex.h"
 
 namespace krellix::bench {
 

@@ -5,9 +5,9 @@
 // 1.2 × the reader's time, so that the database is not what limits indexing.
 
 #include "bench/syntheticmatch.h"
-#include "core/demodetails.h"
-#include "core/demoevents.h"
-#include "core/libraryindexer.h"
+#include "core/demo/demodetails.h"
+#include "core/demo/demoevents.h"
+#include "core/store/libraryindexer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,10 +6,10 @@
 
 #include "bench/indexeddemos.h"
 #include "bench/medianreporter.h"
-#include "core/detailscache.h"
-#include "core/libraryindex.h"
-#include "core/librarysearch.h"
-#include "core/pathdigest.h"
+#include "core/library/pathdigest.h"
+#include "core/search/librarysearch.h"
+#include "core/store/detailscache.h"
+#include "core/store/libraryindex.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

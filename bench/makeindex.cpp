@@ -3,10 +3,10 @@
 // of the program finds the index full and current.
 
 #include "bench/indexeddemos.h"
-#include "core/demolibrary.h"
-#include "core/filestamp.h"
-#include "core/pathdigest.h"
-#include "core/systemtext.h"
+#include "core/library/demolibrary.h"
+#include "core/library/filestamp.h"
+#include "core/library/pathdigest.h"
+#include "core/platform/systemtext.h"
 
 #include <QCoreApplication>
 

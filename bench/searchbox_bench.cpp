@@ -9,10 +9,10 @@
 #include "bench/indexeddemos.h"
 #include "bench/librarylayout.h"
 
-#include "core/libraryfinder.h"
-#include "core/pathdigest.h"
-#include "core/searchquery.h"
-#include "core/systemtext.h"
+#include "core/library/pathdigest.h"
+#include "core/platform/systemtext.h"
+#include "core/search/libraryfinder.h"
+#include "core/search/searchquery.h"
 #include "toolkit/treeview.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "cli/demojson.h"
 
-#include "core/highlights.h"
-#include "core/scoreboard.h"
+#include "core/demo/highlights.h"
+#include "core/demo/scoreboard.h"
 
 #include "cli/jsonline.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/demodetails.h"
-#include "core/demoevents.h"
+#include "core/demo/demodetails.h"
+#include "core/demo/demoevents.h"
 
 #include <QByteArray>
 

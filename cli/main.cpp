@@ -1,6 +1,6 @@
 #include "cli/demojson.h"
 #include "cli/unreadablereason.h"
-#include "core/systemtext.h"
+#include "core/platform/systemtext.h"
 #include "core/version.h"
 
 #include <QCommandLineParser>

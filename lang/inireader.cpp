@@ -1,8 +1,8 @@
 #include "lang/inireader.h"
 #include "lang/profilebytes.h"
 
-#include "core/texttrim.h"
-#include "core/utf8validator.h"
+#include "core/platform/texttrim.h"
+#include "core/platform/utf8validator.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

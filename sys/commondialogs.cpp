@@ -1,6 +1,6 @@
 #include "sys/commondialogs.h"
 #include "core/dialogs.h"
-#include "core/systemtext.h"
+#include "core/platform/systemtext.h"
 
 #include <QDir>
 #include <QFileInfo>

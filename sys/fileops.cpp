@@ -1,6 +1,6 @@
 #include "sys/fileops.h"
 #include "core/dialogs.h"
-#include "core/systemtext.h"
+#include "core/platform/systemtext.h"
 #include "sys/posixfs.h"
 #include "sys/trash.h"
 

@@ -1,6 +1,6 @@
 #include "sys/pathtests.h"
-#include "core/systemtext.h"
-#include "core/texttrim.h"
+#include "core/platform/systemtext.h"
+#include "core/platform/texttrim.h"
 #include "sys/posixfs.h"
 
 #include <sys/stat.h>

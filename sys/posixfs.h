@@ -2,8 +2,8 @@
 
 // Small helpers over the POSIX file calls used by the sys layer; private to it.
 
-#include "core/directoryreader.h"
-#include "core/systemtext.h"
+#include "core/platform/directoryreader.h"
+#include "core/platform/systemtext.h"
 
 #include <QByteArray>
 #include <QString>

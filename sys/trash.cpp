@@ -1,7 +1,7 @@
 #include "sys/trash.h"
 
-#include "core/homefolder.h"
-#include "core/systemtext.h"
+#include "core/platform/homefolder.h"
+#include "core/platform/systemtext.h"
 #include "sys/posixfs.h"
 
 #include <sys/stat.h>

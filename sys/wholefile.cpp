@@ -1,5 +1,5 @@
 #include "sys/wholefile.h"
-#include "core/systemtext.h"
+#include "core/platform/systemtext.h"
 #include "sys/pathtests.h"
 #include "sys/posixfs.h"
 

@@ -1,7 +1,7 @@
-#include "core/demodetails.h"
-#include "core/demoprotocol.h"
-#include "core/demorecordfile.h"
-#include "core/snapshottimes.h"
+#include "core/demo/demodetails.h"
+#include "core/demo/demoprotocol.h"
+#include "core/demo/demorecordfile.h"
+#include "core/demo/snapshottimes.h"
 #include "tests/demowriter.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "core/colourcodes.h"
-#include "core/demoevents.h"
+#include "core/demo/colourcodes.h"
+#include "core/demo/demoevents.h"
 #include "tests/demowriter.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/demoevents.h"
+#include "core/demo/demoevents.h"
 #include "tests/demowriter.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "core/demolibrary.h"
-#include "core/mounttable.h"
-#include "core/nameorder.h"
+#include "core/library/demolibrary.h"
+#include "core/library/mounttable.h"
+#include "core/library/nameorder.h"
 #include "tests/fixture.h"
 #include "tests/linkladder.h"
 

@@ -1,6 +1,6 @@
 // The program's field tables against the engines', typed apart in tests/enginefields.cpp.
 
-#include "core/demoprotocol.h"
+#include "core/demo/demoprotocol.h"
 #include "tests/enginefields.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/linkladder.h"
 #include "tests/windowfixture.h"
 
-#include "core/demonames.h"
+#include "core/library/demonames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "tests/demowriter.h"
 
-#include "core/demoprotocol.h"
+#include "core/demo/demoprotocol.h"
 #include "tests/enginefields.h"
 #include "tests/enginehuffman.h"
 

@@ -1,5 +1,5 @@
-#include "core/detailscache.h"
-#include "core/homefolder.h"
+#include "core/platform/homefolder.h"
+#include "core/store/detailscache.h"
 
 #include <QDir>
 #include <QFile>

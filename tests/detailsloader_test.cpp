@@ -1,4 +1,4 @@
-#include "core/detailsloader.h"
+#include "core/store/detailsloader.h"
 #include "tests/demowriter.h"
 
 #include <QDeadlineTimer>

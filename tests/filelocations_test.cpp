@@ -1,4 +1,4 @@
-#include "core/filelocations.h"
+#include "core/game/filelocations.h"
 #include "tests/windowfixture.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/systemtext.h"
+#include "core/platform/systemtext.h"
 #include "sys/fileops.h"
 #include "tests/fixture.h"
 #include "tests/scripteddialogs.h"

@@ -1,6 +1,6 @@
 #include "tests/fixture.h"
 
-#include "core/mounttable.h"
+#include "core/library/mounttable.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

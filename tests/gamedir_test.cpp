@@ -1,7 +1,7 @@
 #include "tests/windowfixture.h"
 
-#include "core/gamefolders.h"
-#include "core/systemtext.h"
+#include "core/game/gamefolders.h"
+#include "core/platform/systemtext.h"
 #include "lang/inireader.h"
 #include "sys/commondialogs.h"
 

@@ -1,5 +1,5 @@
-#include "core/highlights.h"
-#include "core/scoreboard.h"
+#include "core/demo/highlights.h"
+#include "core/demo/scoreboard.h"
 #include "tests/demowriter.h"
 #include "toolkit/highlightsmodel.h"
 

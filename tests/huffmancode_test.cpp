@@ -1,7 +1,7 @@
 // The program's Huffman code against the engine's, grown apart in tests/enginehuffman.cpp.
 
-#include "core/demomessage.h"
-#include "core/huffmancode.h"
+#include "core/demo/demomessage.h"
+#include "core/demo/huffmancode.h"
 #include "tests/enginehuffman.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
-#include "core/demodetails.h"
-#include "core/highlights.h"
-#include "core/systemtext.h"
+#include "core/demo/demodetails.h"
+#include "core/demo/highlights.h"
+#include "core/platform/systemtext.h"
 #include "sys/wholefile.h"
 #include "tests/demowriter.h"
 

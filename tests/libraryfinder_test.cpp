@@ -1,5 +1,5 @@
-#include "core/libraryfinder.h"
-#include "core/pathdigest.h"
+#include "core/library/pathdigest.h"
+#include "core/search/libraryfinder.h"
 #include "tests/fixture.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "core/detailscache.h"
-#include "core/libraryindex.h"
-#include "core/pathdigest.h"
+#include "core/library/pathdigest.h"
+#include "core/store/detailscache.h"
+#include "core/store/libraryindex.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "core/libraryindex.h"
-#include "core/libraryindexer.h"
-#include "core/pathdigest.h"
+#include "core/library/pathdigest.h"
+#include "core/store/libraryindex.h"
+#include "core/store/libraryindexer.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/librarysearch.h"
+#include "core/search/librarysearch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/systemtext.h"
+#include "core/platform/systemtext.h"
 #include "sys/wholefile.h"
 #include "tests/demowriter.h"
 #include "tests/windowfixture.h"

@@ -1,4 +1,4 @@
-#include "core/systemtext.h"
+#include "core/platform/systemtext.h"
 #include "sys/pathtests.h"
 #include "tests/fixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/demonames.h"
+#include "core/library/demonames.h"
 #include "tests/windowfixture.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "toolkit/treeview.h"
 
-#include "core/demolibrary.h"
+#include "core/library/demolibrary.h"
 #include "toolkit/demotreemodel.h"
 
 #include <QAbstractItemModelTester>

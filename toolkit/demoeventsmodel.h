@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/demoevents.h"
+#include "core/demo/demoevents.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

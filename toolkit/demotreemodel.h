@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/demodetails.h"
-#include "core/demolibrary.h"
+#include "core/demo/demodetails.h"
+#include "core/library/demolibrary.h"
 #include "toolkit/demoorder.h"
 #include "toolkit/demotreecolumns.h"
 

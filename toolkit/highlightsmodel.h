@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/highlights.h"
+#include "core/demo/highlights.h"
 
 #include <QAbstractListModel>
 

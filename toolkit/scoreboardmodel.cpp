@@ -1,6 +1,6 @@
 #include "toolkit/scoreboardmodel.h"
 
-#include "core/demodetails.h"
+#include "core/demo/demodetails.h"
 #include "toolkit/detailstexts.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/scoreboard.h"
+#include "core/demo/scoreboard.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "toolkit/twips.h"
 
-#include "core/demolibrary.h"
+#include "core/library/demolibrary.h"
 
 #include <QBitArray>
 #include <QIcon>

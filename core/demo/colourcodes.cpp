@@ -1,0 +1,19 @@
+#include "core/demo/colourcodes.h"
+
+namespace krellix {
+
+QString colourless(QStringView text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'^' && i + 1 < text.size() && text[i + 1] != u'^') {
+            ++i;
+            continue;
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+} // namespace krellix

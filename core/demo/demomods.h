@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/demo/entitystate.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <span>
+
+namespace krellix {
+
+// What a game module decides about kills: how it numbers its events and means of death.
+struct ModFacts
+{
+    int eventBase = 0; // an event entity's type is this plus its event
+    int obituary = 0;  // the event that tells a kill
+    // The fields of the obituary's entity that carry its parts.
+    EntityState::Field victim = EntityState::OtherEntity;
+    EntityState::Field killer = EntityState::OtherEntity2;
+    EntityState::Field meansOfDeath = EntityState::EventParm;
+    // The means of death by number, named as a player reads them; `moreMeans` follow `means`.
+    std::span<const char* const> means{};
+    std::span<const char* const> moreMeans{};
+    bool headshotInLoopSound = false; // the mod marks a head shot on the obituary
+};
+
+// The facts of the mod the server ran: `protocol` picks the game, `gameName` (the server
+// info's gamename) the mod within it.
+const ModFacts& modFacts(int protocol, QByteArrayView gameName);
+
+// The readable name of means of death `number`; its number as text when the mod has no name
+// for it.
+QString meansName(const ModFacts& mod, int number);
+
+} // namespace krellix

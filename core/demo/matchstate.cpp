@@ -1,0 +1,92 @@
+#include "core/demo/matchstate.h"
+
+#include "core/demo/gametext.h"
+#include "core/demo/infostring.h"
+
+namespace krellix {
+
+using namespace demo;
+
+MatchState::MatchState(const GameState& state) : protocol_(state.protocol)
+{
+    setServerInfo(state.serverInfo);
+    for (int client = 0; client < MaxClients; ++client)
+        setPlayer(client, state.players[client]);
+    setConfigString(protocol_->levelStartString, state.levelStartTime);
+}
+
+void MatchState::applyCommand(const QList<QByteArray>& words)
+{
+    if (words.size() < 3)
+        return;
+    bool ok = false;
+    const int index = words[1].toInt(&ok);
+    if (!ok || index < 0 || index >= MaxConfigStrings)
+        return;
+    const QByteArray& command = words[0];
+    if (command == "cs") {
+        setConfigString(index, words[2]);
+    } else if (command == "bcs0") {
+        bigIndex_ = index;
+        bigString_ = words[2];
+    } else if ((command == "bcs1" || command == "bcs2") && index == bigIndex_ &&
+               bigString_.size() < BigStringChars) {
+        bigString_ += words[2];
+        if (command == "bcs2") {
+            setConfigString(index, bigString_);
+            bigIndex_ = -1;
+            bigString_.clear();
+        }
+    }
+}
+
+qint32 MatchState::matchClock(qint32 serverTime) const
+{
+    if (timeLimit_ <= 0 || !levelStart_)
+        return -1;
+    return qint32(qBound<qint64>(0, timeLimit_ - (qint64(serverTime) - *levelStart_), timeLimit_));
+}
+
+QList<PlayerTally> MatchState::playersSeen() const
+{
+    QList<PlayerTally> players;
+    for (const PlayerTally& player : seen_) {
+        if (player.clientNumber >= 0)
+            players.append(player);
+    }
+    return players;
+}
+
+void MatchState::setConfigString(int index, const QByteArray& text)
+{
+    if (index == ServerInfoString) {
+        setServerInfo(text);
+    } else if (index == protocol_->levelStartString) {
+        bool ok = false;
+        const qint32 start = text.toInt(&ok);
+        levelStart_ = ok ? std::optional(start) : std::nullopt;
+    } else if (index >= protocol_->firstPlayerString &&
+               index < protocol_->firstPlayerString + MaxClients) {
+        setPlayer(index - protocol_->firstPlayerString, text);
+    }
+}
+
+void MatchState::setServerInfo(const QByteArray& info)
+{
+    // Minutes, which this game's servers may give with a fraction.
+    timeLimit_ = qint64(infoValue(info, "timelimit").toDouble() * 60000);
+}
+
+void MatchState::setPlayer(int client, const QByteArray& info)
+{
+    names_[client] = infoValue(info, "n");
+    teams_[client] = infoValue(info, "t").toInt();
+    if (info.isEmpty())
+        return;
+    PlayerTally& player = seen_[client];
+    player.clientNumber = client;
+    player.name = gameText(names_[client]);
+    player.team = teams_[client];
+}
+
+} // namespace krellix

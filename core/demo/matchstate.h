@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/demo/demoevents.h"
+#include "core/demo/servermessage.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <array>
+#include <optional>
+
+namespace krellix {
+
+// What the config strings tell at a point of a recording: who plays, in which team, and the
+// match clock. Server commands change them as the recording goes on.
+class MatchState
+{
+public:
+    explicit MatchState(const GameState& state);
+
+    // Takes the change a "cs" command (or a big string sent in "bcs0", "bcs1", "bcs2" parts)
+    // makes; other commands are left alone.
+    void applyCommand(const QList<QByteArray>& words);
+
+    // The milliseconds left on the match clock at `serverTime`; -1 without a time limit.
+    qint32 matchClock(qint32 serverTime) const;
+
+    const std::array<QByteArray, demo::MaxClients>& names() const { return names_; }
+    int team(int client) const { return teams_[client]; }
+
+    // Every client seen so far, under the last name and team they had; no kills or deaths.
+    QList<PlayerTally> playersSeen() const;
+
+private:
+    void setConfigString(int index, const QByteArray& text);
+    void setServerInfo(const QByteArray& info);
+    void setPlayer(int client, const QByteArray& info);
+
+    const demo::Protocol* protocol_;
+    std::array<QByteArray, demo::MaxClients> names_;
+    std::array<int, demo::MaxClients> teams_{};
+    std::array<PlayerTally, demo::MaxClients> seen_;
+    qint64 timeLimit_ = 0; // ms
+    std::optional<qint32> levelStart_;
+    int bigIndex_ = -1; // the big config string being put together
+    QByteArray bigString_;
+};
+
+} // namespace krellix

@@ -1,0 +1,81 @@
+#include "core/game/launchconfig.h"
+#include "core/messagetexts.h"
+#include "core/platform/texttrim.h"
+
+namespace krellix {
+
+namespace {
+
+const QChar Quote = u'"';
+
+QString optionLine(const char* variable, int value)
+{
+    return QStringLiteral("set %1 %2").arg(QString::fromLatin1(variable)).arg(value) + CRLF;
+}
+
+bool holdsLineBreakOrQuote(const QString& text)
+{
+    return text.contains(Quote) || text.contains(u'\r') || text.contains(u'\n');
+}
+
+} // namespace
+
+QString buildTempConfig(const QString& header, const LaunchSettings& settings)
+{
+    // The lone CR LF ends the extra config's last line when it has no line break of its own.
+    QString text = header + settings.extraConfig + CRLF;
+    text += optionLine("r_fullscreen", settings.fullscreen);
+    text += optionLine("cg_draw2D", settings.draw2D);
+    if (settings.draw2D == 1) {
+        text += optionLine("b_demo_nametags", settings.nameTags);
+        text += optionLine("b_demo_dynamitecounter", settings.dynamiteCounter);
+    }
+    if (!settings.bindLine.isEmpty())
+        text += settings.bindLine + CRLF;
+    text += QStringLiteral("demo ") + Quote + settings.demoPath + Quote + CRLF;
+    if (settings.normalSpeedAt >= 0) {
+        text += QStringLiteral("wait %1").arg(SeekLoadWait) + CRLF;
+        text += QStringLiteral("timescale %1").arg(SeekTimescale) + CRLF;
+        text +=
+            QStringLiteral("exec_at_time %1 ").arg(settings.normalSpeedAt) + SeekConfigName + CRLF;
+    }
+    return text;
+}
+
+QString buildSeekConfig(const QString& header)
+{
+    return header + QStringLiteral("timescale 1") + CRLF;
+}
+
+QString buildGameParameters(int fullscreen)
+{
+    return QStringLiteral("+set fs_game ") + ModFolderName +
+           QStringLiteral(" +set r_fullscreen %1 +exec ").arg(fullscreen) + Quote + TempConfigName +
+           Quote;
+}
+
+bool isLaunchableDemoPath(const QString& relativePath)
+{
+    return !holdsLineBreakOrQuote(relativePath);
+}
+
+QString execAtTimeReference(const QString& homePath, const QString& chosenPath)
+{
+    QString path = chosenPath;
+    path.chop(1); // the NUL the dialog leaves behind the name
+    const qsizetype prefix = homePath.size() + QStringLiteral("/%1/").arg(ModFolderName).size();
+    return trimmedSpaces(path.mid(prefix));
+}
+
+bool isSafeExecAtTimeReference(const QString& reference)
+{
+    return !holdsLineBreakOrQuote(reference) && !reference.contains(u';');
+}
+
+QString execAtTimeBindLine(const QString& key, const QString& timeCode, const QString& reference)
+{
+    return QStringLiteral("bind ") + key + u' ' + Quote + QStringLiteral("exec_at_time ") +
+           trimmedSpaces(timeCode) + u' ' + reference + Quote;
+}
+
+} // namespace krellix

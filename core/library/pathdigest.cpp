@@ -1,0 +1,13 @@
+#include "core/library/pathdigest.h"
+
+#include <QCryptographicHash>
+
+namespace krellix {
+
+QByteArray pathDigest(QByteArrayView path)
+{
+    constexpr qsizetype DigestBytes = 16;
+    return QCryptographicHash::hash(path, QCryptographicHash::Blake2b_160).first(DigestBytes);
+}
+
+} // namespace krellix

@@ -1,0 +1,250 @@
+#include "core/search/libraryfinder.h"
+
+#include "core/library/pathdigest.h"
+#include "core/platform/systemtext.h"
+
+#include <QHash>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace krellix {
+
+namespace {
+
+// The window searches while a listing is taken up: the search is held only this many demos
+// at a time.
+constexpr qint32 DemosPerHold = 1024;
+
+struct Listing
+{
+    DemoLibrary library;
+    quint64 number = 0;
+};
+
+// A demo's details, with the listing that numbers the demo.
+struct LearntDetails
+{
+    DemoLibrary library;
+    qint32 entry = -1;
+    SharedDetails details;
+};
+
+} // namespace
+
+struct LibraryFinder::Shared
+{
+    std::function<void(QList<QByteArray>)> listedPaths;
+    LibraryFinder* owner = nullptr;
+
+    // The search and what ties it to the listing.
+    mutable std::mutex mutex;
+    LibrarySearch search;
+    QHash<QByteArray, qint32> idOfDigest;
+    DemoLibrary listedLibrary;     // the last listing taken up
+    std::vector<qint32> idOfEntry; // its demos' numbers in the search; -1 for folders
+    quint64 listedNumber = 0;
+    quint64 lastNumber = 0; // of the last listing handed to the finder
+
+    // The work for the finder's thread: a listing to take up, details of demos to learn (the
+    // window's thread only hands them over).
+    std::mutex jobMutex;
+    std::condition_variable jobWake;
+    std::optional<Listing> job;
+    std::vector<LearntDetails> details;
+    std::atomic<bool> stop = false; // also ends a listing being taken up
+    std::jthread thread;
+
+    qint32 idOf(const QByteArray& digest);
+    void takeUp(Listing listing);
+    void learn(const std::vector<LearntDetails>& learnt);
+    void run();
+};
+
+qint32 LibraryFinder::Shared::idOf(const QByteArray& digest)
+{
+    const auto found = idOfDigest.constFind(digest);
+    if (found != idOfDigest.cend())
+        return *found;
+    const qint32 id = qint32(idOfDigest.size());
+    idOfDigest.insert(digest, id);
+    return id;
+}
+
+void LibraryFinder::Shared::run()
+{
+    for (;;) {
+        std::optional<Listing> listing;
+        std::vector<LearntDetails> learnt;
+        {
+            std::unique_lock lock(jobMutex);
+            jobWake.wait(lock, [this] { return stop || job || !details.empty(); });
+            if (stop)
+                return;
+            listing = std::exchange(job, std::nullopt);
+            learnt = std::exchange(details, {});
+        }
+        if (listing)
+            takeUp(std::move(*listing));
+        learn(learnt);
+    }
+}
+
+void LibraryFinder::Shared::takeUp(Listing listing)
+{
+    const DemoLibrary& library = listing.library;
+    DemoLibrary earlier;
+    std::vector<qint32> earlierIds;
+    {
+        std::lock_guard lock(mutex);
+        earlier = listedLibrary;
+        earlierIds = idOfEntry;
+    }
+    const bool takesOver = library.wasScannedFrom(earlier);
+
+    std::vector<qint32> ids(size_t(library.size()), -1);
+    QList<QByteArray> paths;
+    for (qint32 first = 0; first < library.size(); first += DemosPerHold) {
+        if (stop)
+            return;
+        const qint32 end = std::min(first + DemosPerHold, library.size());
+        // The paths and their digests outside the hold: they are what costs.
+        std::vector<QByteArray> digests(size_t(end - first));
+        for (qint32 entry = first; entry < end; ++entry) {
+            if (library.at(entry).kind != LibraryEntry::Kind::Demo)
+                continue;
+            paths.append(encodeSystemText(library.filePath(entry)));
+            const qint32 before = takesOver ? library.earlierEntryOf(entry) : -1;
+            if (before >= 0 && earlierIds[size_t(before)] >= 0)
+                ids[size_t(entry)] = earlierIds[size_t(before)];
+            else
+                digests[size_t(entry - first)] = pathDigest(paths.constLast());
+        }
+        std::lock_guard lock(mutex);
+        for (qint32 entry = first; entry < end; ++entry) {
+            const QByteArray& digest = digests[size_t(entry - first)];
+            if (digest.isEmpty())
+                continue;
+            const qint32 id = idOf(digest);
+            ids[size_t(entry)] = id;
+            search.setName(id, library.name(entry));
+        }
+    }
+
+    {
+        std::lock_guard lock(mutex);
+        listedLibrary = library;
+        idOfEntry = std::move(ids);
+        listedNumber = listing.number;
+        if (listedNumber == lastNumber)
+            QMetaObject::invokeMethod(owner, &LibraryFinder::listed, Qt::QueuedConnection);
+    }
+    if (listedPaths)
+        listedPaths(std::move(paths));
+}
+
+void LibraryFinder::Shared::learn(const std::vector<LearntDetails>& learnt)
+{
+    // Known by their paths, as the index knows them: a listing taken up meanwhile renumbers
+    // the entries, not the demos.
+    for (size_t first = 0; first < learnt.size(); first += DemosPerHold) {
+        const size_t end = std::min(first + DemosPerHold, learnt.size());
+        std::vector<QByteArray> digests;
+        digests.reserve(end - first);
+        for (size_t i = first; i < end; ++i)
+            digests.push_back(
+                pathDigest(encodeSystemText(learnt[i].library.filePath(learnt[i].entry))));
+        std::lock_guard lock(mutex);
+        for (size_t i = first; i < end; ++i) {
+            const qint32 id = idOf(digests[i - first]);
+            if (!search.isIndexed(id))
+                search.setFacts(id, searchFactsOf(*learnt[i].details));
+        }
+    }
+}
+
+LibraryFinder::LibraryFinder(std::function<void(QList<QByteArray>)> listedPaths, QObject* parent)
+    : QObject(parent), shared_(std::make_shared<Shared>())
+{
+    shared_->listedPaths = std::move(listedPaths);
+    shared_->owner = this;
+    shared_->thread = std::jthread([shared = shared_.get()] { shared->run(); });
+}
+
+LibraryFinder::~LibraryFinder()
+{
+    {
+        std::lock_guard lock(shared_->jobMutex);
+        shared_->stop = true;
+    }
+    shared_->jobWake.notify_all();
+    shared_->thread.join();
+}
+
+void LibraryFinder::list(const DemoLibrary& library)
+{
+    quint64 number = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        number = ++shared_->lastNumber;
+    }
+    {
+        std::lock_guard lock(shared_->jobMutex);
+        shared_->job = Listing{library, number};
+    }
+    shared_->jobWake.notify_all();
+}
+
+bool LibraryFinder::isListed() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->listedNumber == shared_->lastNumber;
+}
+
+void LibraryFinder::knowIndexed(const QByteArray& digest, const DemoSearchFacts& facts)
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->search.setFacts(shared_->idOf(digest), facts);
+}
+
+void LibraryFinder::knowDetails(const DemoLibrary& library, qint32 entry,
+                                const SharedDetails& details)
+{
+    if (!details || entry < 0 || entry >= library.size())
+        return;
+    {
+        std::lock_guard lock(shared_->jobMutex);
+        shared_->details.push_back({library, entry, details});
+    }
+    shared_->jobWake.notify_all();
+}
+
+LibraryMatches LibraryFinder::find(const SearchQuery& query) const
+{
+    std::lock_guard lock(shared_->mutex);
+    LibraryMatches matches;
+    if (shared_->listedNumber != shared_->lastNumber)
+        return matches;
+    const QBitArray found = shared_->search.match(query);
+    const std::vector<qint32>& ids = shared_->idOfEntry;
+    matches.demos.resize(qsizetype(ids.size()));
+    for (size_t entry = 0; entry < ids.size(); ++entry) {
+        const qint32 id = ids[entry];
+        if (id < 0)
+            continue;
+        ++matches.listed;
+        if (!shared_->search.isIndexed(id))
+            ++matches.notIndexed;
+        if (id < found.size() && found.testBit(id)) {
+            matches.demos.setBit(qsizetype(entry));
+            ++matches.found;
+        }
+    }
+    return matches;
+}
+
+} // namespace krellix

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/demo/demodetails.h"
+#include "core/library/demolibrary.h"
+#include "core/search/librarysearch.h"
+
+#include <QBitArray>
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace krellix {
+
+// What a search of the listed library found.
+struct LibraryMatches
+{
+    QBitArray demos; // by the listing's entry: set for each demo that matches
+    qint32 found = 0;
+    qint32 listed = 0;     // the listing's demos
+    qint32 notIndexed = 0; // of the listed demos, those whose kills are not known yet
+};
+
+// The search box's knowledge of the library: every listed demo's name, what the index knows
+// of it and, until it is indexed, its details. Each demo keeps one number in the search for
+// as long as the program runs, whatever the listings; a new listing is taken up on a thread of
+// its own (the paths of 200,000 demos take a while), with what an earlier listing knew
+// carried over; the details of demos are learnt there too. Every other call comes from the
+// window's thread, except knowIndexed().
+class LibraryFinder : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `listedPaths` is told, from the finder's thread, the paths of every listing's demos.
+    explicit LibraryFinder(std::function<void(QList<QByteArray> paths)> listedPaths = {},
+                           QObject* parent = nullptr);
+    ~LibraryFinder() override;
+
+    // Takes up a new listing; listed() tells when it is searchable.
+    void list(const DemoLibrary& library);
+    // True once the last listing is searchable.
+    bool isListed() const;
+
+    // What the index knows of a demo, by its path's digest. Thread-safe: the index's
+    // writer tells the demos it already holds.
+    void knowIndexed(const QByteArray& digest, const DemoSearchFacts& facts);
+    // The details of `library`'s `entry`, which tell the search until the demo is indexed;
+    // learnt on the finder's thread.
+    void knowDetails(const DemoLibrary& library, qint32 entry, const SharedDetails& details);
+
+    // The demos of the last listing that meet `query`; nothing while it is not listed.
+    LibraryMatches find(const SearchQuery& query) const;
+
+signals:
+    // The last listing is searchable.
+    void listed();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace krellix

@@ -1,0 +1,574 @@
+#include "core/store/libraryindex.h"
+
+#include "core/demo/colourcodes.h"
+#include "core/store/packedkills.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+#include <tuple>
+
+namespace krellix {
+
+namespace {
+
+const QString FileName = QStringLiteral("library.sqlite");
+// "KRXL": what tells Krellix's index from another program's database.
+constexpr qint64 ApplicationId = 0x4B52584C;
+// Raise whenever the tables change: an index of another version is begun again, except one
+// that Migrations bring up to date.
+constexpr qint64 SchemaVersion = 2;
+
+// The statements that take an index of the version before SchemaVersion to it, keeping what
+// it holds.
+const char* const Migrations[] = {
+    // Kept from version 2 on: what an older index holds was read by the first reader.
+    "ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1",
+};
+
+const char* const Schema[] = {
+    "CREATE TABLE demo ("
+    " id INTEGER PRIMARY KEY, digest BLOB NOT NULL UNIQUE,"
+    " size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, inode INTEGER NOT NULL,"
+    " changed_ns INTEGER NOT NULL, reader INTEGER NOT NULL,"
+    " known INTEGER NOT NULL, protocol INTEGER, map TEXT, server TEXT, game_name TEXT,"
+    " mod_folder TEXT, mod_version TEXT, recording_client INTEGER, recorded_by TEXT,"
+    " first_time INTEGER, last_time INTEGER, recorded_at INTEGER,"
+    " events_error INTEGER NOT NULL, events_protocol INTEGER NOT NULL,"
+    " events_game_name TEXT, events_recording_client INTEGER NOT NULL,"
+    " events_first_time INTEGER NOT NULL, events_last_time INTEGER NOT NULL,"
+    " team_kills INTEGER NOT NULL, weapons TEXT)",
+    // The players the details list, in their order, then the others the events saw, with
+    // each one's kills and deaths.
+    "CREATE TABLE player ("
+    " demo INTEGER NOT NULL REFERENCES demo(id) ON DELETE CASCADE, position INTEGER NOT NULL,"
+    " client INTEGER NOT NULL, name TEXT, plain_name TEXT,"
+    " team INTEGER NOT NULL, kills INTEGER NOT NULL, deaths INTEGER NOT NULL,"
+    " in_details INTEGER NOT NULL, in_events INTEGER NOT NULL,"
+    " PRIMARY KEY (demo, position)) WITHOUT ROWID",
+    "CREATE TABLE kill_list ("
+    " demo INTEGER PRIMARY KEY REFERENCES demo(id) ON DELETE CASCADE, packed BLOB)",
+};
+
+const QChar WeaponSeparator = u'\n';
+
+// SQLite's codes for a file that is not a database or is damaged.
+bool isDamage(const QSqlError& error)
+{
+    constexpr int Corrupt = 11, NotADatabase = 26;
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == Corrupt || code == NotADatabase;
+}
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter = 0;
+    return QStringLiteral("krellix-library-index-%1").arg(++counter);
+}
+
+// The columns detailsOf() reads, from the given one on.
+const QString DetailsColumns =
+    QStringLiteral("known, protocol, map, server, game_name, mod_folder, mod_version,"
+                   " recording_client, recorded_by, first_time, last_time, recorded_at");
+
+DemoDetails detailsOf(const QSqlQuery& row, int first)
+{
+    DemoDetails d;
+    d.known = row.value(first).toBool();
+    if (!d.known)
+        return d;
+    d.protocol = row.value(first + 1).toInt();
+    d.map = row.value(first + 2).toString();
+    d.serverName = row.value(first + 3).toString();
+    d.gameName = row.value(first + 4).toString();
+    d.modFolder = row.value(first + 5).toString();
+    d.modVersion = row.value(first + 6).toString();
+    d.recordingClient = row.value(first + 7).toInt();
+    d.recordedBy = row.value(first + 8).toString();
+    d.firstServerTime = row.value(first + 9).toLongLong();
+    d.lastServerTime = row.value(first + 10).toLongLong();
+    if (!row.isNull(first + 11))
+        d.recordedAt = QDateTime::fromMSecsSinceEpoch(row.value(first + 11).toLongLong());
+    return d;
+}
+
+} // namespace
+
+struct LibraryIndex::Connection
+{
+    QSqlDatabase database;
+    bool damaged = false;
+
+    // A query that marks the connection damaged when SQLite says the file is.
+    QSqlQuery prepared(const QString& text)
+    {
+        QSqlQuery query(database);
+        query.setForwardOnly(true);
+        if (!query.prepare(text))
+            damaged = damaged || isDamage(query.lastError());
+        return query;
+    }
+
+    bool run(QSqlQuery& query)
+    {
+        if (query.exec())
+            return true;
+        damaged = damaged || isDamage(query.lastError());
+        return false;
+    }
+
+    bool run(const char* text)
+    {
+        QSqlQuery query = prepared(QString::fromLatin1(text));
+        return run(query);
+    }
+
+    std::optional<qint64> number(const char* text)
+    {
+        QSqlQuery query = prepared(QString::fromLatin1(text));
+        if (!run(query) || !query.next())
+            return std::nullopt;
+        return query.value(0).toLongLong();
+    }
+
+    // A forward walk that marks the connection damaged when the walk ends on damage.
+    bool finished(const QSqlQuery& query)
+    {
+        damaged = damaged || isDamage(query.lastError());
+        return !damaged && !query.lastError().isValid();
+    }
+};
+
+LibraryIndex::LibraryIndex(const QString& folder)
+    : folder_(folder), connectionName_(nextConnectionName())
+{
+    open();
+}
+
+LibraryIndex::~LibraryIndex()
+{
+    connection_.reset();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QString LibraryIndex::filePath() const
+{
+    return folder_ + u'/' + FileName;
+}
+
+QString LibraryIndex::setAsidePath(const QString& indexPath)
+{
+    return indexPath + QStringLiteral(".damaged");
+}
+
+bool LibraryIndex::isOpen() const
+{
+    return connection_ && connection_->database.isOpen();
+}
+
+void LibraryIndex::open()
+{
+    if (!QDir().mkpath(folder_))
+        return;
+    if (!openFile())
+        startAfresh();
+}
+
+bool LibraryIndex::openFile()
+{
+    connection_.reset();
+    QSqlDatabase::removeDatabase(connectionName_);
+    connection_ = std::make_unique<Connection>();
+    Connection& c = *connection_;
+    c.database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    c.database.setDatabaseName(filePath());
+    if (!c.database.open())
+        return false;
+    const std::optional<qint64> application = c.number("PRAGMA application_id");
+    const std::optional<qint64> version = c.number("PRAGMA user_version");
+    const std::optional<qint64> tables = c.number("SELECT count(*) FROM sqlite_schema");
+    if (!application || !version || !tables)
+        return false;
+    // Another program's database is left as it is, to be set aside.
+    if (*application != ApplicationId && *tables != 0)
+        return false;
+    // Each demo's transaction reaches the disk at the log's checkpoints rather than at once: a
+    // crash of the program loses nothing committed, a power cut at most the last demos
+    // written, and neither the file's consistency.
+    if (!c.run("PRAGMA journal_mode=WAL") || !c.run("PRAGMA synchronous=NORMAL") ||
+        !c.run("PRAGMA foreign_keys=ON"))
+        return false;
+    if (*application == ApplicationId && *version == SchemaVersion)
+        return true;
+    if (!c.database.transaction())
+        return false;
+    if (*application == ApplicationId && *version == SchemaVersion - 1) {
+        for (const char* statement : Migrations)
+            if (!c.run(statement))
+                return false;
+    } else {
+        // An index of another version: what it holds is read again.
+        if (*application == ApplicationId)
+            for (const char* table : {"kill_list", "player", "demo"})
+                c.run(qPrintable(
+                    QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table))));
+        for (const char* statement : Schema)
+            if (!c.run(statement))
+                return false;
+    }
+    c.run(qPrintable(QStringLiteral("PRAGMA application_id=%1").arg(ApplicationId)));
+    c.run(qPrintable(QStringLiteral("PRAGMA user_version=%1").arg(SchemaVersion)));
+    return c.database.commit();
+}
+
+void LibraryIndex::startAfresh()
+{
+    connection_.reset();
+    QSqlDatabase::removeDatabase(connectionName_);
+    const QString path = filePath();
+    const QString aside = setAsidePath(path);
+    // The log and its index belong to the damaged file: they go with it, or would be read as
+    // the new file's.
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        QFile::remove(aside + suffix);
+        if (QFile::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix))
+            QFile::remove(path + suffix);
+    }
+    if (!openFile())
+        connection_.reset(); // an index that cannot be written: nothing is kept
+}
+
+template <typename Job> bool LibraryIndex::guarded(Job job, bool retry)
+{
+    for (int attempt = 0; attempt < (retry ? 2 : 1); ++attempt) {
+        if (!isOpen())
+            return false;
+        const bool done = job(*connection_);
+        if (!connection_->damaged)
+            return done;
+        startAfresh();
+    }
+    return false;
+}
+
+QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
+{
+    QHash<QByteArray, IndexedStamp> stamps;
+    guarded(
+        [&](Connection& c) {
+            stamps.clear();
+            QSqlQuery query = c.prepared(QStringLiteral(
+                "SELECT digest, size, modified_ns, inode, changed_ns, reader FROM demo"));
+            if (!c.run(query))
+                return false;
+            while (query.next())
+                stamps.insert(
+                    query.value(0).toByteArray(),
+                    {FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong(),
+                               quint64(query.value(3).toLongLong()), query.value(4).toLongLong()},
+                     query.value(5).toInt()});
+            return c.finished(query);
+        },
+        false);
+    return stamps;
+}
+
+bool LibraryIndex::write(const IndexedDemo& demo)
+{
+    return guarded(
+        [&](Connection& c) {
+            if (!c.database.transaction())
+                return false;
+            const bool written = [&] {
+                QSqlQuery removal = c.prepared(QStringLiteral("DELETE FROM demo WHERE digest=?"));
+                removal.addBindValue(demo.digest);
+                if (!c.run(removal))
+                    return false;
+
+                const DemoDetails& d = demo.details;
+                const DemoEvents& e = demo.events;
+                const PackedKills packed = packKills(e.events);
+                const auto teamKills =
+                    std::count_if(e.events.cbegin(), e.events.cend(), [](const DemoEvent& event) {
+                        return event.kind == DemoEventKind::TeamKill;
+                    });
+                const QVariant none;
+                const auto detail = [&](const QVariant& value) { return d.known ? value : none; };
+                const std::pair<const char*, QVariant> columns[] = {
+                    {"digest", demo.digest},
+                    {"size", demo.stamp.size},
+                    {"modified_ns", demo.stamp.modifiedNs},
+                    {"inode", qint64(demo.stamp.inode)},
+                    {"changed_ns", demo.stamp.changedNs},
+                    {"reader", demo.readerVersion},
+                    {"known", d.known},
+                    {"protocol", detail(d.protocol)},
+                    {"map", detail(d.map)},
+                    {"server", detail(d.serverName)},
+                    {"game_name", detail(d.gameName)},
+                    {"mod_folder", detail(d.modFolder)},
+                    {"mod_version", detail(d.modVersion)},
+                    {"recording_client", detail(d.recordingClient)},
+                    {"recorded_by", detail(d.recordedBy)},
+                    {"first_time", detail(d.firstServerTime)},
+                    {"last_time", detail(d.lastServerTime)},
+                    {"recorded_at", d.known && d.recordedAt.isValid()
+                                        ? QVariant(d.recordedAt.toMSecsSinceEpoch())
+                                        : none},
+                    {"events_error", int(e.error)},
+                    {"events_protocol", e.protocol},
+                    {"events_game_name", e.gameName},
+                    {"events_recording_client", e.recordingClient},
+                    {"events_first_time", e.firstServerTime},
+                    {"events_last_time", e.lastServerTime},
+                    {"team_kills", qint64(teamKills)},
+                    {"weapons", packed.weapons.join(WeaponSeparator)},
+                };
+                QStringList names;
+                for (const auto& column : columns)
+                    names.append(QLatin1String(column.first));
+                QSqlQuery insert = c.prepared(
+                    QStringLiteral("INSERT INTO demo (%1) VALUES (?%2)")
+                        .arg(names.join(u','), QStringLiteral(",?").repeated(names.size() - 1)));
+                for (const auto& column : columns)
+                    insert.addBindValue(column.second);
+                if (!c.run(insert))
+                    return false;
+                const qint64 id = insert.lastInsertId().toLongLong();
+
+                QSqlQuery player = c.prepared(QStringLiteral(
+                    "INSERT INTO player (demo, position, client, name, plain_name, team, kills,"
+                    " deaths, in_details, in_events) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+                int position = 0;
+                const auto addPlayer = [&](const PlayerTally& p, bool inDetails, bool inEvents) {
+                    for (const QVariant& value :
+                         {QVariant(id), QVariant(position++), QVariant(p.clientNumber),
+                          QVariant(p.name), QVariant(colourless(p.name)), QVariant(p.team),
+                          QVariant(p.kills), QVariant(p.deaths), QVariant(inDetails),
+                          QVariant(inEvents)})
+                        player.addBindValue(value);
+                    return c.run(player);
+                };
+                const auto tallyOf = [&](int client) {
+                    return std::find_if(
+                        e.players.cbegin(), e.players.cend(),
+                        [&](const PlayerTally& t) { return t.clientNumber == client; });
+                };
+                for (const DemoPlayer& listed : d.players) {
+                    const auto tally = tallyOf(listed.clientNumber);
+                    const bool tallied = tally != e.players.cend();
+                    PlayerTally p{listed.clientNumber, listed.name, listed.team};
+                    if (tallied)
+                        std::tie(p.kills, p.deaths) = std::pair(tally->kills, tally->deaths);
+                    if (!addPlayer(p, true, tallied))
+                        return false;
+                }
+                for (const PlayerTally& tally : e.players) {
+                    const bool listed =
+                        std::any_of(d.players.cbegin(), d.players.cend(), [&](const DemoPlayer& p) {
+                            return p.clientNumber == tally.clientNumber;
+                        });
+                    if (!listed && !addPlayer(tally, false, true))
+                        return false;
+                }
+
+                QSqlQuery kills =
+                    c.prepared(QStringLiteral("INSERT INTO kill_list (demo, packed) VALUES (?,?)"));
+                kills.addBindValue(id);
+                kills.addBindValue(packed.kills);
+                return c.run(kills);
+            }();
+            if (written && c.database.commit())
+                return true;
+            c.database.rollback();
+            return false;
+        },
+        true);
+}
+
+bool LibraryIndex::remove(const QList<QByteArray>& digests)
+{
+    return guarded(
+        [&](Connection& c) {
+            if (!c.database.transaction())
+                return false;
+            QSqlQuery removal = c.prepared(QStringLiteral("DELETE FROM demo WHERE digest=?"));
+            for (const QByteArray& digest : digests) {
+                removal.addBindValue(digest);
+                if (!c.run(removal)) {
+                    c.database.rollback();
+                    return false;
+                }
+            }
+            return c.database.commit();
+        },
+        false);
+}
+
+std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
+{
+    std::optional<IndexedDemo> found;
+    guarded(
+        [&](Connection& c) {
+            found.reset();
+            QSqlQuery demo = c.prepared(
+                QStringLiteral("SELECT id, size, modified_ns, inode, changed_ns, events_error,"
+                               " events_protocol, events_game_name, events_recording_client,"
+                               " events_first_time, events_last_time, weapons, reader, %1"
+                               " FROM demo WHERE digest=?")
+                    .arg(DetailsColumns));
+            demo.addBindValue(digest);
+            if (!c.run(demo) || !demo.next())
+                return c.finished(demo);
+            IndexedDemo indexed;
+            const qint64 id = demo.value(0).toLongLong();
+            indexed.digest = digest;
+            indexed.stamp = {demo.value(1).toLongLong(), demo.value(2).toLongLong(),
+                             quint64(demo.value(3).toLongLong()), demo.value(4).toLongLong()};
+            DemoEvents& e = indexed.events;
+            e.error = DemoEventsError(demo.value(5).toInt());
+            e.protocol = demo.value(6).toInt();
+            e.gameName = demo.value(7).toString();
+            e.recordingClient = demo.value(8).toInt();
+            e.firstServerTime = demo.value(9).toInt();
+            e.lastServerTime = demo.value(10).toInt();
+            const QString weapons = demo.value(11).toString();
+            indexed.readerVersion = demo.value(12).toInt();
+            indexed.details = detailsOf(demo, 13);
+
+            QSqlQuery players = c.prepared(
+                QStringLiteral("SELECT client, name, team, kills, deaths, in_details, in_events"
+                               " FROM player WHERE demo=? ORDER BY position"));
+            players.addBindValue(id);
+            if (!c.run(players))
+                return false;
+            while (players.next()) {
+                const PlayerTally tally{players.value(0).toInt(), players.value(1).toString(),
+                                        players.value(2).toInt(), players.value(3).toInt(),
+                                        players.value(4).toInt()};
+                if (players.value(5).toBool())
+                    indexed.details.players.append({tally.clientNumber, tally.name, tally.team});
+                if (players.value(6).toBool())
+                    e.players.append(tally);
+            }
+            std::sort(e.players.begin(), e.players.end(),
+                      [](const PlayerTally& a, const PlayerTally& b) {
+                          return a.clientNumber < b.clientNumber;
+                      });
+            if (!c.finished(players))
+                return false;
+
+            QSqlQuery kills =
+                c.prepared(QStringLiteral("SELECT packed FROM kill_list WHERE demo=?"));
+            kills.addBindValue(id);
+            if (!c.run(kills) || !kills.next())
+                return false;
+            const std::optional<QList<DemoEvent>> events =
+                unpackKills({weapons.isEmpty() ? QStringList() : weapons.split(WeaponSeparator),
+                             kills.value(0).toByteArray()});
+            if (!events)
+                return false;
+            e.events = *events;
+            const auto nameOf = [&](int client) {
+                for (const PlayerTally& player : e.players)
+                    if (player.clientNumber == client)
+                        return player.name;
+                return QString();
+            };
+            for (DemoEvent& event : e.events) {
+                event.killerName = nameOf(event.killer);
+                event.victimName = nameOf(event.victim);
+            }
+            found = std::move(indexed);
+            return true;
+        },
+        false);
+    return found;
+}
+
+void LibraryIndex::readSearchFacts(
+    const std::function<void(const QByteArray& digest, DemoSearchFacts facts)>& take)
+{
+    guarded(
+        [&](Connection& c) {
+            // Both walks go in the order of the demos' numbers: the players of each demo
+            // follow one another.
+            QSqlQuery demos = c.prepared(QStringLiteral(
+                "SELECT id, digest, known, map, server, game_name, mod_folder, first_time,"
+                " last_time, recorded_at, team_kills, weapons, reader FROM demo ORDER BY id"));
+            QSqlQuery players = c.prepared(QStringLiteral(
+                "SELECT demo, name, kills, deaths FROM player ORDER BY demo, position"));
+            if (!c.run(demos) || !c.run(players))
+                return false;
+            bool playerRow = players.next();
+            while (demos.next()) {
+                const qint64 id = demos.value(0).toLongLong();
+                DemoSearchFacts facts;
+                facts.indexed = demos.value(12).toInt() == EventReaderVersion;
+                if (demos.value(2).toBool()) {
+                    facts.map = demos.value(3).toString();
+                    facts.server = demos.value(4).toString();
+                    facts.mod = demos.value(5).toString();
+                    facts.modFolder = demos.value(6).toString();
+                    facts.lengthMs = demos.value(8).toLongLong() - demos.value(7).toLongLong();
+                    if (!demos.isNull(9))
+                        facts.recordedAt =
+                            QDateTime::fromMSecsSinceEpoch(demos.value(9).toLongLong());
+                }
+                facts.teamKill = demos.value(10).toLongLong() > 0;
+                const QString weapons = demos.value(11).toString();
+                if (!weapons.isEmpty())
+                    facts.weapons = weapons.split(WeaponSeparator);
+                for (; playerRow && players.value(0).toLongLong() <= id;
+                     playerRow = players.next()) {
+                    if (players.value(0).toLongLong() != id)
+                        continue;
+                    const QString name = players.value(1).toString();
+                    facts.players.append(name);
+                    if (players.value(2).toInt() > 0)
+                        facts.killers.append(name);
+                    if (players.value(3).toInt() > 0)
+                        facts.victims.append(name);
+                }
+                take(demos.value(1).toByteArray(), std::move(facts));
+            }
+            return c.finished(demos) && c.finished(players);
+        },
+        false);
+}
+
+void LibraryIndex::readDetails(
+    const std::function<void(const QByteArray& digest, DemoDetails details)>& take)
+{
+    guarded(
+        [&](Connection& c) {
+            QSqlQuery demos = c.prepared(
+                QStringLiteral("SELECT id, digest, %1 FROM demo ORDER BY id").arg(DetailsColumns));
+            QSqlQuery players = c.prepared(
+                QStringLiteral("SELECT demo, client, name, team FROM player WHERE in_details"
+                               " ORDER BY demo, position"));
+            if (!c.run(demos) || !c.run(players))
+                return false;
+            bool playerRow = players.next();
+            while (demos.next()) {
+                const qint64 id = demos.value(0).toLongLong();
+                DemoDetails details = detailsOf(demos, 2);
+                for (; playerRow && players.value(0).toLongLong() <= id; playerRow = players.next())
+                    if (players.value(0).toLongLong() == id && details.known)
+                        details.players.append({players.value(1).toInt(),
+                                                players.value(2).toString(),
+                                                players.value(3).toInt()});
+                take(demos.value(1).toByteArray(), std::move(details));
+            }
+            return c.finished(demos) && c.finished(players);
+        },
+        false);
+}
+
+} // namespace krellix

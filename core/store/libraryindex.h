@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/demo/demodetails.h"
+#include "core/demo/demoevents.h"
+#include "core/library/filestamp.h"
+#include "core/search/librarysearch.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace krellix {
+
+// One demo as the library index holds it.
+struct IndexedDemo
+{
+    QByteArray digest;                      // pathDigest() of the demo's path
+    FileStamp stamp;                        // of the file read
+    int readerVersion = EventReaderVersion; // of the reading that gave the events
+    DemoDetails details;
+    DemoEvents events; // its kills and each player's kills and deaths; chat lines are not kept
+};
+
+// What tells whether an indexed demo is current: the file that was read, and the version of
+// the reading.
+struct IndexedStamp
+{
+    FileStamp file;
+    int readerVersion = 0;
+
+    bool operator==(const IndexedStamp&) const = default;
+};
+
+// What Krellix has read from the library's demos, in one SQLite database in the cache folder:
+// each demo's details, players and kills, known by its path's digest and current while its
+// file's stamp and the reader's version are. A damaged or foreign file in its place is set
+// aside (renamed beside it) and a new index begun, whenever the damage shows; an index from
+// before the reader's version was kept is taken over, its demos counted as read by the first
+// reader. Each demo is written in a transaction of its own, so that a crash loses at most the
+// demo being written.
+// One thread uses an index: the connection belongs to the thread that opened it.
+class LibraryIndex
+{
+public:
+    explicit LibraryIndex(const QString& folder);
+    ~LibraryIndex();
+    LibraryIndex(const LibraryIndex&) = delete;
+    LibraryIndex& operator=(const LibraryIndex&) = delete;
+
+    QString filePath() const;
+    // Where a damaged or foreign file found in the index's place was moved.
+    static QString setAsidePath(const QString& indexPath);
+    bool isOpen() const;
+
+    // The stamp of every demo indexed, by digest.
+    QHash<QByteArray, IndexedStamp> stamps();
+    // Replaces what the index holds of the demo. False when it could not be written.
+    bool write(const IndexedDemo& demo);
+    bool remove(const QList<QByteArray>& digests);
+
+    std::optional<IndexedDemo> read(const QByteArray& digest);
+    // Each indexed demo as the search knows it, in the order they were indexed. A demo read by
+    // an older reader counts as not indexed: it is read again.
+    void readSearchFacts(
+        const std::function<void(const QByteArray& digest, DemoSearchFacts facts)>& take);
+    // Each indexed demo's details.
+    void
+    readDetails(const std::function<void(const QByteArray& digest, DemoDetails details)>& take);
+
+private:
+    struct Connection;
+
+    void open();
+    bool openFile();    // false when the file is damaged or foreign
+    void startAfresh(); // sets the file aside and begins an empty index
+    // Runs `job` in the connection's state; a job that meets damage sets the file aside and
+    // starts afresh, and is tried once more when `retry`.
+    template <typename Job> bool guarded(Job job, bool retry);
+
+    const QString folder_;
+    const QString connectionName_;
+    std::unique_ptr<Connection> connection_;
+};
+
+} // namespace krellix

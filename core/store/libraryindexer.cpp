@@ -1,0 +1,333 @@
+#include "core/store/libraryindexer.h"
+
+#include "core/platform/idlepriority.h"
+#include "core/store/libraryindex.h"
+#include "core/library/pathdigest.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace krellix {
+
+namespace {
+
+// Demos read and waiting for the writer: beyond these, readers wait, so that a slow disk
+// under the index never fills the memory with recordings' events.
+constexpr size_t MaxWaitingWrites = 8;
+
+struct Item
+{
+    QByteArray path;
+    QByteArray digest;
+    qint64 modifiedNs = 0;
+};
+
+struct Written
+{
+    QByteArray path;
+    IndexedDemo demo;
+    bool gone = false; // the file went away before it was read: nothing to write
+};
+
+} // namespace
+
+struct LibraryIndexer::Shared
+{
+    QString folder;
+    EventsReader readEvents;
+    DetailsReader readDetails;
+    LibraryIndexer* owner = nullptr;
+    IndexedFacts tellIndexed; // once, then emptied
+
+    std::mutex mutex;
+    std::condition_variable readersWake, writerWake, roomToWrite;
+    std::optional<QList<QByteArray>> newList; // for the writer to take up
+    std::deque<Item> toRead;                  // the newest first
+    QHash<QByteArray, std::stop_source> reading;
+    QSet<QByteArray> readAgain; // changed while read: read once more in this list
+    std::deque<Written> toWrite;
+    QSet<QByteArray> listed; // the digests of the list last taken up
+    bool paused = false;
+    bool readersStop = false;
+    bool writerStop = false;
+    bool abandoned = false; // the readers are not waited for
+
+    std::atomic<int> done = 0;
+    std::atomic<int> total = 0;
+    std::atomic<bool> progressPosted = false;
+    bool finishedPosted = true; // by the writer, once per list
+
+    std::vector<std::jthread> readers;
+    std::jthread writer;
+
+    void read(std::stop_token threadStop);
+    void write();
+    void takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
+                const QList<QByteArray>& paths);
+    void store(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps, Written written);
+};
+
+LibraryIndexer::LibraryIndexer(const QString& folder, EventsReader readEvents,
+                               DetailsReader readDetails, int readers, QObject* parent)
+    : QObject(parent), shared_(std::make_shared<Shared>())
+{
+    shared_->folder = folder;
+    shared_->readEvents = std::move(readEvents);
+    shared_->readDetails = std::move(readDetails);
+    shared_->owner = this;
+    shared_->writer = std::jthread([shared = shared_.get()] { shared->write(); });
+    // The readers share the state: one that is left to end on its own keeps it.
+    for (int i = 0; i < std::max(readers, 1); ++i)
+        shared_->readers.emplace_back(
+            [shared = shared_](std::stop_token stop) { shared->read(stop); });
+}
+
+LibraryIndexer::~LibraryIndexer()
+{
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->readersStop = true;
+        for (std::stop_source& reading : shared_->reading)
+            reading.request_stop();
+    }
+    shared_->readersWake.notify_all();
+    shared_->roomToWrite.notify_all();
+    for (std::jthread& reader : shared_->readers) {
+        if (shared_->abandoned)
+            reader.detach();
+        else
+            reader.join();
+    }
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->writerStop = true;
+    }
+    shared_->writerWake.notify_all();
+    shared_->writer.join();
+}
+
+void LibraryIndexer::index(QList<QByteArray> paths)
+{
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->newList = std::move(paths);
+    }
+    shared_->writerWake.notify_all();
+}
+
+void LibraryIndexer::abandonReadings()
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->abandoned = true;
+}
+
+void LibraryIndexer::tellIndexed(IndexedFacts receiver)
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->tellIndexed = std::move(receiver);
+}
+
+void LibraryIndexer::setPaused(bool paused)
+{
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->paused = paused;
+        // A long recording would otherwise go on being read for many seconds.
+        if (paused) {
+            for (std::stop_source& reading : shared_->reading)
+                reading.request_stop();
+        }
+    }
+    shared_->readersWake.notify_all();
+}
+
+bool LibraryIndexer::isPaused() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->paused;
+}
+
+void LibraryIndexer::postProgress()
+{
+    // One call waiting in the window's queue at a time: it reports the latest figures.
+    if (shared_->progressPosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(this, &LibraryIndexer::deliverProgress, Qt::QueuedConnection);
+}
+
+void LibraryIndexer::deliverProgress()
+{
+    shared_->progressPosted = false;
+    emit progress(shared_->done, shared_->total);
+}
+
+void LibraryIndexer::Shared::read(std::stop_token threadStop)
+{
+    moveThisThreadToIdlePriority();
+    for (;;) {
+        Item item;
+        std::stop_source stop;
+        {
+            std::unique_lock lock(mutex);
+            readersWake.wait(lock, [&] { return readersStop || (!paused && !toRead.empty()); });
+            if (readersStop)
+                return;
+            item = std::move(toRead.front());
+            toRead.pop_front();
+            if (reading.contains(item.digest))
+                continue; // taken up again by a refresh while it was being read
+            reading.insert(item.digest, stop);
+        }
+
+        Written written{item.path, {}};
+        written.demo.digest = item.digest;
+        const std::stop_callback forward(threadStop, [&stop] { stop.request_stop(); });
+        const std::optional<FileStamp> stamp = fileStampOf(item.path);
+        written.gone = !stamp;
+        if (stamp) {
+            written.demo.stamp = *stamp;
+            written.demo.details = readDetails(item.path, stop.get_token());
+            if (!stop.stop_requested())
+                written.demo.events = readEvents(item.path, stop.get_token());
+        }
+
+        // A file replaced while it was read gave a reading of neither recording: it is read
+        // again, after the others. A second change (a recording still being written) keeps
+        // the reading under the stamp from before it, which the next list finds stale.
+        const bool changed = stamp && !stop.stop_requested() && fileStampOf(item.path) != stamp;
+
+        std::unique_lock lock(mutex);
+        reading.remove(item.digest);
+        // Stopped: the demo went away from the list, or the indexer is closing; or a pause,
+        // after which the demo is read first.
+        if (stop.stop_requested()) {
+            if (paused && !readersStop && listed.contains(item.digest))
+                toRead.push_front(std::move(item));
+            continue;
+        }
+        if (changed && !readAgain.contains(item.digest)) {
+            readAgain.insert(item.digest);
+            toRead.push_back(std::move(item));
+            readersWake.notify_one();
+            continue;
+        }
+        roomToWrite.wait(lock, [&] { return readersStop || toWrite.size() < MaxWaitingWrites; });
+        toWrite.push_back(std::move(written));
+        writerWake.notify_one();
+    }
+}
+
+void LibraryIndexer::Shared::write()
+{
+    // The writer's share of the processor is small beside the readings'; at the idle nice
+    // value a busy machine would starve it, and closing waits for it.
+    moveThisThreadToIdleDiskPriority();
+    LibraryIndex index(folder);
+    QHash<QByteArray, IndexedStamp> stamps = index.stamps();
+    for (;;) {
+        std::unique_lock lock(mutex);
+        writerWake.wait(lock, [&] { return writerStop || newList || !toWrite.empty(); });
+        if (!toWrite.empty()) {
+            Written written = std::move(toWrite.front());
+            toWrite.pop_front();
+            roomToWrite.notify_one();
+            const bool listedStill = listed.contains(written.demo.digest);
+            lock.unlock();
+            if (listedStill)
+                store(index, stamps, std::move(written));
+        } else if (newList && !writerStop) {
+            const QList<QByteArray> paths = *std::exchange(newList, std::nullopt);
+            const IndexedFacts tell = std::exchange(tellIndexed, {});
+            lock.unlock();
+            if (tell)
+                index.readSearchFacts(tell);
+            takeUp(index, stamps, paths);
+        } else if (writerStop) {
+            return;
+        }
+    }
+}
+
+void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
+                                    const QList<QByteArray>& paths)
+{
+    QSet<QByteArray> digests;
+    digests.reserve(paths.size());
+    std::vector<Item> stale;
+    int current = 0;
+    for (const QByteArray& path : paths) {
+        const std::optional<FileStamp> stamp = fileStampOf(path);
+        if (!stamp)
+            continue;
+        QByteArray digest = pathDigest(path);
+        if (digests.contains(digest))
+            continue;
+        digests.insert(digest);
+        // A demo read by an older reader is as stale as one whose file changed.
+        const auto known = stamps.constFind(digest);
+        if (known != stamps.cend() && *known == IndexedStamp{*stamp, EventReaderVersion})
+            ++current;
+        else
+            stale.push_back({path, std::move(digest), stamp->modifiedNs});
+    }
+    QList<QByteArray> gone;
+    for (auto known = stamps.cbegin(); known != stamps.cend(); ++known)
+        if (!digests.contains(known.key()))
+            gone.append(known.key());
+    if (!gone.isEmpty() && index.remove(gone))
+        for (const QByteArray& digest : gone)
+            stamps.remove(digest);
+    std::stable_sort(stale.begin(), stale.end(),
+                     [](const Item& a, const Item& b) { return a.modifiedNs > b.modifiedNs; });
+
+    {
+        std::lock_guard lock(mutex);
+        toRead.assign(std::make_move_iterator(stale.begin()), std::make_move_iterator(stale.end()));
+        readAgain.clear();
+        for (auto reading = this->reading.begin(); reading != this->reading.end(); ++reading)
+            if (!digests.contains(reading.key()))
+                reading->request_stop();
+        listed = std::move(digests);
+        done = current;
+        total = int(listed.size());
+        finishedPosted = false;
+    }
+    readersWake.notify_all();
+    owner->postProgress();
+    if (current == total) {
+        finishedPosted = true;
+        QMetaObject::invokeMethod(owner, &LibraryIndexer::finished, Qt::QueuedConnection);
+    }
+}
+
+void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
+                                   Written written)
+{
+    if (!written.gone && index.write(written.demo)) {
+        stamps.insert(written.demo.digest, {written.demo.stamp, written.demo.readerVersion});
+        QMetaObject::invokeMethod(
+            owner,
+            [owner = owner, path = written.path,
+             facts = searchFactsOf(written.demo.details, written.demo.events)] {
+                emit owner->demoIndexed(path, facts);
+            },
+            Qt::QueuedConnection);
+    }
+    // A demo that could not be written counts as done too: the next start tries it again.
+    ++done;
+    owner->postProgress();
+    if (done == total && !finishedPosted) {
+        finishedPosted = true;
+        QMetaObject::invokeMethod(owner, &LibraryIndexer::finished, Qt::QueuedConnection);
+    }
+}
+
+} // namespace krellix

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/demo/demodetails.h"
+#include "core/demo/demoevents.h"
+#include "core/library/filestamp.h"
+#include "core/search/librarysearch.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <stop_token>
+
+namespace krellix {
+
+// Keeps the library index (LibraryIndex) up to date in the background: reads the demos it
+// lacks, whose files changed or that an older reader read, newest first, on reader threads at
+// idle priority, and writes each one from a single writer thread, so that two writes never
+// interleave. What an earlier run indexed and is still current is not read again. Results
+// reach the thread the indexer lives in (the window's) only through its signals.
+class LibraryIndexer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Both readers are called from several threads at once.
+    using EventsReader = std::function<DemoEvents(const QByteArray& path, std::stop_token stop)>;
+    using DetailsReader = std::function<DemoDetails(const QByteArray& path, std::stop_token stop)>;
+
+    // `folder` holds the index (the details cache's folder in the program).
+    LibraryIndexer(const QString& folder, EventsReader readEvents = readDemoEvents,
+                   DetailsReader readDetails = readDemoDetails, int readers = 2,
+                   QObject* parent = nullptr);
+    // Stops the readings under way and waits for the threads (see abandonReadings()); what was
+    // read is written.
+    ~LibraryIndexer() override;
+
+    // Brings the index to the library's demos, given by their paths as the system knows them:
+    // forgets the demos no longer there and reads those new or changed. A later call (a
+    // refresh) replaces the list: only readings of demos that went away are stopped.
+    void index(QList<QByteArray> paths);
+
+    // Before it takes up the first list, the indexer tells `receiver`, from its own thread,
+    // what the index holds of each demo already indexed. Call before the first index().
+    using IndexedFacts =
+        std::function<void(const QByteArray& digest, const DemoSearchFacts& facts)>;
+    void tellIndexed(IndexedFacts receiver);
+
+    // From now on the destructor does not wait for the readers, which end on their own at the
+    // next record they read: at idle priority a busy machine may leave them waiting for the
+    // processor for seconds. For the end of the program, whose readers are readDemoEvents and
+    // readDemoDetails.
+    void abandonReadings();
+
+    // A paused indexer starts no reading; those under way finish.
+    void setPaused(bool paused);
+    bool isPaused() const;
+
+signals:
+    // `done` of the `total` demos of the library are indexed and current. Comes often while
+    // indexing, but never faster than the window can take it.
+    void progress(int done, int total);
+    // One demo was read and written: what the search now knows of it.
+    void demoIndexed(const QByteArray& path, const krellix::DemoSearchFacts& facts);
+    // Every demo of the last list is indexed.
+    void finished();
+
+private:
+    struct Shared;
+
+    void postProgress();
+    void deliverProgress();
+
+    // Shared with the threads, which outlive nothing: the destructor joins them.
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace krellix

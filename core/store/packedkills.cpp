@@ -1,0 +1,108 @@
+#include "core/store/packedkills.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+namespace krellix {
+
+namespace {
+
+quint64 zigzag(qint64 value)
+{
+    return (quint64(value) << 1) ^ quint64(value >> 63);
+}
+
+qint64 unzigzag(quint64 value)
+{
+    return qint64(value >> 1) ^ -qint64(value & 1);
+}
+
+void putNumber(QByteArray& out, quint64 value)
+{
+    for (; value >= 0x80; value >>= 7)
+        out += char(value | 0x80);
+    out += char(value);
+}
+
+class Reader
+{
+public:
+    explicit Reader(QByteArrayView bytes) : bytes_(bytes) {}
+
+    std::optional<quint64> number()
+    {
+        quint64 value = 0;
+        for (int shift = 0; shift < 64 && at_ < bytes_.size(); shift += 7) {
+            const auto byte = quint8(bytes_[at_++]);
+            value |= quint64(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                return value;
+        }
+        return std::nullopt;
+    }
+
+    bool atEnd() const { return at_ == bytes_.size(); }
+
+private:
+    QByteArrayView bytes_;
+    qsizetype at_ = 0;
+};
+
+} // namespace
+
+PackedKills packKills(const QList<DemoEvent>& events)
+{
+    PackedKills packed;
+    for (const DemoEvent& event : events)
+        if (isKill(event) && !packed.weapons.contains(event.means))
+            packed.weapons.append(event.means);
+    QByteArray& out = packed.kills;
+    qint64 lastTime = 0;
+    for (const DemoEvent& event : events) {
+        if (!isKill(event))
+            continue;
+        putNumber(out, zigzag(qint64(event.serverTime) - lastTime));
+        lastTime = event.serverTime;
+        putNumber(out, zigzag(event.matchClock));
+        putNumber(out, quint64(event.kind) << 1 | quint64(event.headshot));
+        putNumber(out, zigzag(event.killer));
+        putNumber(out, zigzag(event.victim));
+        putNumber(out, zigzag(event.meansOfDeath));
+        putNumber(out, quint64(packed.weapons.indexOf(event.means)));
+    }
+    return packed;
+}
+
+std::optional<QList<DemoEvent>> unpackKills(const PackedKills& packed)
+{
+    constexpr int Fields = 7;
+    Reader in(packed.kills);
+    QList<DemoEvent> kills;
+    qint64 time = 0;
+    while (!in.atEnd()) {
+        std::optional<quint64> fields[Fields];
+        for (auto& field : fields)
+            field = in.number();
+        if (!std::all_of(std::begin(fields), std::end(fields),
+                         [](auto f) { return f.has_value(); }))
+            return std::nullopt;
+        const quint64 kind = *fields[2] >> 1;
+        if (kind > quint64(DemoEventKind::Suicide) || *fields[6] >= quint64(packed.weapons.size()))
+            return std::nullopt;
+        time += unzigzag(*fields[0]);
+        DemoEvent kill;
+        kill.serverTime = qint32(time);
+        kill.matchClock = qint32(unzigzag(*fields[1]));
+        kill.kind = DemoEventKind(kind);
+        kill.headshot = *fields[2] & 1;
+        kill.killer = int(unzigzag(*fields[3]));
+        kill.victim = int(unzigzag(*fields[4]));
+        kill.meansOfDeath = int(unzigzag(*fields[5]));
+        kill.means = packed.weapons.at(qsizetype(*fields[6]));
+        kills.append(std::move(kill));
+    }
+    return kills;
+}
+
+} // namespace krellix
