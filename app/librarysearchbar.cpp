@@ -52,6 +52,8 @@ LibrarySearchBar::LibrarySearchBar(TreeView& tree, const QString& indexFolder,
             [this](const QByteArray& path, const DemoSearchFacts& facts) {
                 finder_.knowIndexed(pathDigest(path), facts);
             });
+    connect(&indexer_, &LibraryIndexer::outdated, this,
+            [this](const QList<QByteArray>& digests) { finder_.forgetIndexed(digests); });
     connect(&indexer_, &LibraryIndexer::progress, this, [this](int done, int total) {
         showProgress(done, total);
         searchAgainSoon();

@@ -141,8 +141,17 @@ TEST_F(LibraryIndexerTest, ReadsNewestFirstAndOnlyWhatChangedSinceTheLastStart)
     QFile::remove(QFile::decodeName(battery));
     const QByteArray adler = createDemo("adlernest.dm_84", "adlernest", 400);
     auto second = indexer();
+    QHash<QByteArray, QString> told;
+    second->tellIndexed([&](const QByteArray& digest, const DemoSearchFacts& facts) {
+        told.insert(digest, facts.map);
+    });
+    QSignalSpy outdated(second.get(), &LibraryIndexer::outdated);
     EXPECT_EQ(indexAll(*second, {oasis, radar, adler}), std::pair(3, 3));
     EXPECT_EQ(read(), QStringList({"radar.dm_84", "adlernest.dm_84"}));
+    // What was read of the old radar is not told as the demo's, nor of the demo gone.
+    EXPECT_EQ(told, (QHash<QByteArray, QString>{{pathDigest(oasis), "oasis"}}));
+    ASSERT_EQ(outdated.size(), 1);
+    EXPECT_EQ(outdated[0][0].value<QList<QByteArray>>(), QList<QByteArray>({pathDigest(radar)}));
     second.reset();
     EXPECT_EQ(indexedMap(radar), QStringLiteral("radar_b3"));
     EXPECT_EQ(indexedMap(battery), QStringLiteral("(not indexed)"));

@@ -271,5 +271,44 @@ TEST_F(LibrarySearchBar, ThePauseIsKeptAcrossStarts)
     EXPECT_TRUE(waitForIndex(4)) << count().toStdString();
 }
 
+// A demo replaced by another recording while Krellix was closed is not searched by what the
+// index read of the old one: it is found by its details, and counted as not indexed, until
+// it is read again.
+TEST_F(LibrarySearchBar, ADemoReplacedWhileClosedIsFoundByItsDetailsUntilIndexedAgain)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+    window().findChild<QAction*>(QStringLiteral("actPauseIndexing"))->trigger();
+    closeWindow();
+    createFile(demoDir() + "/cup/final.dm_84", recording("radar", {{0, "Zed", 1}}, {}));
+
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    const QString notIndexed = QLatin1Char(' ') + window().texts().itmSearchNotIndexed.arg(1);
+    const struct
+    {
+        const char* words;
+        QStringList rows;
+    } cases[] = {
+        {"map:oasis", {}},
+        {"kills:axe", {}},
+        {"map:radar", {"cup", "cup/final.dm_84"}},
+        {"map:goldrush", {"cup", "cup/semi.dm_84"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        search(QString::fromUtf8(c.words));
+        const QString expected =
+            QStringLiteral("%1 of 3 demos").arg(c.rows.isEmpty() ? 0 : 1) + notIndexed;
+        // The details of the new recording are learnt in the background.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            search(QString::fromUtf8(c.words));
+            return shownRows() == c.rows && count() == expected;
+        })) << shownRows().join(u' ').toStdString()
+            << " / " << count().toStdString();
+    }
+}
+
 } // namespace
 } // namespace krellix::test

@@ -1,8 +1,8 @@
 #include "core/store/libraryindexer.h"
 
+#include "core/library/pathdigest.h"
 #include "core/platform/idlepriority.h"
 #include "core/store/libraryindex.h"
-#include "core/library/pathdigest.h"
 
 #include <QHash>
 #include <QSet>
@@ -71,7 +71,7 @@ struct LibraryIndexer::Shared
     void read(std::stop_token threadStop);
     void write();
     void takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
-                const QList<QByteArray>& paths);
+                const QList<QByteArray>& paths, const IndexedFacts& tell);
     void store(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps, Written written);
 };
 
@@ -247,9 +247,7 @@ void LibraryIndexer::Shared::write()
             const QList<QByteArray> paths = *std::exchange(newList, std::nullopt);
             const IndexedFacts tell = std::exchange(tellIndexed, {});
             lock.unlock();
-            if (tell)
-                index.readSearchFacts(tell);
-            takeUp(index, stamps, paths);
+            takeUp(index, stamps, paths, tell);
         } else if (writerStop) {
             return;
         }
@@ -257,11 +255,14 @@ void LibraryIndexer::Shared::write()
 }
 
 void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
-                                    const QList<QByteArray>& paths)
+                                    const QList<QByteArray>& paths, const IndexedFacts& tell)
 {
     QSet<QByteArray> digests;
     digests.reserve(paths.size());
     std::vector<Item> stale;
+    // Indexed from a file that is no longer there: what the index holds of them belongs to
+    // another recording.
+    QList<QByteArray> replaced;
     int current = 0;
     for (const QByteArray& path : paths) {
         const std::optional<FileStamp> stamp = fileStampOf(path);
@@ -273,10 +274,13 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
         digests.insert(digest);
         // A demo read by an older reader is as stale as one whose file changed.
         const auto known = stamps.constFind(digest);
-        if (known != stamps.cend() && *known == IndexedStamp{*stamp, EventReaderVersion})
+        if (known != stamps.cend() && *known == IndexedStamp{*stamp, EventReaderVersion}) {
             ++current;
-        else
-            stale.push_back({path, std::move(digest), stamp->modifiedNs});
+            continue;
+        }
+        if (known != stamps.cend() && known->file != *stamp)
+            replaced.append(digest);
+        stale.push_back({path, std::move(digest), stamp->modifiedNs});
     }
     QList<QByteArray> gone;
     for (auto known = stamps.cbegin(); known != stamps.cend(); ++known)
@@ -285,6 +289,17 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
     if (!gone.isEmpty() && index.remove(gone))
         for (const QByteArray& digest : gone)
             stamps.remove(digest);
+    if (tell) {
+        const QSet<QByteArray> outdated(replaced.cbegin(), replaced.cend());
+        index.readSearchFacts([&](const QByteArray& digest, const DemoSearchFacts& facts) {
+            if (digests.contains(digest) && !outdated.contains(digest))
+                tell(digest, facts);
+        });
+    }
+    if (!replaced.isEmpty())
+        QMetaObject::invokeMethod(
+            owner, [owner = owner, replaced] { emit owner->outdated(replaced); },
+            Qt::QueuedConnection);
     std::stable_sort(stale.begin(), stale.end(),
                      [](const Item& a, const Item& b) { return a.modifiedNs > b.modifiedNs; });
 

@@ -42,8 +42,9 @@ public:
     // refresh) replaces the list: only readings of demos that went away are stopped.
     void index(QList<QByteArray> paths);
 
-    // Before it takes up the first list, the indexer tells `receiver`, from its own thread,
-    // what the index holds of each demo already indexed. Call before the first index().
+    // As it takes up the first list, the indexer tells `receiver`, from its own thread, what
+    // the index holds of each listed demo already indexed, except those whose file changed
+    // since. Call before the first index().
     using IndexedFacts =
         std::function<void(const QByteArray& digest, const DemoSearchFacts& facts)>;
     void tellIndexed(IndexedFacts receiver);
@@ -66,6 +67,9 @@ signals:
     void demoIndexed(const QByteArray& path, const krellix::DemoSearchFacts& facts);
     // Every demo of the last list is indexed.
     void finished();
+    // What was indexed of these demos (by digest) is of a file that changed since: it no
+    // longer tells what they hold. Comes before they are read again.
+    void outdated(const QList<QByteArray>& digests);
 
 private:
     struct Shared;
