@@ -5,6 +5,7 @@
 #include "toolkit/treeview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +33,7 @@ QString number(qint64 value)
 
 LibrarySearchBar::LibrarySearchBar(TreeView& tree, const QString& indexFolder,
                                    const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), tree_(tree), settingsPath_(settingsPath),
+    : QWidget(parent), tree_(tree), indexFolder_(indexFolder), settingsPath_(settingsPath),
       // The finder tells its listings from its own thread; the indexer is reached from here.
       finder_([this](QList<QByteArray> paths) {
           QMetaObject::invokeMethod(
@@ -52,6 +53,10 @@ LibrarySearchBar::LibrarySearchBar(TreeView& tree, const QString& indexFolder,
             [this](const QByteArray& path, const DemoSearchFacts& facts) {
                 finder_.knowIndexed(pathDigest(path), facts);
             });
+    connect(&indexer_, &LibraryIndexer::accessChanged, this, [this](store::IndexAccess access) {
+        indexAccess_ = access;
+        showProgress(indexedDone_, indexedTotal_);
+    });
     connect(&indexer_, &LibraryIndexer::outdated, this,
             [this](const QList<QByteArray>& digests) { finder_.forgetIndexed(digests); });
     connect(&indexer_, &LibraryIndexer::progress, this, [this](int done, int total) {
@@ -228,9 +233,25 @@ void LibrarySearchBar::showProgress(int done, int total)
 {
     indexedDone_ = done;
     indexedTotal_ = total;
-    lblIndexing->setVisible(done < total);
-    const QString& progress = indexer_.isPaused() ? texts_.itmIndexingPaused : texts_.itmIndexing;
+    // An index that cannot be written says so for as long as it cannot: what it holds may be
+    // out of date although every demo counts.
+    const bool writable = indexAccess_ == store::IndexAccess::Writable;
+    lblIndexing->setVisible(done < total || !writable);
+    const QString& progress = [&]() -> const QString& {
+        switch (indexAccess_) {
+        case store::IndexAccess::Writable:
+            break;
+        case store::IndexAccess::ReadOnly:
+            return texts_.itmIndexReadOnly;
+        case store::IndexAccess::DiskFull:
+            return texts_.itmIndexDiskFull;
+        case store::IndexAccess::Failing:
+            return texts_.itmIndexFailing;
+        }
+        return indexer_.isPaused() ? texts_.itmIndexingPaused : texts_.itmIndexing;
+    }();
     lblIndexing->setText(progress.arg(number(done), number(total)));
+    lblIndexing->setToolTip(writable ? QString() : QDir::toNativeSeparators(indexFolder_));
 }
 
 } // namespace krellix

@@ -62,6 +62,7 @@ private:
     void clearAndLeave();
 
     TreeView& tree_;
+    const QString indexFolder_;
     const QString settingsPath_;
     HeldTexts texts_;
     // Destroyed after the indexer, whose thread tells it what the index holds.
@@ -76,6 +77,7 @@ private:
     bool pinned_ = false;
     int indexedDone_ = 0;
     int indexedTotal_ = 0;
+    store::IndexAccess indexAccess_ = store::IndexAccess::Writable;
 };
 
 } // namespace krellix

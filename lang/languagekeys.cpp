@@ -147,6 +147,12 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmIndexingPaused", &HeldTexts::itmIndexingPaused,
                     "Indexing paused at %1 of %2 demos (its menu resumes it)"),
     heldWithEnglish("Actions", "actPauseIndexing", &HeldTexts::actPauseIndexing, "Pause indexing"),
+    heldWithEnglish("Items", "itmIndexReadOnly", &HeldTexts::itmIndexReadOnly,
+                    "Index read-only: %1 of %2 demos indexed, it cannot be updated"),
+    heldWithEnglish("Items", "itmIndexDiskFull", &HeldTexts::itmIndexDiskFull,
+                    "Disk full: %1 of %2 demos indexed, the index is updated once there is room"),
+    heldWithEnglish("Items", "itmIndexFailing", &HeldTexts::itmIndexFailing,
+                    "The index cannot be written: %1 of %2 demos indexed"),
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <algorithm>
@@ -58,14 +59,6 @@ const char* const Schema[] = {
 
 const QChar WeaponSeparator = u'\n';
 
-// SQLite's codes for a file that is not a database or is damaged.
-bool isDamage(const QSqlError& error)
-{
-    constexpr int Corrupt = 11, NotADatabase = 26;
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    return code == Corrupt || code == NotADatabase;
-}
-
 QString nextConnectionName()
 {
     static std::atomic<int> counter = 0;
@@ -100,51 +93,6 @@ DemoDetails detailsOf(const QSqlQuery& row, int first)
 
 } // namespace
 
-struct LibraryIndex::Connection
-{
-    QSqlDatabase database;
-    bool damaged = false;
-
-    // A query that marks the connection damaged when SQLite says the file is.
-    QSqlQuery prepared(const QString& text)
-    {
-        QSqlQuery query(database);
-        query.setForwardOnly(true);
-        if (!query.prepare(text))
-            damaged = damaged || isDamage(query.lastError());
-        return query;
-    }
-
-    bool run(QSqlQuery& query)
-    {
-        if (query.exec())
-            return true;
-        damaged = damaged || isDamage(query.lastError());
-        return false;
-    }
-
-    bool run(const char* text)
-    {
-        QSqlQuery query = prepared(QString::fromLatin1(text));
-        return run(query);
-    }
-
-    std::optional<qint64> number(const char* text)
-    {
-        QSqlQuery query = prepared(QString::fromLatin1(text));
-        if (!run(query) || !query.next())
-            return std::nullopt;
-        return query.value(0).toLongLong();
-    }
-
-    // A forward walk that marks the connection damaged when the walk ends on damage.
-    bool finished(const QSqlQuery& query)
-    {
-        damaged = damaged || isDamage(query.lastError());
-        return !damaged && !query.lastError().isValid();
-    }
-};
-
 LibraryIndex::LibraryIndex(const QString& folder)
     : folder_(folder), connectionName_(nextConnectionName())
 {
@@ -172,47 +120,106 @@ bool LibraryIndex::isOpen() const
     return connection_ && connection_->database.isOpen();
 }
 
-void LibraryIndex::open()
+store::IndexAccess LibraryIndex::access() const
 {
-    if (!QDir().mkpath(folder_))
-        return;
-    if (!openFile())
-        startAfresh();
+    return access_;
 }
 
-bool LibraryIndex::openFile()
+bool LibraryIndex::reopen()
+{
+    if (access_ != store::IndexAccess::Writable) {
+        connection_.reset();
+        QSqlDatabase::removeDatabase(connectionName_);
+        open();
+    }
+    return access_ == store::IndexAccess::Writable;
+}
+
+void LibraryIndex::open()
+{
+    // A folder that cannot be made fails the opening, which says why.
+    QDir().mkpath(folder_);
+    const Opened opened = openFile(OpenMode::Write);
+    if (opened == Opened::Yes) {
+        access_ = store::IndexAccess::Writable;
+        return;
+    }
+    if (opened == Opened::Damaged) {
+        startAfresh();
+        return;
+    }
+    // A full disk or a read-only folder is no damage: the index is kept as it is and read as
+    // it is, and its writer tries again later. Read-only, SQLite still wants the log's shared
+    // memory; where that cannot be made either, the file is read as one that nothing changes,
+    // which is what it is while nobody can write it.
+    noteUnwritable(opened);
+    if (openFile(OpenMode::Read) != Opened::Yes && openFile(OpenMode::Unchanging) != Opened::Yes)
+        connection_.reset();
+}
+
+void LibraryIndex::noteUnwritable(Opened opened)
+{
+    const int failure = opened == Opened::No && connection_ ? connection_->lastFailure : 0;
+    const store::IndexAccess why = store::accessAfterFailure(filePath(), failure);
+    access_ = why == store::IndexAccess::Writable ? store::IndexAccess::Failing : why;
+}
+
+LibraryIndex::Opened LibraryIndex::openFile(OpenMode mode)
 {
     connection_.reset();
     QSqlDatabase::removeDatabase(connectionName_);
-    connection_ = std::make_unique<Connection>();
-    Connection& c = *connection_;
+    connection_ = std::make_unique<store::IndexConnection>();
+    store::IndexConnection& c = *connection_;
     c.database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    c.database.setDatabaseName(filePath());
-    if (!c.database.open())
-        return false;
+    switch (mode) {
+    case OpenMode::Write:
+        c.database.setDatabaseName(filePath());
+        break;
+    case OpenMode::Read:
+        c.database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        c.database.setDatabaseName(filePath());
+        break;
+    case OpenMode::Unchanging:
+        c.database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        c.database.setDatabaseName(QUrl::fromLocalFile(filePath()).toString(QUrl::FullyEncoded) +
+                                   QStringLiteral("?immutable=1"));
+        break;
+    }
+    const auto failed = [&c] { return c.damaged ? Opened::Damaged : Opened::No; };
+    if (!c.database.open()) {
+        c.failed(c.database.lastError());
+        return failed();
+    }
     const std::optional<qint64> application = c.number("PRAGMA application_id");
     const std::optional<qint64> version = c.number("PRAGMA user_version");
     const std::optional<qint64> tables = c.number("SELECT count(*) FROM sqlite_schema");
     if (!application || !version || !tables)
-        return false;
+        return failed();
     // Another program's database is left as it is, to be set aside.
     if (*application != ApplicationId && *tables != 0)
-        return false;
+        return Opened::Damaged;
+    // Read as it is, or not at all: an index of another version is taken up when it can be
+    // written.
+    if (mode != OpenMode::Write)
+        return *application == ApplicationId && *version == SchemaVersion ? Opened::Yes
+                                                                          : Opened::No;
     // Each demo's transaction reaches the disk at the log's checkpoints rather than at once: a
     // crash of the program loses nothing committed, a power cut at most the last demos
     // written, and neither the file's consistency.
     if (!c.run("PRAGMA journal_mode=WAL") || !c.run("PRAGMA synchronous=NORMAL") ||
         !c.run("PRAGMA foreign_keys=ON"))
-        return false;
+        return failed();
     if (*application == ApplicationId && *version == SchemaVersion)
-        return true;
-    if (!c.database.transaction())
-        return false;
-    if (*application == ApplicationId && *version == SchemaVersion - 1) {
-        for (const char* statement : Migrations)
-            if (!c.run(statement))
-                return false;
-    } else {
+        return Opened::Yes;
+    if (!c.begin())
+        return failed();
+    const bool built = [&] {
+        if (*application == ApplicationId && *version == SchemaVersion - 1) {
+            for (const char* statement : Migrations)
+                if (!c.run(statement))
+                    return false;
+            return true;
+        }
         // An index of another version: what it holds is read again.
         if (*application == ApplicationId)
             for (const char* table : {"kill_list", "player", "demo"})
@@ -221,10 +228,15 @@ bool LibraryIndex::openFile()
         for (const char* statement : Schema)
             if (!c.run(statement))
                 return false;
+        return true;
+    }();
+    if (!built) {
+        c.database.rollback();
+        return failed();
     }
     c.run(qPrintable(QStringLiteral("PRAGMA application_id=%1").arg(ApplicationId)));
     c.run(qPrintable(QStringLiteral("PRAGMA user_version=%1").arg(SchemaVersion)));
-    return c.database.commit();
+    return c.commit() ? Opened::Yes : failed();
 }
 
 void LibraryIndex::startAfresh()
@@ -240,8 +252,14 @@ void LibraryIndex::startAfresh()
         if (QFile::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix))
             QFile::remove(path + suffix);
     }
-    if (!openFile())
-        connection_.reset(); // an index that cannot be written: nothing is kept
+    const Opened opened = openFile(OpenMode::Write);
+    if (opened == Opened::Yes) {
+        access_ = store::IndexAccess::Writable;
+        return;
+    }
+    // An index that cannot be written: nothing is kept.
+    noteUnwritable(opened);
+    connection_.reset();
 }
 
 template <typename Job> bool LibraryIndex::guarded(Job job, bool retry)
@@ -249,6 +267,7 @@ template <typename Job> bool LibraryIndex::guarded(Job job, bool retry)
     for (int attempt = 0; attempt < (retry ? 2 : 1); ++attempt) {
         if (!isOpen())
             return false;
+        connection_->lastFailure = 0;
         const bool done = job(*connection_);
         if (!connection_->damaged)
             return done;
@@ -257,11 +276,27 @@ template <typename Job> bool LibraryIndex::guarded(Job job, bool retry)
     return false;
 }
 
+template <typename Job> bool LibraryIndex::changing(Job job, bool retry)
+{
+    if (access_ != store::IndexAccess::Writable)
+        return false;
+    if (guarded(job, retry))
+        return true;
+    // A write the disk refused: nothing more is written until the index is opened again.
+    if (connection_ && !connection_->damaged) {
+        const store::IndexAccess why =
+            store::accessAfterFailure(filePath(), connection_->lastFailure);
+        if (why != store::IndexAccess::Writable)
+            access_ = why;
+    }
+    return false;
+}
+
 QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
 {
     QHash<QByteArray, IndexedStamp> stamps;
     guarded(
-        [&](Connection& c) {
+        [&](store::IndexConnection& c) {
             stamps.clear();
             QSqlQuery query = c.prepared(QStringLiteral(
                 "SELECT digest, size, modified_ns, inode, changed_ns, reader FROM demo"));
@@ -281,9 +316,9 @@ QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
 
 bool LibraryIndex::write(const IndexedDemo& demo)
 {
-    return guarded(
-        [&](Connection& c) {
-            if (!c.database.transaction())
+    return changing(
+        [&](store::IndexConnection& c) {
+            if (!c.begin())
                 return false;
             const bool written = [&] {
                 QSqlQuery removal = c.prepared(QStringLiteral("DELETE FROM demo WHERE digest=?"));
@@ -384,7 +419,7 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                 kills.addBindValue(packed.kills);
                 return c.run(kills);
             }();
-            if (written && c.database.commit())
+            if (written && c.commit())
                 return true;
             c.database.rollback();
             return false;
@@ -394,9 +429,9 @@ bool LibraryIndex::write(const IndexedDemo& demo)
 
 bool LibraryIndex::remove(const QList<QByteArray>& digests)
 {
-    return guarded(
-        [&](Connection& c) {
-            if (!c.database.transaction())
+    return changing(
+        [&](store::IndexConnection& c) {
+            if (!c.begin())
                 return false;
             QSqlQuery removal = c.prepared(QStringLiteral("DELETE FROM demo WHERE digest=?"));
             for (const QByteArray& digest : digests) {
@@ -406,7 +441,7 @@ bool LibraryIndex::remove(const QList<QByteArray>& digests)
                     return false;
                 }
             }
-            return c.database.commit();
+            return c.commit();
         },
         false);
 }
@@ -415,7 +450,7 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
 {
     std::optional<IndexedDemo> found;
     guarded(
-        [&](Connection& c) {
+        [&](store::IndexConnection& c) {
             found.reset();
             QSqlQuery demo = c.prepared(
                 QStringLiteral("SELECT id, size, modified_ns, inode, changed_ns, events_error,"
@@ -496,7 +531,7 @@ void LibraryIndex::readSearchFacts(
     const std::function<void(const QByteArray& digest, DemoSearchFacts facts)>& take)
 {
     guarded(
-        [&](Connection& c) {
+        [&](store::IndexConnection& c) {
             // Both walks go in the order of the demos' numbers: the players of each demo
             // follow one another.
             QSqlQuery demos = c.prepared(QStringLiteral(
@@ -547,7 +582,7 @@ void LibraryIndex::readDetails(
     const std::function<void(const QByteArray& digest, DemoDetails details)>& take)
 {
     guarded(
-        [&](Connection& c) {
+        [&](store::IndexConnection& c) {
             QSqlQuery demos = c.prepared(
                 QStringLiteral("SELECT id, digest, %1 FROM demo ORDER BY id").arg(DetailsColumns));
             QSqlQuery players = c.prepared(

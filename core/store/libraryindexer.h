@@ -4,6 +4,7 @@
 #include "core/demo/demoevents.h"
 #include "core/library/filestamp.h"
 #include "core/search/librarysearch.h"
+#include "core/store/indexconnection.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,6 +68,10 @@ signals:
     void demoIndexed(const QByteArray& path, const krellix::DemoSearchFacts& facts);
     // Every demo of the last list is indexed.
     void finished();
+    // The index can no longer be written, or can again. One that cannot be written (a full
+    // disk, a read-only folder) is searched as it is, no demo is read for it, and it is tried
+    // again at every list and every minute.
+    void accessChanged(krellix::store::IndexAccess access);
     // What was indexed of these demos (by digest) is of a file that changed since: it no
     // longer tells what they hold. Comes before they are read again.
     void outdated(const QList<QByteArray>& digests);
