@@ -23,6 +23,12 @@ QString RefusingDialogs::openFile(const OpenFileRequest&)
     return {};
 }
 
+ChoiceAnswer RefusingDialogs::askChoice(const ChoiceRequest&)
+{
+    asked = true;
+    return {};
+}
+
 int RefusingDialogs::showMessage(const Message&)
 {
     asked = true;

@@ -3,6 +3,7 @@
 #include "core/messagetexts.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -60,6 +61,23 @@ enum OpenFileFlag : int
     OFN_FILEMUSTEXIST = 0x1000
 };
 
+// A question answered by one of several buttons of its own, with a box the user may tick to
+// have the answer kept ("do this every time"). Escape cancels.
+struct ChoiceRequest
+{
+    QString text;
+    QString title;
+    QStringList choices; // the buttons' captions, the first the default
+    QString cancel;      // the caption of the button that cancels
+    QString keepChoice;  // the box's caption; empty for none
+};
+
+struct ChoiceAnswer
+{
+    int choice = -1; // in ChoiceRequest::choices; -1 when cancelled
+    bool kept = false;
+};
+
 // Progress of a long shell operation; advance() answers false once the user cancelled.
 class Progress
 {
@@ -92,6 +110,8 @@ public:
 
     // The chosen file's full path; the empty text on cancel.
     virtual QString openFile(const OpenFileRequest& request) = 0;
+
+    virtual ChoiceAnswer askChoice(const ChoiceRequest& request) = 0;
 
     // A progress display for an operation of `total` units that shows itself only when the
     // operation takes longer than half a second.

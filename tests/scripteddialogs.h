@@ -23,6 +23,11 @@ public:
     void answerInput(const QString& text) { answers_.push_back(InputAnswer{text}); }
     void answerFolder(std::optional<QString> folder) { answers_.push_back(FolderAnswer{folder}); }
     void answerOpenFile(const QString& path) { answers_.push_back(OpenFileAnswer{path}); }
+    // The button `choice` of a choice question (-1 cancels), the box ticked when `kept`.
+    void answerChoice(int choice, bool kept = false)
+    {
+        answers_.push_back(ChoiceAnswer{choice, kept});
+    }
     // The progress display reports a cancel once `units` units were done.
     void cancelProgressAt(qint64 units) { cancelProgressAt_ = units; }
     // The last text a progress display showed above its bar.
@@ -35,6 +40,7 @@ public:
     const QList<QString>& inputDefaults() const { return inputDefaults_; }
     const QList<FolderBrowseRequest>& folderRequests() const { return folderRequests_; }
     const QList<OpenFileRequest>& openFileRequests() const { return openFileRequests_; }
+    const QList<ChoiceRequest>& choiceRequests() const { return choiceRequests_; }
     int progressCount() const { return progressCount_; }
     bool allAnswered() const { return answers_.empty(); }
 
@@ -42,6 +48,7 @@ public:
                      const QString& defaultText) override;
     std::optional<QString> browseForFolder(const FolderBrowseRequest& request) override;
     QString openFile(const OpenFileRequest& request) override;
+    ChoiceAnswer askChoice(const ChoiceRequest& request) override;
     std::unique_ptr<Progress> beginProgress(const QString& title, qint64 total) override;
 
 protected:
@@ -64,7 +71,8 @@ private:
     {
         QString path;
     };
-    using Answer = std::variant<MessageAnswer, InputAnswer, FolderAnswer, OpenFileAnswer>;
+    using Answer =
+        std::variant<MessageAnswer, InputAnswer, FolderAnswer, OpenFileAnswer, ChoiceAnswer>;
 
     template <typename T> const T* next(const char* what, const QString& detail);
 
@@ -74,6 +82,7 @@ private:
     QList<QString> inputPrompts_, inputTitles_, inputDefaults_;
     QList<FolderBrowseRequest> folderRequests_;
     QList<OpenFileRequest> openFileRequests_;
+    QList<ChoiceRequest> choiceRequests_;
     qint64 cancelProgressAt_ = -1;
     QString progressLabel_;
     int progressCount_ = 0;
