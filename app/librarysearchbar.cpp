@@ -177,6 +177,13 @@ bool LibrarySearchBar::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void LibrarySearchBar::clearSearch()
+{
+    txtSearch->clear();
+    if (!pinned_ && !txtSearch->hasFocus())
+        hide();
+}
+
 void LibrarySearchBar::clearAndLeave()
 {
     txtSearch->clear();

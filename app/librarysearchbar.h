@@ -41,6 +41,8 @@ public:
     // Shows the box and puts the focus in it.
     void startSearch();
     bool isSearching() const;
+    // Empties the box: the tree shows every demo again.
+    void clearSearch();
     void setIndexingPaused(bool paused);
 
 signals:

@@ -43,6 +43,11 @@ struct HeldTexts
     // An index that cannot be written, searched as it is (%1 of %2 demos indexed): its folder
     // is read-only, its disk full, or the system refuses it.
     QString itmIndexReadOnly, itmIndexDiskFull, itmIndexFailing;
+    // A demo handed to Krellix (%1 its path): what is wrong with it, or the question whether
+    // to copy or move one from elsewhere into the demo folder (%2), its buttons and the box
+    // that keeps the answer.
+    QString itmOpenDemo, errOpenMissing, errOpenFolder, errOpenNotDemo, errOpenUnreadable,
+        itmTakeIn, itmTakeInCopy, itmTakeInMove, itmTakeInCancel, itmTakeInKeep, errTakeIn;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

@@ -24,6 +24,8 @@ void WindowWorld::TearDown()
 FrmMain::LoadResult WindowWorld::start()
 {
     window_ = std::make_unique<FrmMain>(programDir(), dialogs);
+    if (!startFile.isEmpty() || askAgain)
+        window_->setStartFile(startFile, askAgain);
     const FrmMain::LoadResult result = window_->Form_Load();
     if (result == FrmMain::LoadResult::Running) {
         window_->show();
