@@ -241,6 +241,7 @@ void LibraryIndexer::Shared::write()
     QHash<QByteArray, IndexedStamp> stamps = index.stamps();
     tellAccess(index.access());
     QList<QByteArray> paths; // the last list taken up
+    bool closing = false;
     for (;;) {
         std::unique_lock lock(mutex);
         const auto ready = [&] { return writerStop || newList || !toWrite.empty(); };
@@ -251,6 +252,13 @@ void LibraryIndexer::Shared::write()
             if (reopen(index, stamps))
                 takeUp(index, stamps, paths, {});
             continue;
+        }
+        // The program is ending and waits for what is left: the demos read, and the log's
+        // checkpoint when the index closes. In the disk's idle class those would wait behind
+        // any other program's reading, for seconds on a busy disk.
+        if (writerStop && !closing) {
+            closing = true;
+            moveThisThreadToUsualDiskPriority();
         }
         if (!toWrite.empty()) {
             Written written = std::move(toWrite.front());
