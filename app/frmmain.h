@@ -112,6 +112,8 @@ private:
     bool handStartFileOver();
     // The running instance takes the files of later starts; its own is opened soon.
     void serveSecondStarts();
+    // Opens a file handed over once the user is not in the middle of something.
+    void openWhenFree(const QString& path);
     // The name the demo at `path` has in the demo folder once copied or moved there; empty
     // when the user cancelled or it could not be.
     QString takeIntoDemoFolder(const QString& path);

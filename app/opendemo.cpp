@@ -9,6 +9,7 @@
 #include "sys/fileops.h"
 #include "toolkit/treeview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
@@ -32,6 +33,9 @@ const QByteArray OpenWord = "open";
 
 // The window's least size when it opens a demo: the panel shows the demo's events.
 const QSize OpenedGrowth(400, 300);
+// How often a file handed over while the user is busy (a question open, a name being
+// edited) is tried again.
+constexpr int BusyRetryMs = 250;
 
 } // namespace
 
@@ -54,10 +58,22 @@ void FrmMain::serveSecondStarts()
     channel_.listen();
     connect(&channel_, &InstanceChannel::received, this, [this](const QList<QByteArray>& words) {
         if (words.size() >= 2 && words[0] == OpenWord)
-            openDemoFile(decodeSystemText(words[1]));
+            openWhenFree(decodeSystemText(words[1]));
     });
     if (!startFile_.isEmpty())
         QTimer::singleShot(0, this, [this] { openDemoFile(startFile_); });
+}
+
+void FrmMain::openWhenFree(const QString& path)
+{
+    // A question of its own, or a tree rebuilt under a name being edited, would upset what
+    // the user is doing: the file waits until that is done.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        tvwDemos->isEditingLabel()) {
+        QTimer::singleShot(BusyRetryMs, this, [this, path] { openWhenFree(path); });
+        return;
+    }
+    openDemoFile(path);
 }
 
 void FrmMain::openDemoFile(const QString& path)

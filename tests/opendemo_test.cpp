@@ -1,6 +1,7 @@
 #include "tests/demowriter.h"
 #include "tests/windowfixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -127,7 +128,7 @@ TEST_F(OpenDemo, ADemoFromElsewhereIsCopiedOrMovedAsAnsweredAndTheAnswerKept)
             EXPECT_TRUE(shows(QString::fromLatin1(m.name))) << shown();
             EXPECT_EQ(readFile(demoDir() + u'/' + QLatin1String(m.name)), bytes);
         } else {
-            QTest::qWait(100);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.allAnswered(); }));
             EXPECT_TRUE(current().isEmpty());
             EXPECT_FALSE(exists(demoDir() + u'/' + QLatin1String(m.name)));
         }
@@ -177,10 +178,15 @@ TEST_F(OpenDemo, WhatIsNoDemoGetsAMessageAndKrellixStartsAsUsual)
 }
 
 // Another start with a file, in this process or as a program of its own, hands it to the
-// running window and ends without a word; one without a file is refused as before.
+// running window and ends without a word; the window shows it once the user is done with
+// what they were doing.
 TEST_F(OpenDemo, ASecondStartHandsItsFileToTheRunningWindow)
 {
+    createFile(demoDir() + "/cup/semi.dm_84", recording("radar"));
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    clickNode("cup/semi.dm_84");
+    pressKeyOnTree(Qt::Key_F2);
+    ASSERT_TRUE(tree()->isEditingLabel());
     {
         ScriptedDialogs silent;
         FrmMain second(programDir(), silent);
@@ -188,9 +194,12 @@ TEST_F(OpenDemo, ASecondStartHandsItsFileToTheRunningWindow)
         EXPECT_EQ(second.Form_Load(), FrmMain::LoadResult::HandedOver);
         EXPECT_TRUE(silent.messages().isEmpty());
     }
+    QTest::qWait(400);
+    EXPECT_TRUE(tree()->isEditingLabel()) << "the rename was cut short";
+    EXPECT_EQ(current(), QStringLiteral("cup/semi.dm_84"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(shows("cup/final.dm_84")) << shown();
 
-    const QString other = createFile(demoDir() + "/cup/semi.dm_84", recording("radar"));
     QProcess program;
     program.setWorkingDirectory(demoDir());
     program.start(QStringLiteral(KRELLIX_PROGRAM), {QStringLiteral("cup/semi.dm_84")});
