@@ -26,7 +26,7 @@ constexpr qint32 NoteBytes = 2048;
 constexpr qsizetype NoteLineLength = 100;
 
 // The mod that recorded the demo: its own name, else the folder the server ran.
-QString modOf(const DemoDetails& details)
+QString modOf(const demo::DemoDetails& details)
 {
     return details.gameName.isEmpty() ? details.modFolder : details.gameName;
 }
@@ -50,14 +50,14 @@ QStringList noteHead(const QString& notePath)
 }
 
 // One line for each team that has players: the team's label and its players' names.
-QStringList teamLines(const QList<DemoPlayer>& players, const HeldTexts& texts)
+QStringList teamLines(const QList<demo::DemoPlayer>& players, const HeldTexts& texts)
 {
     QStringList axis, allies, spectators, others;
-    for (const DemoPlayer& player : players) {
-        QStringList& team = player.team == AxisTeam        ? axis
-                            : player.team == AlliesTeam    ? allies
-                            : player.team == SpectatorTeam ? spectators
-                                                           : others;
+    for (const demo::DemoPlayer& player : players) {
+        QStringList& team = player.team == demo::AxisTeam        ? axis
+                            : player.team == demo::AlliesTeam    ? allies
+                            : player.team == demo::SpectatorTeam ? spectators
+                                                                 : others;
         team.append(withoutColourCodes(player.name));
     }
     QStringList lines;
@@ -75,12 +75,12 @@ QStringList teamLines(const QList<DemoPlayer>& players, const HeldTexts& texts)
 // shows even before its first layout, when the window is not shown yet.
 QList<qint32> demosInReadingOrder(const TreeView& tree)
 {
-    const DemoLibrary& library = tree.library();
+    const library::DemoLibrary& library = tree.library();
     std::vector<bool> queued(std::size_t(library.size()), false);
     QList<qint32> demos;
     const auto queue = [&](qint32 entry) {
         if (entry >= 0 && !queued[std::size_t(entry)] &&
-            library.at(entry).kind == LibraryEntry::Kind::Demo &&
+            library.at(entry).kind == library::LibraryEntry::Kind::Demo &&
             !tree.demoModel()->detailsOf(entry)) {
             queued[std::size_t(entry)] = true;
             demos.append(entry);
@@ -99,15 +99,15 @@ QList<qint32> demosInReadingOrder(const TreeView& tree)
 
 DemoDetailsView::DemoDetailsView(QWidget& window, TreeView& tree, const HeldTexts& texts)
     : window_(window), tree_(tree), texts_(texts),
-      loader_(std::make_unique<DetailsLoader>(detailsCacheFolder()))
+      loader_(std::make_unique<store::DetailsLoader>(store::detailsCacheFolder()))
 {
-    connect(loader_.get(), &DetailsLoader::detailsRead, this,
-            [this](qint32 entry, const SharedDetails& details) {
+    connect(loader_.get(), &store::DetailsLoader::detailsRead, this,
+            [this](qint32 entry, const demo::SharedDetails& details) {
                 tree_.demoModel()->setDetails(entry, details);
                 emit detailsRead(entry, details);
             });
     tree_.demoModel()->setToolTipText(
-        [this](qint32 entry, const DemoDetails& details) { return toolTip(entry, details); });
+        [this](qint32 entry, const demo::DemoDetails& details) { return toolTip(entry, details); });
 }
 
 DemoDetailsView::~DemoDetailsView()
@@ -129,7 +129,7 @@ void DemoDetailsView::readListed()
         {texts_.itmName, texts_.itmMap, texts_.itmLength, texts_.itmPlayers, texts_.itmRecordedAt});
     // The workers make the paths from their own copy of the library, which costs nothing.
     loader_->read(demosInReadingOrder(tree_), [library = tree_.library()](qint32 entry) {
-        return encodeSystemText(library.filePath(entry));
+        return platform::encodeSystemText(library.filePath(entry));
     });
 }
 
@@ -137,16 +137,16 @@ void DemoDetailsView::forgetChangedFilesWithOtherNames()
 {
     // The folder watch does not see a demo written through another of its names, and the
     // listing that a rescan took over keeps its details: such demos are read again.
-    const DemoLibrary& library = tree_.library();
+    const library::DemoLibrary& library = tree_.library();
     const QString prefix = library.folder() + u'/';
     for (const QByteArray& path : loader_->takeChangedFilesWithOtherNames()) {
-        const QString filePath = decodeSystemText(path);
+        const QString filePath = platform::decodeSystemText(path);
         if (filePath.startsWith(prefix))
             tree_.demoModel()->forgetDetails(library.findExact(filePath.sliced(prefix.size())));
     }
 }
 
-QString DemoDetailsView::toolTip(qint32 entry, const DemoDetails& details) const
+QString DemoDetailsView::toolTip(qint32 entry, const demo::DemoDetails& details) const
 {
     QStringList lines = {
         labelled(texts_.itmMap, details.map),
@@ -159,7 +159,7 @@ QString DemoDetailsView::toolTip(qint32 entry, const DemoDetails& details) const
     lines << teamLines(details.players, texts_);
     lines.append(labelled(texts_.itmRecordedAt, recordedAtText(details.recordedAt)));
 
-    const DemoLibrary& library = tree_.library();
+    const library::DemoLibrary& library = tree_.library();
     if (library.hasNoteText(entry)) {
         if (const QStringList note = noteHead(library.notePath(entry)); !note.isEmpty())
             lines << QString() << note;
@@ -171,7 +171,7 @@ QString DemoDetailsView::toolTip(qint32 entry, const DemoDetails& details) const
 
 void DemoDetailsView::restoreWindowState()
 {
-    const QSettings settings(windowSettingsFile(), QSettings::IniFormat);
+    const QSettings settings(game::windowSettingsFile(), QSettings::IniFormat);
     QSize size = settings.value(QStringLiteral("Window/size")).toSize();
     if (size.isValid()) {
         if (window_.screen())
@@ -187,7 +187,7 @@ void DemoDetailsView::restoreWindowState()
 
 void DemoDetailsView::saveWindowState() const
 {
-    QSettings settings(windowSettingsFile(), QSettings::IniFormat);
+    QSettings settings(game::windowSettingsFile(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Window/size"), window_.size());
     settings.setValue(QStringLiteral("Details/sortColumn"), tree_.demoSortColumn());
     settings.setValue(QStringLiteral("Details/sortOrder"), int(tree_.demoSortOrder()));
@@ -195,11 +195,11 @@ void DemoDetailsView::saveWindowState() const
 
 QString DemoDetailsView::otherModOf(qint32 entry) const
 {
-    const DemoDetails* details = entry >= 0 ? tree_.demoModel()->detailsOf(entry) : nullptr;
+    const demo::DemoDetails* details = entry >= 0 ? tree_.demoModel()->detailsOf(entry) : nullptr;
     if (!details || !details->known)
         return {};
     const QString mod = modOf(*details);
-    return mod.compare(ModFolderName, Qt::CaseInsensitive) == 0 ? QString() : mod;
+    return mod.compare(game::ModFolderName, Qt::CaseInsensitive) == 0 ? QString() : mod;
 }
 
 } // namespace krellix

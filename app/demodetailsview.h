@@ -11,7 +11,9 @@ class QWidget;
 
 namespace krellix {
 
+namespace store {
 class DetailsLoader;
+}
 class TreeView;
 
 // The details of the tree's demos: their reading in the background after every listing, the
@@ -40,16 +42,16 @@ public:
 
 signals:
     // A demo's details reached the tree.
-    void detailsRead(qint32 entry, const krellix::SharedDetails& details);
+    void detailsRead(qint32 entry, const krellix::demo::SharedDetails& details);
 
 private:
     void forgetChangedFilesWithOtherNames();
-    QString toolTip(qint32 entry, const DemoDetails& details) const;
+    QString toolTip(qint32 entry, const demo::DemoDetails& details) const;
 
     QWidget& window_;
     TreeView& tree_;
     const HeldTexts& texts_;
-    std::unique_ptr<DetailsLoader> loader_;
+    std::unique_ptr<store::DetailsLoader> loader_;
 };
 
 } // namespace krellix

@@ -22,7 +22,7 @@ void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
     // details still being read belong to the old listing.
     CurrentNode_ = TreeNode();
     detailsView_->cancel();
-    DemoFolder_ = demoFolderOf(DemoRoot_);
+    DemoFolder_ = library::demoFolderOf(DemoRoot_);
     tvwDemos->setEmptyText(texts_.itmNoDemos.arg(DemoFolder_));
     // One model reset: the tree keeps its place in the window and the keyboard focus.
     tvwDemos->setLibrary(scanDemoFolder());
@@ -32,7 +32,7 @@ void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
     barLibrarySearch->listed();
 }
 
-DemoLibrary FrmMain::scanDemoFolder() const
+library::DemoLibrary FrmMain::scanDemoFolder() const
 {
     // A link to a large part of the file system makes a long scan: the user sees it going
     // and may end it, keeping what was found.
@@ -43,9 +43,9 @@ DemoLibrary FrmMain::scanDemoFolder() const
         progress->setLabelText(texts_.itmScanCount.arg(folders).arg(demos));
         return progress->advance(folders + demos);
     };
-    const DemoLibrary& earlier = tvwDemos->library();
-    return DemoLibrary::scan(DemoFolder_, shown,
-                             earlier.folder() == DemoFolder_ ? &earlier : nullptr);
+    const library::DemoLibrary& earlier = tvwDemos->library();
+    return library::DemoLibrary::scan(DemoFolder_, shown,
+                                      earlier.folder() == DemoFolder_ ? &earlier : nullptr);
 }
 
 bool FrmMain::IsDemoNode(const TreeNode& node) const

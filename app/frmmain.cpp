@@ -98,7 +98,8 @@ struct CheckSpec
 FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      locations_(fileLocations(programDir, desktopLanguages(QLocale::system().uiLanguages()))),
+      locations_(
+          game::fileLocations(programDir, game::desktopLanguages(QLocale::system().uiLanguages()))),
       dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("FrmMain"));
@@ -301,7 +302,7 @@ void FrmMain::createStartButton()
 void FrmMain::createEventsPanel()
 {
     // Shown only in the enlarged window, below the tree; it follows the tree's current item.
-    pnlDemoEvents = new DemoEventsPanel(windowSettingsFile(), this);
+    pnlDemoEvents = new DemoEventsPanel(game::windowSettingsFile(), this);
     pnlDemoEvents->hide();
     connect(tvwDemos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         const TreeNode node = tvwDemos->selectedNode();
@@ -316,8 +317,8 @@ void FrmMain::createSearchBar()
 {
     // Above the tree in the enlarged window; at the start size over the tree's last line, and
     // only while searching.
-    barLibrarySearch =
-        new LibrarySearchBar(*tvwDemos, detailsCacheFolder(), windowSettingsFile(), this);
+    barLibrarySearch = new LibrarySearchBar(*tvwDemos, store::detailsCacheFolder(),
+                                            game::windowSettingsFile(), this);
     barLibrarySearch->hide();
     connect(detailsView_.get(), &DemoDetailsView::detailsRead, barLibrarySearch,
             &LibrarySearchBar::detailsRead);

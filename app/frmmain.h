@@ -56,7 +56,7 @@ public:
     // State the commands work on.
     TreeNode CurrentNode() const { return CurrentNode_; }
     QString GamePath() const { return GamePath_; }
-    const GameInstall& Game() const { return game_; }
+    const game::GameInstall& Game() const { return game_; }
     QString DemoFolder() const { return DemoFolder_; }
     QString ConfigHeader() const { return ConfigHeader_; }
     QString ConfigFilePath() const { return ConfigFilePath_; }
@@ -105,7 +105,7 @@ private:
     // Demo tree (demotree.cpp).
     void SetDemoRoot(const QString& root);
     // Lists the demo folder; a long listing shows its progress and may be cancelled.
-    DemoLibrary scanDemoFolder() const;
+    library::DemoLibrary scanDemoFolder() const;
     bool IsDemoNode(const TreeNode& node) const;
     QString itemFullPath(const TreeNode& node) const;
 
@@ -157,8 +157,8 @@ private:
     // when not.
     QString launchableDemo();
     // The options of the launch; none when the chosen config could not be read.
-    std::optional<LaunchSettings> launchSettings(const QString& relativePath);
-    bool writeTempConfig(const LaunchSettings& settings);
+    std::optional<game::LaunchSettings> launchSettings(const QString& relativePath);
+    bool writeTempConfig(const game::LaunchSettings& settings);
     // The game's process id, or 0 when it did not start.
     qint64 startGame();
     // False when the user chose not to play a demo that another mod recorded.
@@ -166,7 +166,7 @@ private:
     void DeleteTempConfig();
     void Form_Unload(int& Cancel);
 
-    const FileLocations locations_;
+    const game::FileLocations locations_;
     Dialogs& dialogs_;
     SingleInstance instance_;
     HeldTexts texts_;
@@ -174,7 +174,7 @@ private:
 
     QString ConfigHeader_;
     QString GamePath_;
-    GameInstall game_; // the game GamePath_ holds
+    game::GameInstall game_; // the game GamePath_ holds
     QString DemoRoot_;
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;

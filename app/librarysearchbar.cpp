@@ -45,22 +45,22 @@ LibrarySearchBar::LibrarySearchBar(TreeView& tree, const QString& indexFolder,
     createControls();
     // The window goes with the program: its end must not wait for readers at idle priority.
     indexer_.abandonReadings();
-    indexer_.tellIndexed([this](const QByteArray& digest, const DemoSearchFacts& facts) {
+    indexer_.tellIndexed([this](const QByteArray& digest, const search::DemoSearchFacts& facts) {
         finder_.knowIndexed(digest, facts);
     });
-    connect(&indexer_, &LibraryIndexer::demoIndexed, this,
-            [this](const QByteArray& path, const DemoSearchFacts& facts) {
-                finder_.knowIndexed(pathDigest(path), facts);
+    connect(&indexer_, &store::LibraryIndexer::demoIndexed, this,
+            [this](const QByteArray& path, const search::DemoSearchFacts& facts) {
+                finder_.knowIndexed(library::pathDigest(path), facts);
             });
-    connect(&indexer_, &LibraryIndexer::progress, this, [this](int done, int total) {
+    connect(&indexer_, &store::LibraryIndexer::progress, this, [this](int done, int total) {
         showProgress(done, total);
         searchAgainSoon();
     });
-    connect(&indexer_, &LibraryIndexer::finished, this, [this] {
+    connect(&indexer_, &store::LibraryIndexer::finished, this, [this] {
         showProgress(indexedTotal_, indexedTotal_);
         search();
     });
-    connect(&finder_, &LibraryFinder::listed, this, &LibrarySearchBar::search);
+    connect(&finder_, &search::LibraryFinder::listed, this, &LibrarySearchBar::search);
     setIndexingPaused(QSettings(settingsPath_, QSettings::IniFormat).value(PausedKey).toBool());
 }
 
@@ -116,7 +116,7 @@ void LibrarySearchBar::listed()
     finder_.list(tree_.library());
 }
 
-void LibrarySearchBar::detailsRead(qint32 entry, const SharedDetails& details)
+void LibrarySearchBar::detailsRead(qint32 entry, const demo::SharedDetails& details)
 {
     finder_.knowDetails(tree_.library(), entry, details);
 }
@@ -181,7 +181,7 @@ void LibrarySearchBar::clearAndLeave()
 void LibrarySearchBar::search()
 {
     sinceSearch_.restart();
-    const SearchQuery query = parseSearchQuery(txtSearch->text());
+    const search::SearchQuery query = search::parseSearchQuery(txtSearch->text());
     if (query.isEmpty()) {
         lblSearchCount->clear();
         if (tree_.isNarrowed()) {
@@ -194,7 +194,7 @@ void LibrarySearchBar::search()
     // A listing being taken up is searched once it is searchable (LibraryFinder::listed).
     if (!finder_.isListed())
         return;
-    const LibraryMatches matches = finder_.find(query);
+    const search::LibraryMatches matches = finder_.find(query);
     showCount(matches, query.ignored);
     if (tree_.isNarrowed() && matches.demos == shown_)
         return;
@@ -208,11 +208,12 @@ void LibrarySearchBar::searchAgainSoon()
     if (sinceSearch_.isValid() && sinceSearch_.elapsed() < SearchAgainAfterMs)
         return;
     // A new search would end a rename in place.
-    if (!tree_.isEditingLabel() && !parseSearchQuery(txtSearch->text()).isEmpty())
+    if (!tree_.isEditingLabel() && !search::parseSearchQuery(txtSearch->text()).isEmpty())
         search();
 }
 
-void LibrarySearchBar::showCount(const LibraryMatches& matches, const QStringList& notUnderstood)
+void LibrarySearchBar::showCount(const search::LibraryMatches& matches,
+                                 const QStringList& notUnderstood)
 {
     QString count = texts_.itmSearchCount.arg(number(matches.found), number(matches.listed));
     if (matches.notIndexed > 0)

@@ -34,7 +34,7 @@ public:
     // The tree shows a new listing of the demo folder: search it and index it.
     void listed();
     // A demo's details were read: the search knows them until the demo is indexed.
-    void detailsRead(qint32 entry, const SharedDetails& details);
+    void detailsRead(qint32 entry, const demo::SharedDetails& details);
 
     // Shown for good (the enlarged window) or only while searching.
     void setPinned(bool pinned);
@@ -57,7 +57,7 @@ private:
     void search();
     // Searches again when the index learnt enough since the last search.
     void searchAgainSoon();
-    void showCount(const LibraryMatches& matches, const QStringList& notUnderstood);
+    void showCount(const search::LibraryMatches& matches, const QStringList& notUnderstood);
     void showProgress(int done, int total);
     void clearAndLeave();
 
@@ -65,8 +65,8 @@ private:
     const QString settingsPath_;
     HeldTexts texts_;
     // Destroyed after the indexer, whose thread tells it what the index holds.
-    LibraryFinder finder_;
-    LibraryIndexer indexer_;
+    search::LibraryFinder finder_;
+    store::LibraryIndexer indexer_;
     QLineEdit* txtSearch = nullptr;
     QLabel* lblSearchCount = nullptr;
     QLabel* lblIndexing = nullptr;

@@ -108,11 +108,11 @@ qint64 diskReadBytes()
 qint64 readLibrary(const QString& cacheFolder)
 {
     qint64 known = 0;
-    DetailsLoader loader(cacheFolder);
-    QObject::connect(&loader, &DetailsLoader::detailsRead,
-                     [&](qint32, const SharedDetails& details) { known += details->known; });
+    store::DetailsLoader loader(cacheFolder);
+    QObject::connect(&loader, &store::DetailsLoader::detailsRead,
+                     [&](qint32, const demo::SharedDetails& details) { known += details->known; });
     QEventLoop loop;
-    QObject::connect(&loader, &DetailsLoader::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&loader, &store::DetailsLoader::finished, &loop, &QEventLoop::quit);
     const QList<QByteArray>& paths = library().paths();
     QList<qint32> items(paths.size());
     std::iota(items.begin(), items.end(), 0);
@@ -147,7 +147,7 @@ BENCHMARK(BM_ReadColdLibrary)->Iterations(5)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char** argv)
 {
-    krellix::tuneAllocator(); // as the program runs its readers
+    krellix::platform::tuneAllocator(); // as the program runs its readers
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -107,14 +107,14 @@ struct RunFigures
 RunFigures readLibrary(const QString& cacheFolder)
 {
     RunFigures figures;
-    DetailsLoader loader(cacheFolder);
-    QObject::connect(&loader, &DetailsLoader::detailsRead,
-                     [&](qint32, const SharedDetails& details) {
+    store::DetailsLoader loader(cacheFolder);
+    QObject::connect(&loader, &store::DetailsLoader::detailsRead,
+                     [&](qint32, const demo::SharedDetails& details) {
                          ++figures.delivered;
                          figures.known += details->known;
                      });
     QEventLoop loop;
-    QObject::connect(&loader, &DetailsLoader::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&loader, &store::DetailsLoader::finished, &loop, &QEventLoop::quit);
 
     QElapsedTimer clock;
     qint64 lastTickNs = 0;
@@ -183,9 +183,9 @@ BENCHMARK(BM_ReadWithWarmCache)->Iterations(3)->Unit(benchmark::kMillisecond)->U
 // one status call each, on the window's thread. Here all 20,000 are such demos, unchanged.
 void BM_CheckFilesWithOtherNames(benchmark::State& state)
 {
-    FilesWithOtherNames files;
+    store::FilesWithOtherNames files;
     for (const QByteArray& path : library().paths()) {
-        DetailsKey key = *detailsKeyOf(path);
+        store::DetailsKey key = *store::detailsKeyOf(path);
         key.hasOtherNames = true;
         files.remember(key);
     }
@@ -202,7 +202,7 @@ BENCHMARK(BM_CheckFilesWithOtherNames)->Iterations(5)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    krellix::tuneAllocator(); // as the program runs its readers
+    krellix::platform::tuneAllocator(); // as the program runs its readers
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

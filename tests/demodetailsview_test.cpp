@@ -413,14 +413,14 @@ TEST_F(DemoDetailsView, ModelPassesTheItemModelTester)
         createFile(demoDir() + u'/' + path, "demo");
     DemoTreeModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.reset(DemoLibrary::scan(demoDir()));
+    model.reset(library::DemoLibrary::scan(demoDir()));
     model.sort(PlayersColumn, Qt::DescendingOrder);
     const QHash<QString, int> players = {{"a.dm_84", 5}, {"b.dm_84", 1}, {"c.dm_84", 3}};
     for (qint32 entry = 0; entry < model.library().size(); ++entry) {
-        DemoDetails details;
+        demo::DemoDetails details;
         details.known = true;
         details.players.resize(players.value(model.library().name(entry), 2));
-        model.setDetails(entry, std::make_shared<const DemoDetails>(details));
+        model.setDetails(entry, std::make_shared<const demo::DemoDetails>(details));
     }
     model.sort(PlayersColumn, Qt::DescendingOrder);
     const QModelIndex sub = model.index(0, NameColumn);
@@ -430,7 +430,7 @@ TEST_F(DemoDetailsView, ModelPassesTheItemModelTester)
     EXPECT_EQ(model.index(1, PlayersColumn, sub).data().toString(), "3");
     model.sort(-1);
     EXPECT_EQ(model.index(1, NameColumn, sub).data().toString(), "b.dm_84");
-    model.reset(DemoLibrary::scan(demoDir()));
+    model.reset(library::DemoLibrary::scan(demoDir()));
     EXPECT_EQ(model.detailsOf(0), nullptr);
 }
 

@@ -89,7 +89,7 @@ TEST_F(FileLocationsWorld, PortableBesideTheProgramElseTheUsersConfigAndTheInsta
             QFile::setPermissions(bin(), QFile::ReadOwner | QFile::ExeOwner);
         }
 
-        const FileLocations found = fileLocations(bin(), c.uiLanguages);
+        const game::FileLocations found = game::fileLocations(bin(), c.uiLanguages);
         const QString languages[] = {bin() + "/language.lng", userConfig() + "/language.lng",
                                      share() + "/english.lng", share() + "/french.lng",
                                      userConfig() + "/language.lng"};
@@ -132,7 +132,7 @@ TEST(DesktopLanguages, TheCLocaleMeansEnglish)
             else
                 qunsetenv(variables[i]);
         }
-        EXPECT_EQ(desktopLanguages(fromLanguage), c.english ? QStringList() : fromLanguage);
+        EXPECT_EQ(game::desktopLanguages(fromLanguage), c.english ? QStringList() : fromLanguage);
     }
     for (int i = 0; i < 3; ++i) {
         if (saved[i].isNull())

@@ -7,9 +7,9 @@ namespace krellix {
 
 namespace {
 
-QString kindText(const Highlight& highlight, const HighlightsModel::Words& words)
+QString kindText(const demo::Highlight& highlight, const HighlightsModel::Words& words)
 {
-    if (highlight.kind == HighlightKind::Spree)
+    if (highlight.kind == demo::HighlightKind::Spree)
         return words.spree.arg(highlight.kills());
     switch (highlight.kills()) {
     case 3:
@@ -21,7 +21,7 @@ QString kindText(const Highlight& highlight, const HighlightsModel::Words& words
     }
 }
 
-QString weaponsText(const Highlight& highlight, const DemoEvents& events)
+QString weaponsText(const demo::Highlight& highlight, const demo::DemoEvents& events)
 {
     QStringList weapons;
     QList<int> counts;
@@ -44,10 +44,10 @@ QString weaponsText(const Highlight& highlight, const DemoEvents& events)
 
 } // namespace
 
-QString highlightText(const Highlight& highlight, const DemoEvents& events,
+QString highlightText(const demo::Highlight& highlight, const demo::DemoEvents& events,
                       const HighlightsModel::Words& words)
 {
-    const DemoEvent& first = events.events[highlight.events.first()];
+    const demo::DemoEvent& first = events.events[highlight.events.first()];
     QStringList parts{kindText(highlight, words), withoutColourCodes(highlight.playerName),
                       weaponsText(highlight, events),
                       eventClockText(first, events.firstServerTime)};
@@ -65,11 +65,11 @@ void HighlightsModel::setWords(Words words)
         emit dataChanged(index(0), index(int(highlights_.size()) - 1));
 }
 
-void HighlightsModel::setEvents(std::shared_ptr<const DemoEvents> events)
+void HighlightsModel::setEvents(std::shared_ptr<const demo::DemoEvents> events)
 {
     beginResetModel();
     events_ = std::move(events);
-    highlights_ = events_ ? findHighlights(*events_, true) : QList<Highlight>();
+    highlights_ = events_ ? findHighlights(*events_, true) : QList<demo::Highlight>();
     endResetModel();
 }
 

@@ -1,6 +1,6 @@
 #include "core/demo/colourcodes.h"
 
-namespace krellix {
+namespace krellix::demo {
 
 QString colourless(QStringView text)
 {
@@ -16,4 +16,4 @@ QString colourless(QStringView text)
     return plain;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -1,11 +1,11 @@
 #include "core/library/demolibrary.h"
 
 #include "core/library/demonames.h"
-#include "core/platform/directoryreader.h"
 #include "core/library/folderwatch.h"
 #include "core/library/keysort.h"
 #include "core/library/mounttable.h"
 #include "core/library/nameorder.h"
+#include "core/platform/directoryreader.h"
 #include "core/platform/systemtext.h"
 
 #include <QStringList>
@@ -26,7 +26,7 @@
 #include <unordered_set>
 #include <utility>
 
-namespace krellix {
+namespace krellix::library {
 
 namespace {
 
@@ -85,7 +85,7 @@ bool hasNonAscii(std::string_view bytes)
 bool comesBackTo(QStringView text, QByteArrayView bytes)
 {
     return !hasNonAscii(std::string_view(bytes.data(), std::size_t(bytes.size()))) ||
-           encodeSystemText(text.toString()) == bytes;
+           platform::encodeSystemText(text.toString()) == bytes;
 }
 
 NameSpan appendText(std::vector<char16_t>& store, QStringView text)
@@ -102,7 +102,8 @@ NameSpan appendName(std::vector<char16_t>& store, const char* bytes)
     const std::size_t at = store.size();
     const std::string_view name(bytes);
     if (hasNonAscii(name))
-        return appendText(store, decodeSystemText(QByteArray(name.data(), qsizetype(name.size()))));
+        return appendText(
+            store, platform::decodeSystemText(QByteArray(name.data(), qsizetype(name.size()))));
     store.insert(store.end(), name.begin(), name.end());
     return NameSpan{quint32(at), quint32(name.size())};
 }
@@ -174,7 +175,7 @@ private:
 // found before the next (depth first); its demos follow its subfolders.
 struct OpenFolder
 {
-    std::unique_ptr<DirectoryReader> reader;
+    std::unique_ptr<platform::DirectoryReader> reader;
     qint32 entry = -1;
     dev_t device = 0;
     // True when its listing gives each subfolder listed as one the inode number that the
@@ -189,7 +190,7 @@ struct OpenFolder
 };
 
 // The trash that desktops keep at the top of every mount other than the home's.
-bool isMountTrash(const DirectoryReader& folder, QStringView name)
+bool isMountTrash(const platform::DirectoryReader& folder, QStringView name)
 {
     static const QString OwnTrash = QStringLiteral(".Trash-") + QString::number(::getuid());
     if (name != OwnTrash && name != QLatin1String(".Trash"))
@@ -245,7 +246,7 @@ public:
             }
         }
         const bool watchFromEarlier = watch_ != nullptr;
-        const QByteArray top = encodeSystemText(library_.folder);
+        const QByteArray top = platform::encodeSystemText(library_.folder);
         if (!top.contains('\0'))
             enter(AT_FDCWD, top.constData(), -1, nullptr, 0);
         while (depth_ > 0) {
@@ -318,7 +319,8 @@ private:
         // A folder that its parent's listing names is opened without following a link, in
         // case one took its place since.
         const bool named = parent && parent->listingNamesFolders && listedInode != 0;
-        auto reader = std::make_unique<DirectoryReader>(parentFd, name, named ? O_NOFOLLOW : 0);
+        auto reader =
+            std::make_unique<platform::DirectoryReader>(parentFd, name, named ? O_NOFOLLOW : 0);
         if (!*reader)
             return false;
         struct stat status
@@ -383,7 +385,7 @@ private:
     // Takes over the earlier scan's listing of a folder that the watch reports unchanged, or
     // changed in a few names, which are then asked about one by one; false when the folder is
     // to be read again.
-    bool takeOver(const DemoLibrary::FolderStamp& earlier, const DirectoryReader& reader,
+    bool takeOver(const DemoLibrary::FolderStamp& earlier, const platform::DirectoryReader& reader,
                   OpenFolder& folder)
     {
         if (changes_.wholeFolders.contains(earlier.watch))
@@ -412,7 +414,7 @@ private:
             const NameSpan copied = appendText(library_.names, name);
             if (item.kind == LibraryEntry::Kind::Folder) {
                 folder.folders.push_back(
-                    {copied, encodeSystemText(name.toString()), 0, children[at]});
+                    {copied, platform::encodeSystemText(name.toString()), 0, children[at]});
                 continue;
             }
             folder.demos.push_back(
@@ -427,7 +429,7 @@ private:
     // What each changed name names now; false when the folder is better read again: too many
     // changed, or one is a link (whose target may change unreported), cannot be asked about,
     // or is not text that comes back to the same bytes.
-    static bool askAbout(const DirectoryReader& reader, std::vector<QByteArray> names,
+    static bool askAbout(const platform::DirectoryReader& reader, std::vector<QByteArray> names,
                          std::vector<ChangedName>& changed)
     {
         std::sort(names.begin(), names.end());
@@ -435,7 +437,8 @@ private:
         if (names.size() > MostChangedNames)
             return false;
         for (const QByteArray& name : names) {
-            ChangedName& item = changed.emplace_back(ChangedName{name, decodeSystemText(name)});
+            ChangedName& item =
+                changed.emplace_back(ChangedName{name, platform::decodeSystemText(name)});
             if (!comesBackTo(item.text, name))
                 return false;
             struct stat status;
@@ -491,8 +494,8 @@ private:
 
     // Adds the changed names that are folders or demos now to a listing taken over, each in
     // its place.
-    void addChanged(const DirectoryReader& reader, const std::vector<ChangedName>& changed,
-                    OpenFolder& folder)
+    void addChanged(const platform::DirectoryReader& reader,
+                    const std::vector<ChangedName>& changed, OpenFolder& folder)
     {
         const std::size_t keptFolders = folder.folders.size();
         const std::size_t keptDemos = folder.demos.size();
@@ -523,7 +526,7 @@ private:
 
     // Takes the subfolders, demos and notes of a folder's listing; false when it could not be
     // read to its end.
-    bool list(DirectoryReader& reader, OpenFolder& folder)
+    bool list(platform::DirectoryReader& reader, OpenFolder& folder)
     {
         noteNames_.clear();
         notes_.clear();
@@ -790,8 +793,9 @@ bool DemoLibrary::hasNoteText(qint32 entry) const
     const LibraryEntry& demo = at(entry);
     if (demo.note == LibraryEntry::Note::Listed) {
         struct stat info;
-        const bool text = ::stat(encodeSystemText(notePath(entry)).constData(), &info) == 0 &&
-                          S_ISREG(info.st_mode) && info.st_size > 0;
+        const bool text =
+            ::stat(platform::encodeSystemText(notePath(entry)).constData(), &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_size > 0;
         demo.note = text ? LibraryEntry::Note::Text : LibraryEntry::Note::Empty;
     }
     return demo.note == LibraryEntry::Note::Text;
@@ -800,14 +804,14 @@ bool DemoLibrary::hasNoteText(qint32 entry) const
 QString demoFolderOf(const QString& modFolder)
 {
     const QString written = QStringLiteral("demos");
-    DirectoryReader mod(AT_FDCWD, encodeSystemText(modFolder).constData());
+    platform::DirectoryReader mod(AT_FDCWD, platform::encodeSystemText(modFolder).constData());
     QString found;
     mod.forEach([&](const char* name, unsigned char, ino_t) {
-        const QString entry = decodeSystemText(QByteArray(name));
+        const QString entry = platform::decodeSystemText(QByteArray(name));
         if (entry.compare(written, Qt::CaseInsensitive) == 0 &&
             (found.isEmpty() || entry == written ||
              (found != written && listsBefore(entry, found))) &&
-            DirectoryReader(mod.fd(), name))
+            platform::DirectoryReader(mod.fd(), name))
             found = entry;
     });
     return modFolder + u'/' + (found.isEmpty() ? written : found);
@@ -818,4 +822,4 @@ QString noteNameOf(const QString& demoName)
     return demoName + NoteSuffix;
 }
 
-} // namespace krellix
+} // namespace krellix::library

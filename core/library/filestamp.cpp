@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace krellix {
+namespace krellix::library {
 
 std::optional<FileStamp> fileStampOf(const QByteArray& path)
 {
@@ -18,4 +18,4 @@ std::optional<FileStamp> fileStampOf(const QByteArray& path)
                      ns(status.st_ctim)};
 }
 
-} // namespace krellix
+} // namespace krellix::library

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace krellix {
+namespace krellix::library {
 
 // What tells that a file is still the one read: its size and modification time, and what
 // `touch` cannot copy, its inode and change time.
@@ -21,4 +21,4 @@ struct FileStamp
 // The stamp of the regular file at `path` (links followed); none when there is no such file.
 std::optional<FileStamp> fileStampOf(const QByteArray& path);
 
-} // namespace krellix
+} // namespace krellix::library

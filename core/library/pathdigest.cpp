@@ -2,7 +2,7 @@
 
 #include <QCryptographicHash>
 
-namespace krellix {
+namespace krellix::library {
 
 QByteArray pathDigest(QByteArrayView path)
 {
@@ -10,4 +10,4 @@ QByteArray pathDigest(QByteArrayView path)
     return QCryptographicHash::hash(path, QCryptographicHash::Blake2b_160).first(DigestBytes);
 }
 
-} // namespace krellix
+} // namespace krellix::library

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace krellix {
+namespace krellix::search {
 
 namespace {
 
@@ -22,16 +22,16 @@ constexpr qint32 DemosPerHold = 1024;
 
 struct Listing
 {
-    DemoLibrary library;
+    library::DemoLibrary library;
     quint64 number = 0;
 };
 
 // A demo's details, with the listing that numbers the demo.
 struct LearntDetails
 {
-    DemoLibrary library;
+    library::DemoLibrary library;
     qint32 entry = -1;
-    SharedDetails details;
+    demo::SharedDetails details;
 };
 
 } // namespace
@@ -45,8 +45,8 @@ struct LibraryFinder::Shared
     mutable std::mutex mutex;
     LibrarySearch search;
     QHash<QByteArray, qint32> idOfDigest;
-    DemoLibrary listedLibrary;     // the last listing taken up
-    std::vector<qint32> idOfEntry; // its demos' numbers in the search; -1 for folders
+    library::DemoLibrary listedLibrary; // the last listing taken up
+    std::vector<qint32> idOfEntry;      // its demos' numbers in the search; -1 for folders
     quint64 listedNumber = 0;
     quint64 lastNumber = 0; // of the last listing handed to the finder
 
@@ -96,8 +96,8 @@ void LibraryFinder::Shared::run()
 
 void LibraryFinder::Shared::takeUp(Listing listing)
 {
-    const DemoLibrary& library = listing.library;
-    DemoLibrary earlier;
+    const library::DemoLibrary& library = listing.library;
+    library::DemoLibrary earlier;
     std::vector<qint32> earlierIds;
     {
         std::lock_guard lock(mutex);
@@ -115,14 +115,14 @@ void LibraryFinder::Shared::takeUp(Listing listing)
         // The paths and their digests outside the hold: they are what costs.
         std::vector<QByteArray> digests(size_t(end - first));
         for (qint32 entry = first; entry < end; ++entry) {
-            if (library.at(entry).kind != LibraryEntry::Kind::Demo)
+            if (library.at(entry).kind != library::LibraryEntry::Kind::Demo)
                 continue;
-            paths.append(encodeSystemText(library.filePath(entry)));
+            paths.append(platform::encodeSystemText(library.filePath(entry)));
             const qint32 before = takesOver ? library.earlierEntryOf(entry) : -1;
             if (before >= 0 && earlierIds[size_t(before)] >= 0)
                 ids[size_t(entry)] = earlierIds[size_t(before)];
             else
-                digests[size_t(entry - first)] = pathDigest(paths.constLast());
+                digests[size_t(entry - first)] = library::pathDigest(paths.constLast());
         }
         std::lock_guard lock(mutex);
         for (qint32 entry = first; entry < end; ++entry) {
@@ -156,8 +156,8 @@ void LibraryFinder::Shared::learn(const std::vector<LearntDetails>& learnt)
         std::vector<QByteArray> digests;
         digests.reserve(end - first);
         for (size_t i = first; i < end; ++i)
-            digests.push_back(
-                pathDigest(encodeSystemText(learnt[i].library.filePath(learnt[i].entry))));
+            digests.push_back(library::pathDigest(
+                platform::encodeSystemText(learnt[i].library.filePath(learnt[i].entry))));
         std::lock_guard lock(mutex);
         for (size_t i = first; i < end; ++i) {
             const qint32 id = idOf(digests[i - first]);
@@ -185,7 +185,7 @@ LibraryFinder::~LibraryFinder()
     shared_->thread.join();
 }
 
-void LibraryFinder::list(const DemoLibrary& library)
+void LibraryFinder::list(const library::DemoLibrary& library)
 {
     quint64 number = 0;
     {
@@ -211,8 +211,8 @@ void LibraryFinder::knowIndexed(const QByteArray& digest, const DemoSearchFacts&
     shared_->search.setFacts(shared_->idOf(digest), facts);
 }
 
-void LibraryFinder::knowDetails(const DemoLibrary& library, qint32 entry,
-                                const SharedDetails& details)
+void LibraryFinder::knowDetails(const library::DemoLibrary& library, qint32 entry,
+                                const demo::SharedDetails& details)
 {
     if (!details || entry < 0 || entry >= library.size())
         return;
@@ -247,4 +247,4 @@ LibraryMatches LibraryFinder::find(const SearchQuery& query) const
     return matches;
 }
 
-} // namespace krellix
+} // namespace krellix::search

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-namespace krellix {
+namespace krellix::search {
 
 // What a search of the listed library found.
 struct LibraryMatches
@@ -40,7 +40,7 @@ public:
     ~LibraryFinder() override;
 
     // Takes up a new listing; listed() tells when it is searchable.
-    void list(const DemoLibrary& library);
+    void list(const library::DemoLibrary& library);
     // True once the last listing is searchable.
     bool isListed() const;
 
@@ -49,7 +49,8 @@ public:
     void knowIndexed(const QByteArray& digest, const DemoSearchFacts& facts);
     // The details of `library`'s `entry`, which tell the search until the demo is indexed;
     // learnt on the finder's thread.
-    void knowDetails(const DemoLibrary& library, qint32 entry, const SharedDetails& details);
+    void knowDetails(const library::DemoLibrary& library, qint32 entry,
+                     const demo::SharedDetails& details);
 
     // The demos of the last listing that meet `query`; nothing while it is not listed.
     LibraryMatches find(const SearchQuery& query) const;
@@ -63,4 +64,4 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-} // namespace krellix
+} // namespace krellix::search

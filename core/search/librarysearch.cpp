@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace krellix {
+namespace krellix::search {
 
 namespace {
 
@@ -30,7 +30,7 @@ bool compares(qint64 value, const SearchTerm& term)
 
 } // namespace
 
-DemoSearchFacts searchFactsOf(const DemoDetails& details)
+DemoSearchFacts searchFactsOf(const demo::DemoDetails& details)
 {
     DemoSearchFacts facts;
     if (!details.known)
@@ -39,18 +39,18 @@ DemoSearchFacts searchFactsOf(const DemoDetails& details)
     facts.server = details.serverName;
     facts.mod = details.gameName;
     facts.modFolder = details.modFolder;
-    for (const DemoPlayer& player : details.players)
+    for (const demo::DemoPlayer& player : details.players)
         facts.players.append(player.name);
     facts.lengthMs = details.lengthMs();
     facts.recordedAt = details.recordedAt;
     return facts;
 }
 
-DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& events)
+DemoSearchFacts searchFactsOf(const demo::DemoDetails& details, const demo::DemoEvents& events)
 {
     DemoSearchFacts facts = searchFactsOf(details);
     facts.indexed = true;
-    for (const PlayerTally& player : events.players) {
+    for (const demo::PlayerTally& player : events.players) {
         if (!facts.players.contains(player.name))
             facts.players.append(player.name);
         if (player.kills > 0)
@@ -58,19 +58,19 @@ DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& even
         if (player.deaths > 0)
             facts.victims.append(player.name);
     }
-    for (const DemoEvent& event : events.events) {
+    for (const demo::DemoEvent& event : events.events) {
         if (isKill(event) && !facts.weapons.contains(event.means))
             facts.weapons.append(event.means);
-        facts.teamKill = facts.teamKill || event.kind == DemoEventKind::TeamKill;
+        facts.teamKill = facts.teamKill || event.kind == demo::DemoEventKind::TeamKill;
     }
-    for (const Highlight& highlight : findHighlights(events)) {
+    for (const demo::Highlight& highlight : findHighlights(events)) {
         const auto player = std::find_if(
             events.players.cbegin(), events.players.cend(),
-            [&](const PlayerTally& tally) { return tally.clientNumber == highlight.player; });
+            [&](const demo::PlayerTally& tally) { return tally.clientNumber == highlight.player; });
         if (player == events.players.cend())
             continue;
         QHash<QString, int>& best =
-            highlight.kind == HighlightKind::Spree ? facts.sprees : facts.multiKills;
+            highlight.kind == demo::HighlightKind::Spree ? facts.sprees : facts.multiKills;
         best[player->name] = qMax(best.value(player->name), highlight.kills());
     }
     return facts;
@@ -288,4 +288,4 @@ QBitArray LibrarySearch::match(const SearchQuery& query) const
     return matches;
 }
 
-} // namespace krellix
+} // namespace krellix::search

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace krellix {
+namespace krellix::search {
 
 // What the search knows of one demo: its details once read, its players' kills and deaths
 // once indexed. Texts as the game wrote them, colour codes and all.
@@ -38,9 +38,9 @@ struct DemoSearchFacts
 };
 
 // What the details alone tell the search, before the demo is indexed.
-DemoSearchFacts searchFactsOf(const DemoDetails& details);
+DemoSearchFacts searchFactsOf(const demo::DemoDetails& details);
 // What the search knows of an indexed demo.
-DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& events);
+DemoSearchFacts searchFactsOf(const demo::DemoDetails& details, const demo::DemoEvents& events);
 
 // The library as the search box searches it: every demo's texts folded once and held once
 // (a map, a server or a player that many demos share is one text), each demo a row of numbers.
@@ -119,4 +119,4 @@ private:
     qint32 indexed_ = 0;
 };
 
-} // namespace krellix
+} // namespace krellix::search

@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-namespace krellix {
+namespace krellix::store {
 
 namespace {
 
@@ -31,7 +31,7 @@ const QString FileName = QStringLiteral("details.cache");
 // Entries encoded at a time when the file is written.
 constexpr int EntriesPerSlice = 256;
 
-void writeDetails(QDataStream& out, const DemoDetails& d)
+void writeDetails(QDataStream& out, const demo::DemoDetails& d)
 {
     // Of a file of which nothing is known, that is all there is to say.
     out << d.known;
@@ -39,12 +39,12 @@ void writeDetails(QDataStream& out, const DemoDetails& d)
         return;
     out << qint32(d.protocol) << d.map << d.serverName << d.gameName << d.modFolder << d.modVersion
         << qint32(d.recordingClient) << d.recordedBy << quint32(d.players.size());
-    for (const DemoPlayer& player : d.players)
+    for (const demo::DemoPlayer& player : d.players)
         out << qint32(player.clientNumber) << player.name << qint32(player.team);
     out << d.firstServerTime << d.lastServerTime << d.recordedAt;
 }
 
-void readDetails(QDataStream& in, DemoDetails& d)
+void readDetails(QDataStream& in, demo::DemoDetails& d)
 {
     qint32 protocol = 0, recordingClient = 0;
     quint32 playerCount = 0;
@@ -61,7 +61,7 @@ void readDetails(QDataStream& in, DemoDetails& d)
         return;
     }
     d.players.resize(playerCount);
-    for (DemoPlayer& player : d.players) {
+    for (demo::DemoPlayer& player : d.players) {
         qint32 clientNumber = 0, team = 0;
         in >> clientNumber >> player.name >> team;
         player.clientNumber = clientNumber;
@@ -113,7 +113,7 @@ QString detailsCacheFolder()
     const QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
     if (QDir::isAbsolutePath(configured))
         return configured + QStringLiteral("/krellix");
-    const QString home = homeFolder();
+    const QString home = platform::homeFolder();
     return home.isEmpty() ? QString() : home + QStringLiteral("/.cache/krellix");
 }
 
@@ -124,7 +124,7 @@ QString DetailsCache::filePath() const
     return folder_ + '/' + FileName;
 }
 
-std::optional<SharedDetails> DetailsCache::lookup(const DetailsKey& key)
+std::optional<demo::SharedDetails> DetailsCache::lookup(const DetailsKey& key)
 {
     const PathDigest digest = PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
@@ -138,7 +138,7 @@ std::optional<SharedDetails> DetailsCache::lookup(const DetailsKey& key)
     return found->details;
 }
 
-SharedDetails DetailsCache::store(const DetailsKey& key, DemoDetails details)
+demo::SharedDetails DetailsCache::store(const DetailsKey& key, demo::DemoDetails details)
 {
     const PathDigest digest = PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
@@ -150,18 +150,18 @@ SharedDetails DetailsCache::store(const DetailsKey& key, DemoDetails details)
     return entry.details;
 }
 
-SharedDetails DetailsCache::shared(DemoDetails details)
+demo::SharedDetails DetailsCache::shared(demo::DemoDetails details)
 {
     if (!details.known)
-        return nothingKnown();
+        return demo::nothingKnown();
     for (QString* text : {&details.map, &details.serverName, &details.gameName, &details.modFolder,
                           &details.modVersion, &details.recordedBy})
         intern(*text);
-    for (DemoPlayer& player : details.players)
+    for (demo::DemoPlayer& player : details.players)
         intern(player.name);
     // Lists grow by powers of two as they are read: the room to grow would stay unused.
     details.players.squeeze();
-    return std::make_shared<const DemoDetails>(std::move(details));
+    return std::make_shared<const demo::DemoDetails>(std::move(details));
 }
 
 void DetailsCache::intern(QString& text)
@@ -283,7 +283,7 @@ std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         PathDigest digest;
         Entry entry;
-        DemoDetails details;
+        demo::DemoDetails details;
         in >> digest.high >> digest.low >> entry.size >> entry.modifiedNs >> entry.inode >>
             entry.changedNs;
         readDetails(in, details);
@@ -295,4 +295,4 @@ std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
     return entries;
 }
 
-} // namespace krellix
+} // namespace krellix::store

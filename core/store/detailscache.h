@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace krellix {
+namespace krellix::store {
 
 // What a recording's details depend on: a file keeps its cached details only while it keeps
 // its path, its size, its modification time, and what no copy can give another file (`touch`
@@ -77,10 +77,10 @@ public:
     QString filePath() const;
 
     // The details stored under the key, when every part of it matches.
-    std::optional<SharedDetails> lookup(const DetailsKey& key);
+    std::optional<demo::SharedDetails> lookup(const DetailsKey& key);
     // Keeps the details read for the key and gives them back as the cache holds them: texts
     // that many recordings repeat (maps, servers, players) are held once for all of them.
-    SharedDetails store(const DetailsKey& key, DemoDetails details);
+    demo::SharedDetails store(const DetailsKey& key, demo::DemoDetails details);
 
     // Writes the file atomically (a new file beside it, then renamed over the name, which
     // replaces a link there rather than what it points to), creating the folder when needed,
@@ -96,7 +96,7 @@ private:
         quint64 inode = 0;
         qint64 changedNs = 0;
         // Of a file of which nothing is known, the one empty block that all such files share.
-        SharedDetails details;
+        demo::SharedDetails details;
     };
     using Entries = QHash<PathDigest, Entry>;
 
@@ -104,8 +104,8 @@ private:
     // None when the file exists but is damaged; an empty cache when there is no file. With
     // mutex_ held.
     std::optional<Entries> readFile(const QString& path);
-    SharedDetails shared(DemoDetails details); // with mutex_ held
-    void intern(QString& text);                // with mutex_ held
+    demo::SharedDetails shared(demo::DemoDetails details); // with mutex_ held
+    void intern(QString& text);                            // with mutex_ held
     static bool writeEntries(QIODevice& file, const Entries& entries);
 
     const QString folder_;
@@ -118,4 +118,4 @@ private:
     QSet<QString> texts_; // every text of the details held, once
 };
 
-} // namespace krellix
+} // namespace krellix::store
