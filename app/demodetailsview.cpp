@@ -1,5 +1,6 @@
 #include "app/demodetailsview.h"
 
+#include "core/demo/colourcodes.h"
 #include "core/dialogs.h"
 #include "core/game/filelocations.h"
 #include "core/game/launchconfig.h"
@@ -58,7 +59,7 @@ QStringList teamLines(const QList<demo::DemoPlayer>& players, const HeldTexts& t
                             : player.team == demo::AlliesTeam    ? allies
                             : player.team == demo::SpectatorTeam ? spectators
                                                                  : others;
-        team.append(withoutColourCodes(player.name));
+        team.append(demo::colourless(player.name));
     }
     QStringList lines;
     for (const auto& [label, names] :
@@ -153,8 +154,8 @@ QString DemoDetailsView::toolTip(qint32 entry, const demo::DemoDetails& details)
         labelled(texts_.itmLength, lengthText(details.lengthMs())),
         labelled(texts_.itmMod,
                  QStringList{modOf(details), details.modVersion}.join(u' ').trimmed()),
-        labelled(texts_.itmServer, withoutColourCodes(details.serverName)),
-        labelled(texts_.itmRecordedBy, withoutColourCodes(details.recordedBy)),
+        labelled(texts_.itmServer, demo::colourless(details.serverName)),
+        labelled(texts_.itmRecordedBy, demo::colourless(details.recordedBy)),
     };
     lines << teamLines(details.players, texts_);
     lines.append(labelled(texts_.itmRecordedAt, recordedAtText(details.recordedAt)));

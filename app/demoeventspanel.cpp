@@ -1,5 +1,6 @@
 #include "app/demoeventspanel.h"
 
+#include "core/demo/colourcodes.h"
 #include "core/platform/systemtext.h"
 #include "toolkit/demoeventsmodel.h"
 #include "toolkit/detailstexts.h"
@@ -323,7 +324,7 @@ void DemoEventsPanel::fillPlayers()
     });
     for (const demo::PlayerTally& player : std::as_const(players)) {
         cboEventsPlayer->addItem(QStringLiteral("%1 (%2/%3)")
-                                     .arg(withoutColourCodes(player.name))
+                                     .arg(demo::colourless(player.name))
                                      .arg(player.kills)
                                      .arg(player.deaths),
                                  player.clientNumber);

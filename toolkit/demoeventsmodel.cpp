@@ -1,5 +1,6 @@
 #include "toolkit/demoeventsmodel.h"
 
+#include "core/demo/colourcodes.h"
 #include "toolkit/detailstexts.h"
 
 #include <algorithm>
@@ -114,13 +115,13 @@ QString DemoEventsModel::text(const demo::DemoEvent& event, int column) const
     case KillerColumn:
         if (!isChat(event) && event.killer < 0)
             return words_.world;
-        return withoutColourCodes(event.killerName);
+        return demo::colourless(event.killerName);
     case WeaponColumn:
         if (isChat(event))
             return event.kind == demo::DemoEventKind::TeamChat ? words_.teamChat : words_.chat;
         return event.means;
     case VictimColumn:
-        return withoutColourCodes(isChat(event) ? event.text : event.victimName);
+        return demo::colourless(isChat(event) ? event.text : event.victimName);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "toolkit/highlightsmodel.h"
 
+#include "core/demo/colourcodes.h"
 #include "toolkit/demoeventsmodel.h"
 #include "toolkit/detailstexts.h"
 
@@ -48,7 +49,7 @@ QString highlightText(const demo::Highlight& highlight, const demo::DemoEvents& 
                       const HighlightsModel::Words& words)
 {
     const demo::DemoEvent& first = events.events[highlight.events.first()];
-    QStringList parts{kindText(highlight, words), withoutColourCodes(highlight.playerName),
+    QStringList parts{kindText(highlight, words), demo::colourless(highlight.playerName),
                       weaponsText(highlight, events),
                       eventClockText(first, events.firstServerTime)};
     // A player whose name the recording never showed leaves no empty part behind.

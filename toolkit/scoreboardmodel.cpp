@@ -1,5 +1,6 @@
 #include "toolkit/scoreboardmodel.h"
 
+#include "core/demo/colourcodes.h"
 #include "core/demo/demodetails.h"
 #include "toolkit/detailstexts.h"
 
@@ -53,7 +54,7 @@ QVariant ScoreboardModel::value(const demo::ScoreLine& line, int column) const
 {
     switch (column) {
     case NameColumn:
-        return withoutColourCodes(line.name);
+        return demo::colourless(line.name);
     case TeamColumn:
         return teamText(line.team);
     case KillsColumn:

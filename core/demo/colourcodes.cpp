@@ -7,6 +7,7 @@ QString colourless(QStringView text)
     QString plain;
     plain.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // The game's rule: a caret followed by anything but another caret picks a colour.
         if (text[i] == u'^' && i + 1 < text.size() && text[i + 1] != u'^') {
             ++i;
             continue;
