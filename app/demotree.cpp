@@ -1,7 +1,7 @@
 #include "app/frmmain.h"
 
-#include "app/demodetailsview.h"
 #include "app/librarysearchbar.h"
+#include "app/treedetails.h"
 #include "core/dialogs.h"
 #include "toolkit/treeview.h"
 
@@ -21,14 +21,14 @@ void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
     // The nodes go away with the rebuild; nothing may act on the old one meanwhile, and the
     // details still being read belong to the old listing.
     CurrentNode_ = TreeNode();
-    detailsView_->cancel();
+    treeDetails_->cancel();
     DemoFolder_ = library::demoFolderOf(DemoRoot_);
     tvwDemos->setEmptyText(texts_.itmNoDemos.arg(DemoFolder_));
     // One model reset: the tree keeps its place in the window and the keyboard focus.
     tvwDemos->setLibrary(scanDemoFolder());
     if (reselect)
         DLSelectItem(sItemToSelect);
-    detailsView_->readListed();
+    treeDetails_->readListed();
     barLibrarySearch->listed();
 }
 

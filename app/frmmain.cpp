@@ -1,10 +1,10 @@
 #include "app/frmmain.h"
 
-#include "app/demodetailsview.h"
 #include "app/demoeventspanel.h"
 #include "app/librarysearchbar.h"
+#include "app/libraryservices.h"
+#include "app/treedetails.h"
 #include "core/dialogs.h"
-#include "core/store/detailscache.h"
 #include "core/version.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
@@ -95,12 +95,13 @@ struct CheckSpec
 
 } // namespace
 
-FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
+FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& services,
+                 QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       locations_(
           game::fileLocations(programDir, game::desktopLanguages(QLocale::system().uiLanguages()))),
-      dialogs_(dialogs)
+      dialogs_(dialogs), services_(services)
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(ProgramTitle + QStringLiteral(" v") + KrellixVersion);
@@ -127,8 +128,8 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
     createControls();
     createMenu();
     applyTabOrder();
-    detailsView_ = std::make_unique<DemoDetailsView>(*this, *tvwDemos, texts_);
-    detailsView_->restoreWindowState();
+    treeDetails_ = std::make_unique<TreeDetails>(*tvwDemos, services_.detailsLoader(), texts_);
+    restoreWindowState();
     createSearchBar();
 }
 
@@ -317,10 +318,9 @@ void FrmMain::createSearchBar()
 {
     // Above the tree in the enlarged window; at the start size over the tree's last line, and
     // only while searching.
-    barLibrarySearch = new LibrarySearchBar(*tvwDemos, store::detailsCacheFolder(),
-                                            game::windowSettingsFile(), this);
+    barLibrarySearch = new LibrarySearchBar(*tvwDemos, services_, game::windowSettingsFile(), this);
     barLibrarySearch->hide();
-    connect(detailsView_.get(), &DemoDetailsView::detailsRead, barLibrarySearch,
+    connect(treeDetails_.get(), &TreeDetails::detailsRead, barLibrarySearch,
             &LibrarySearchBar::detailsRead);
     connect(barLibrarySearch, &LibrarySearchBar::narrowed, this, &FrmMain::searchNarrowed);
     connect(barLibrarySearch, &LibrarySearchBar::leftForTree, tvwDemos, &TreeView::SetFocus);
@@ -379,9 +379,9 @@ void FrmMain::closeEvent(QCloseEvent* event)
         int cancel = 0;
         Form_Unload(cancel);
         // What is still being read is no longer needed; what was read stays in the cache.
-        detailsView_->cancel();
+        treeDetails_->cancel();
         if (isVisible())
-            detailsView_->saveWindowState();
+            saveWindowState();
     }
     event->accept();
 }

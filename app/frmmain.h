@@ -26,9 +26,10 @@ class QTimer;
 namespace krellix {
 
 class Dialogs;
-class DemoDetailsView;
 class DemoEventsPanel;
+class LibraryServices;
 class LibrarySearchBar;
+class TreeDetails;
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -36,8 +37,10 @@ class FrmMain : public QWidget
     Q_OBJECT
 public:
     // programDir is the folder of the program's executable, which tells where language.lng
-    // and path.dat are; every question goes through dialogs.
-    FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent = nullptr);
+    // and path.dat are; every question goes through dialogs. The library's services are the
+    // application's and outlive the window.
+    FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& services,
+            QWidget* parent = nullptr);
     ~FrmMain() override;
 
     enum class LoadResult
@@ -84,6 +87,9 @@ private:
     void createEventsPanel();
     // After the details' view: the search learns the details it reads.
     void createSearchBar();
+    // The window's size and the sort of the details' columns, remembered between starts.
+    void restoreWindowState();
+    void saveWindowState() const;
     void createMenu();
     void applyTabOrder();
     QList<QIcon> ilsIcons;
@@ -168,6 +174,7 @@ private:
 
     const game::FileLocations locations_;
     Dialogs& dialogs_;
+    LibraryServices& services_;
     SingleInstance instance_;
     HeldTexts texts_;
     bool unloaded_ = false;
@@ -178,7 +185,7 @@ private:
     QString DemoRoot_;
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;
-    std::unique_ptr<DemoDetailsView> detailsView_;
+    std::unique_ptr<TreeDetails> treeDetails_;
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;

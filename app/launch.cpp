@@ -1,5 +1,5 @@
-#include "app/demodetailsview.h"
 #include "app/frmmain.h"
+#include "app/treedetails.h"
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
@@ -115,7 +115,7 @@ qint64 FrmMain::startGame()
 bool FrmMain::confirmOtherMod()
 {
     const QString mod = CurrentNode_ && CurrentNode_.isDemo()
-                            ? detailsView_->otherModOf(CurrentNode_.entry())
+                            ? treeDetails_->otherModOf(CurrentNode_.entry())
                             : QString();
     return mod.isEmpty() ||
            dialogs_.messageBox(texts_.actOtherMod.arg(mod), MB_YESNO | MB_ICONQUESTION) == IDYES;

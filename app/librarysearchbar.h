@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/library/demolibrary.h"
+#include "core/demo/demodetails.h"
 #include "core/search/libraryfinder.h"
-#include "core/store/libraryindexer.h"
 #include "lang/languagekeys.h"
 
 #include <QBitArray>
@@ -15,20 +14,21 @@ class QLineEdit;
 
 namespace krellix {
 
+class LibraryServices;
 class TreeView;
 
 // The search over the whole library: a box whose words narrow the tree to the demos that
 // match (see parseSearchQuery), the count of demos found, and the index's progress, whose
-// context menu pauses it. The library is indexed in the background after each listing.
+// context menu pauses it. The library's services index it in the background after each
+// listing; the bar tells them what the tree lists and shows what they found.
 class LibrarySearchBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    // `indexFolder` holds the library index; `settingsPath` remembers a pause.
-    LibrarySearchBar(TreeView& tree, const QString& indexFolder, const QString& settingsPath,
+    // `settingsPath` remembers a pause.
+    LibrarySearchBar(TreeView& tree, LibraryServices& services, const QString& settingsPath,
                      QWidget* parent = nullptr);
-    ~LibrarySearchBar() override;
 
     void setTexts(const HeldTexts& texts);
     // The tree shows a new listing of the demo folder: search it and index it.
@@ -62,11 +62,9 @@ private:
     void clearAndLeave();
 
     TreeView& tree_;
+    LibraryServices& services_;
     const QString settingsPath_;
     HeldTexts texts_;
-    // Destroyed after the indexer, whose thread tells it what the index holds.
-    search::LibraryFinder finder_;
-    store::LibraryIndexer indexer_;
     QLineEdit* txtSearch = nullptr;
     QLabel* lblSearchCount = nullptr;
     QLabel* lblIndexing = nullptr;

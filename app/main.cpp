@@ -1,8 +1,10 @@
 #include "app/frmmain.h"
+#include "app/libraryservices.h"
 #include "core/game/filelocations.h"
 #include "core/platform/homefolder.h"
 #include "core/platform/memorysettings.h"
 #include "core/platform/systemtext.h"
+#include "core/store/detailscache.h"
 #include "toolkit/qtdialogs.h"
 #include "toolkit/qttranslations.h"
 
@@ -37,7 +39,9 @@ int main(int argc, char** argv)
     krellix::installQtTranslations(krellix::game::desktopLanguage(
         krellix::game::desktopLanguages(QLocale::system().uiLanguages())));
     krellix::QtDialogs dialogs;
-    krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs);
+    // Made before the window and ended after it: the window observes them.
+    krellix::LibraryServices services(krellix::store::detailsCacheFolder());
+    krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs, services);
     dialogs.setOwner(&window);
     if (window.Form_Load() != krellix::FrmMain::LoadResult::Running)
         return 1;

@@ -1,4 +1,5 @@
 #include "core/game/filelocations.h"
+#include "core/store/detailscache.h"
 #include "tests/windowfixture.h"
 
 #include <QDir>
@@ -152,7 +153,8 @@ TEST_F(FileLocationsWorld, InstalledProgramKeepsTheGameFolderInTheUsersConfig)
         ScriptedDialogs dialogs;
         if (firstStart)
             dialogs.answerFolder(gameDir());
-        FrmMain window(bin(), dialogs);
+        LibraryServices services(store::detailsCacheFolder());
+        FrmMain window(bin(), dialogs, services);
         ASSERT_EQ(window.Form_Load(), FrmMain::LoadResult::Running);
         EXPECT_EQ(window.GamePath(), gameDir());
         EXPECT_EQ(dialogs.folderRequests().size(), firstStart ? 1 : 0);

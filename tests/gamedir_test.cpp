@@ -1,3 +1,4 @@
+#include "core/store/detailscache.h"
 #include "tests/windowfixture.h"
 
 #include "core/game/gamefolders.h"
@@ -132,7 +133,8 @@ TEST_F(GameDirectory, CancelWrongOrUnstorableFolderEndsTheStartWithoutShowingThe
             local.answerMessage();
         if (c.warns)
             local.answerMessage();
-        FrmMain window(programDir(), local);
+        LibraryServices services(store::detailsCacheFolder());
+        FrmMain window(programDir(), local, services);
         EXPECT_EQ(window.Form_Load(), FrmMain::LoadResult::Closed);
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.findChild<TreeView*>("tvwDemos")->Nodes().Count(), 0);
@@ -250,7 +252,8 @@ TEST_F(GameDirectory, FirstStartOpensTheBrowserOnTheGameWhereItIsUsuallyInstalle
         local.answerFolder(c.opensOn); // the player takes what is offered
         if (!c.program)
             local.answerMessage(); // the home folder is no game folder
-        FrmMain window(programDir(), local);
+        LibraryServices services(store::detailsCacheFolder());
+        FrmMain window(programDir(), local, services);
         EXPECT_EQ(window.Form_Load(),
                   c.program ? FrmMain::LoadResult::Running : FrmMain::LoadResult::Closed);
         ASSERT_EQ(local.folderRequests().size(), 1);
@@ -305,7 +308,9 @@ TEST_F(GameDirectory, FolderHoldsTheWindowsGameTheNativeGameOrNoGame)
         if (!accepted)
             local.answerFolder(std::nullopt);
 
-        FrmMain window(programDir(), local);
+        LibraryServices services(store::detailsCacheFolder());
+
+        FrmMain window(programDir(), local, services);
         EXPECT_EQ(window.Form_Load(),
                   accepted ? FrmMain::LoadResult::Running : FrmMain::LoadResult::Closed);
         EXPECT_EQ(local.folderRequests().size(), accepted ? 0 : 1);

@@ -1,8 +1,7 @@
-#include "app/demodetailsview.h"
+#include "app/treedetails.h"
 
 #include "core/demo/colourcodes.h"
 #include "core/dialogs.h"
-#include "core/game/filelocations.h"
 #include "core/game/launchconfig.h"
 #include "core/platform/systemtext.h"
 #include "core/store/detailsloader.h"
@@ -10,10 +9,6 @@
 #include "toolkit/demotreemodel.h"
 #include "toolkit/detailstexts.h"
 #include "toolkit/treeview.h"
-
-#include <QScreen>
-#include <QSettings>
-#include <QWidget>
 
 #include <vector>
 
@@ -98,11 +93,10 @@ QList<qint32> demosInReadingOrder(const TreeView& tree)
 
 } // namespace
 
-DemoDetailsView::DemoDetailsView(QWidget& window, TreeView& tree, const HeldTexts& texts)
-    : window_(window), tree_(tree), texts_(texts),
-      loader_(std::make_unique<store::DetailsLoader>(store::detailsCacheFolder()))
+TreeDetails::TreeDetails(TreeView& tree, store::DetailsLoader& loader, const HeldTexts& texts)
+    : tree_(tree), loader_(loader), texts_(texts)
 {
-    connect(loader_.get(), &store::DetailsLoader::detailsRead, this,
+    connect(&loader_, &store::DetailsLoader::detailsRead, this,
             [this](qint32 entry, const demo::SharedDetails& details) {
                 tree_.demoModel()->setDetails(entry, details);
                 emit detailsRead(entry, details);
@@ -111,43 +105,43 @@ DemoDetailsView::DemoDetailsView(QWidget& window, TreeView& tree, const HeldText
         [this](qint32 entry, const demo::DemoDetails& details) { return toolTip(entry, details); });
 }
 
-DemoDetailsView::~DemoDetailsView()
+TreeDetails::~TreeDetails()
 {
-    // The tree outlives this view: it must not ask for tooltips once the texts are gone.
+    // The tree outlives its details: it must not ask for tooltips once the texts are gone.
     tree_.demoModel()->setToolTipText({});
 }
 
-void DemoDetailsView::cancel()
+void TreeDetails::cancel()
 {
-    loader_->cancel();
+    loader_.cancel();
 }
 
-void DemoDetailsView::readListed()
+void TreeDetails::readListed()
 {
     forgetChangedFilesWithOtherNames();
     // The language is applied before the first listing.
     tree_.demoModel()->setColumnTitles(
         {texts_.itmName, texts_.itmMap, texts_.itmLength, texts_.itmPlayers, texts_.itmRecordedAt});
     // The workers make the paths from their own copy of the library, which costs nothing.
-    loader_->read(demosInReadingOrder(tree_), [library = tree_.library()](qint32 entry) {
+    loader_.read(demosInReadingOrder(tree_), [library = tree_.library()](qint32 entry) {
         return platform::encodeSystemText(library.filePath(entry));
     });
 }
 
-void DemoDetailsView::forgetChangedFilesWithOtherNames()
+void TreeDetails::forgetChangedFilesWithOtherNames()
 {
     // The folder watch does not see a demo written through another of its names, and the
     // listing that a rescan took over keeps its details: such demos are read again.
     const library::DemoLibrary& library = tree_.library();
     const QString prefix = library.folder() + u'/';
-    for (const QByteArray& path : loader_->takeChangedFilesWithOtherNames()) {
+    for (const QByteArray& path : loader_.takeChangedFilesWithOtherNames()) {
         const QString filePath = platform::decodeSystemText(path);
         if (filePath.startsWith(prefix))
             tree_.demoModel()->forgetDetails(library.findExact(filePath.sliced(prefix.size())));
     }
 }
 
-QString DemoDetailsView::toolTip(qint32 entry, const demo::DemoDetails& details) const
+QString TreeDetails::toolTip(qint32 entry, const demo::DemoDetails& details) const
 {
     QStringList lines = {
         labelled(texts_.itmMap, details.map),
@@ -170,31 +164,7 @@ QString DemoDetailsView::toolTip(qint32 entry, const demo::DemoDetails& details)
            QStringLiteral("</p>");
 }
 
-void DemoDetailsView::restoreWindowState()
-{
-    const QSettings settings(game::windowSettingsFile(), QSettings::IniFormat);
-    QSize size = settings.value(QStringLiteral("Window/size")).toSize();
-    if (size.isValid()) {
-        if (window_.screen())
-            size = size.boundedTo(window_.screen()->availableGeometry().size());
-        window_.resize(size.expandedTo(window_.minimumSize()));
-    }
-    const int column = settings.value(QStringLiteral("Details/sortColumn"), -1).toInt();
-    const int order = settings.value(QStringLiteral("Details/sortOrder")).toInt();
-    if (column >= 0 && column < DemoTreeColumnCount)
-        tree_.setDemoSort(column,
-                          order == Qt::DescendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
-}
-
-void DemoDetailsView::saveWindowState() const
-{
-    QSettings settings(game::windowSettingsFile(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Window/size"), window_.size());
-    settings.setValue(QStringLiteral("Details/sortColumn"), tree_.demoSortColumn());
-    settings.setValue(QStringLiteral("Details/sortOrder"), int(tree_.demoSortOrder()));
-}
-
-QString DemoDetailsView::otherModOf(qint32 entry) const
+QString TreeDetails::otherModOf(qint32 entry) const
 {
     const demo::DemoDetails* details = entry >= 0 ? tree_.demoModel()->detailsOf(entry) : nullptr;
     if (!details || !details->known)

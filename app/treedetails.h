@@ -5,10 +5,6 @@
 
 #include <QObject>
 
-#include <memory>
-
-class QWidget;
-
 namespace krellix {
 
 namespace store {
@@ -16,16 +12,16 @@ class DetailsLoader;
 }
 class TreeView;
 
-// The details of the tree's demos: their reading in the background after every listing, the
-// tooltip that tells them, and the window's remembered size and sort of the details' columns.
-class DemoDetailsView : public QObject
+// The details of the tree's demos: which of them the details loader reads after every listing
+// (those on screen first), what it read shown in the tree, and the tooltip that tells them.
+class TreeDetails : public QObject
 {
     Q_OBJECT
 
 public:
     // `texts` are the window's, applied before the first listing.
-    DemoDetailsView(QWidget& window, TreeView& tree, const HeldTexts& texts);
-    ~DemoDetailsView() override;
+    TreeDetails(TreeView& tree, store::DetailsLoader& loader, const HeldTexts& texts);
+    ~TreeDetails() override;
 
     // Reads the details of the listed demos that the tree does not show yet, those on screen
     // first; what an earlier listing still had to read is dropped.
@@ -37,9 +33,6 @@ public:
     // when it is, or when nothing is known yet.
     QString otherModOf(qint32 entry) const;
 
-    void restoreWindowState();
-    void saveWindowState() const;
-
 signals:
     // A demo's details reached the tree.
     void detailsRead(qint32 entry, const krellix::demo::SharedDetails& details);
@@ -48,10 +41,9 @@ private:
     void forgetChangedFilesWithOtherNames();
     QString toolTip(qint32 entry, const demo::DemoDetails& details) const;
 
-    QWidget& window_;
     TreeView& tree_;
+    store::DetailsLoader& loader_;
     const HeldTexts& texts_;
-    std::unique_ptr<store::DetailsLoader> loader_;
 };
 
 } // namespace krellix

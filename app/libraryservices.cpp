@@ -1,0 +1,40 @@
+#include "app/libraryservices.h"
+
+#include "core/library/pathdigest.h"
+
+namespace krellix {
+
+LibraryServices::LibraryServices(const QString& cacheFolder, QObject* parent)
+    : QObject(parent), detailsLoader_(cacheFolder),
+      // The finder tells its listings from its own thread; the indexer is reached from here.
+      finder_([this](QList<QByteArray> paths) {
+          QMetaObject::invokeMethod(
+              this,
+              [this, paths = std::move(paths)]() mutable { indexer_.index(std::move(paths)); },
+              Qt::QueuedConnection);
+      }),
+      indexer_(cacheFolder)
+{
+    // The services go with the program: its end must not wait for readers at idle priority.
+    indexer_.abandonReadings();
+    indexer_.tellIndexed([this](const QByteArray& digest, const search::DemoSearchFacts& facts) {
+        finder_.knowIndexed(digest, facts);
+    });
+    connect(&indexer_, &store::LibraryIndexer::demoIndexed, this,
+            [this](const QByteArray& path, const search::DemoSearchFacts& facts) {
+                finder_.knowIndexed(library::pathDigest(path), facts);
+            });
+}
+
+void LibraryServices::listed(const library::DemoLibrary& library)
+{
+    finder_.list(library);
+}
+
+void LibraryServices::detailsRead(const library::DemoLibrary& library, qint32 entry,
+                                  const demo::SharedDetails& details)
+{
+    finder_.knowDetails(library, entry, details);
+}
+
+} // namespace krellix

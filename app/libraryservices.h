@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/demo/demodetails.h"
+#include "core/library/demolibrary.h"
+#include "core/search/libraryfinder.h"
+#include "core/store/detailsloader.h"
+#include "core/store/libraryindexer.h"
+
+#include <QObject>
+
+namespace krellix {
+
+// The library's services, owned by the application and not by a widget: the details loader,
+// the index's indexer and the finder that searches what both know. Each runs on threads of its
+// own; they are made and wired to each other here, and ended here in order when the program
+// ends. The window and its bars observe them through their signals.
+class LibraryServices : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `cacheFolder` holds the details cache and the library index.
+    explicit LibraryServices(const QString& cacheFolder, QObject* parent = nullptr);
+    // The indexer first, whose threads tell the finder what the index holds; then the finder,
+    // then the details loader (the members' reverse order).
+    ~LibraryServices() override = default;
+
+    store::DetailsLoader& detailsLoader() { return detailsLoader_; }
+    store::LibraryIndexer& indexer() { return indexer_; }
+    search::LibraryFinder& finder() { return finder_; }
+
+    // The tree shows a new listing: the finder takes it up and hands its demos to the indexer.
+    void listed(const library::DemoLibrary& library);
+    // A demo's details were read: the search knows them until the demo is indexed.
+    void detailsRead(const library::DemoLibrary& library, qint32 entry,
+                     const demo::SharedDetails& details);
+
+private:
+    store::DetailsLoader detailsLoader_;
+    search::LibraryFinder finder_;
+    store::LibraryIndexer indexer_;
+};
+
+} // namespace krellix
