@@ -41,8 +41,9 @@ const QColor HighlightColour(0x30, 0x70, 0xd0);
 
 } // namespace
 
-DemoEventsPanel::DemoEventsPanel(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), settingsPath_(settingsPath)
+DemoEventsPanel::DemoEventsPanel(const QString& settingsPath, store::DemoEventsLoader& loader,
+                                 QWidget* parent)
+    : QWidget(parent), settingsPath_(settingsPath), loader_(loader)
 {
     setObjectName(QStringLiteral("pnlDemoEvents"));
     createControls();

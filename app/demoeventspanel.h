@@ -34,8 +34,9 @@ class DemoEventsPanel : public QWidget
     Q_OBJECT
 
 public:
-    // `settingsPath`: the file that remembers the lead.
-    explicit DemoEventsPanel(const QString& settingsPath, QWidget* parent = nullptr);
+    // `settingsPath`: the file that remembers the lead; `loader` reads the demo shown.
+    DemoEventsPanel(const QString& settingsPath, store::DemoEventsLoader& loader,
+                    QWidget* parent = nullptr);
     ~DemoEventsPanel() override;
 
     void setTexts(const HeldTexts& texts);
@@ -78,7 +79,7 @@ private:
 
     const QString settingsPath_;
     HeldTexts texts_;
-    store::DemoEventsLoader loader_;
+    store::DemoEventsLoader& loader_;
     QString filePath_; // the demo shown
     QString readPath_; // the demo whose events were asked for or are shown
     std::optional<library::FileStamp> readStamp_; // and its version then

@@ -303,7 +303,7 @@ void FrmMain::createStartButton()
 void FrmMain::createEventsPanel()
 {
     // Shown only in the enlarged window, below the tree; it follows the tree's current item.
-    pnlDemoEvents = new DemoEventsPanel(game::windowSettingsFile(), this);
+    pnlDemoEvents = new DemoEventsPanel(game::windowSettingsFile(), services_.eventsLoader(), this);
     pnlDemoEvents->hide();
     connect(tvwDemos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         const TreeNode node = tvwDemos->selectedNode();
@@ -380,6 +380,7 @@ void FrmMain::closeEvent(QCloseEvent* event)
         Form_Unload(cancel);
         // What is still being read is no longer needed; what was read stays in the cache.
         treeDetails_->cancel();
+        services_.eventsLoader().cancel();
         if (isVisible())
             saveWindowState();
     }
