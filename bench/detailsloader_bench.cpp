@@ -89,7 +89,7 @@ private:
     QList<QByteArray> paths_;
 };
 
-Library& library()
+Library& benchLibrary()
 {
     static Library instance;
     return instance;
@@ -130,7 +130,7 @@ RunFigures readLibrary(const QString& cacheFolder)
 
     clock.start();
     ticker.start();
-    const QList<QByteArray>& paths = library().paths();
+    const QList<QByteArray>& paths = benchLibrary().paths();
     QList<qint32> items(paths.size());
     std::iota(items.begin(), items.end(), 0);
     loader.read(std::move(items), [&paths](qint32 item) { return paths.at(item); });
@@ -143,7 +143,7 @@ RunFigures readLibrary(const QString& cacheFolder)
 
 void report(benchmark::State& state, const RunFigures& worst)
 {
-    state.counters["demos"] = double(library().paths().size());
+    state.counters["demos"] = double(benchLibrary().paths().size());
     state.counters["delivered"] = double(worst.delivered);
     state.counters["known"] = double(worst.known);
     state.counters["longest_gap_ms"] = worst.longestGapMs;
@@ -157,7 +157,7 @@ RunFigures worseOf(const RunFigures& a, const RunFigures& b)
 
 void BM_ReadWithEmptyCache(benchmark::State& state)
 {
-    RunFigures worst{library().paths().size(), library().paths().size(), 0};
+    RunFigures worst{benchLibrary().paths().size(), benchLibrary().paths().size(), 0};
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir cache;
@@ -172,7 +172,7 @@ void BM_ReadWithWarmCache(benchmark::State& state)
 {
     QTemporaryDir cache;
     readLibrary(cache.path());
-    RunFigures worst{library().paths().size(), library().paths().size(), 0};
+    RunFigures worst{benchLibrary().paths().size(), benchLibrary().paths().size(), 0};
     for (auto _ : state)
         worst = worseOf(worst, readLibrary(cache.path()));
     report(state, worst);
@@ -184,7 +184,7 @@ BENCHMARK(BM_ReadWithWarmCache)->Iterations(3)->Unit(benchmark::kMillisecond)->U
 void BM_CheckFilesWithOtherNames(benchmark::State& state)
 {
     store::FilesWithOtherNames files;
-    for (const QByteArray& path : library().paths()) {
+    for (const QByteArray& path : benchLibrary().paths()) {
         store::DetailsKey key = *store::detailsKeyOf(path);
         key.hasOtherNames = true;
         files.remember(key);
@@ -192,7 +192,7 @@ void BM_CheckFilesWithOtherNames(benchmark::State& state)
     qsizetype changed = 0;
     for (auto _ : state)
         changed += files.takeChanged().size();
-    state.counters["files"] = double(library().paths().size());
+    state.counters["files"] = double(benchLibrary().paths().size());
     state.counters["changed"] = double(changed);
 }
 BENCHMARK(BM_CheckFilesWithOtherNames)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -207,7 +207,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     QCoreApplication app(argc, argv);
-    krellix::library(); // laid out before anything is timed
+    krellix::benchLibrary(); // laid out before anything is timed
     std::printf("reader threads: %d\n", QThread::idealThreadCount());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

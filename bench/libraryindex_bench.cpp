@@ -34,7 +34,7 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-const search::LibrarySearch& library()
+const search::LibrarySearch& benchLibrary()
 {
     static const search::LibrarySearch search = [] {
         search::LibrarySearch built;
@@ -55,7 +55,7 @@ const search::LibrarySearch& library()
 // One keystroke: what the box holds after it, parsed and matched against every demo.
 void BM_Keystroke(benchmark::State& state, const char* typed)
 {
-    const search::LibrarySearch& search = library();
+    const search::LibrarySearch& search = benchLibrary();
     qsizetype found = 0;
     for (auto _ : state) {
         const QBitArray matches = search.match(search::parseSearchQuery(QString::fromUtf8(typed)));

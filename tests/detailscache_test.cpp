@@ -156,11 +156,11 @@ TEST_F(DetailsCacheTest, AnyChangeOfPathSizeTimesOrInodeIsAMiss)
     // A file put under the name with `mv` has another inode, one rewritten with its old
     // modification time copied back another change time.
     const std::function<void(store::DetailsKey&)> changes[] = {
-        [](store::DetailsKey& key) { key.size += 1; },
-        [](store::DetailsKey& key) { key.modifiedNs += 1; },
+        [](store::DetailsKey& key) { key.stamp.size += 1; },
+        [](store::DetailsKey& key) { key.stamp.modifiedNs += 1; },
         [](store::DetailsKey& key) { key.path.chop(1); },
-        [](store::DetailsKey& key) { key.inode += 1; },
-        [](store::DetailsKey& key) { key.changedNs += 1; },
+        [](store::DetailsKey& key) { key.stamp.inode += 1; },
+        [](store::DetailsKey& key) { key.stamp.changedNs += 1; },
     };
     for (const auto& change : changes) {
         store::DetailsKey key = First;
@@ -188,10 +188,10 @@ TEST_F(DetailsCacheTest, KeyFollowsTheFileOnDisk)
     const std::optional<store::DetailsKey> key = store::detailsKeyOf(path);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->path, path);
-    EXPECT_EQ(key->size, 5);
-    EXPECT_EQ(key->modifiedNs, 1700000000123456789);
-    EXPECT_EQ(key->inode, status.st_ino);
-    EXPECT_EQ(key->changedNs, status.st_ctim.tv_sec * 1'000'000'000 + status.st_ctim.tv_nsec);
+    EXPECT_EQ(key->stamp.size, 5);
+    EXPECT_EQ(key->stamp.modifiedNs, 1700000000123456789);
+    EXPECT_EQ(key->stamp.inode, status.st_ino);
+    EXPECT_EQ(key->stamp.changedNs, status.st_ctim.tv_sec * 1'000'000'000 + status.st_ctim.tv_nsec);
     EXPECT_FALSE(key->hasOtherNames);
 
     EXPECT_FALSE(store::detailsKeyOf(QFile::encodeName(dir_.path())));

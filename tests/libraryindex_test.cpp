@@ -2,6 +2,7 @@
 #include "core/store/detailscache.h"
 #include "core/store/libraryindex.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -76,12 +77,15 @@ store::IndexedDemo someDemo(const QByteArray& path)
 
 TEST(LibraryIndexTest, KnowsADemoByTheDigestTheDetailsCacheUses)
 {
+    // Both stored files know a demo by these bytes: changing them would read every demo again.
     const QByteArray path = "/home/me/.etwolf/etpro/demos/cup/final.dm_84";
-    const store::PathDigest cached = store::PathDigest::of(path);
-    QByteArray bytes(16, '\0');
-    std::memcpy(bytes.data(), &cached.high, 8);
-    std::memcpy(bytes.data() + 8, &cached.low, 8);
-    EXPECT_EQ(library::pathDigest(path), bytes);
+    const QByteArray blake2b = QCryptographicHash::hash(path, QCryptographicHash::Blake2b_160);
+    const library::PathDigest digest = library::PathDigest::of(path);
+    QByteArray words(16, '\0');
+    std::memcpy(words.data(), &digest.high, 8);
+    std::memcpy(words.data() + 8, &digest.low, 8);
+    EXPECT_EQ(words, blake2b.first(16));
+    EXPECT_EQ(library::pathDigest(path), blake2b.first(16));
 }
 
 TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)

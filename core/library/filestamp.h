@@ -18,7 +18,19 @@ struct FileStamp
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the regular file at `path` (links followed); none when there is no such file.
+// A regular file as a path leads to it: its stamp, and whether other names lead to it too
+// (another hard link, or the path is a symbolic link). A change made through another name is
+// not reported by the watch of the demo folder.
+struct FoundFile
+{
+    FileStamp stamp;
+    bool hasOtherNames = false;
+};
+
+// The regular file at `path` (links followed); none when there is no such file.
+std::optional<FoundFile> findFile(const QByteArray& path);
+
+// Its stamp alone.
 std::optional<FileStamp> fileStampOf(const QByteArray& path);
 
 } // namespace krellix::library

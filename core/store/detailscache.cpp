@@ -72,40 +72,12 @@ void readDetails(QDataStream& in, demo::DemoDetails& d)
 
 } // namespace
 
-PathDigest PathDigest::of(QByteArrayView path)
-{
-    const QByteArray digest = QCryptographicHash::hash(path, QCryptographicHash::Blake2b_160);
-    PathDigest result;
-    std::memcpy(&result.high, digest.constData(), sizeof result.high);
-    std::memcpy(&result.low, digest.constData() + sizeof result.high, sizeof result.low);
-    return result;
-}
-
-size_t qHash(const PathDigest& digest, size_t seed) noexcept
-{
-    return qHashMulti(seed, digest.high, digest.low);
-}
-
 std::optional<DetailsKey> detailsKeyOf(const QByteArray& path)
 {
-    struct stat status
-    {
-    };
-    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    const std::optional<library::FoundFile> file = library::findFile(path);
+    if (!file)
         return std::nullopt;
-    struct stat link
-    {
-    };
-    const bool symbolicLink = ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode);
-    const auto nanoseconds = [](const timespec& time) {
-        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-    };
-    return DetailsKey{path,
-                      qint64(status.st_size),
-                      nanoseconds(status.st_mtim),
-                      quint64(status.st_ino),
-                      nanoseconds(status.st_ctim),
-                      status.st_nlink > 1 || symbolicLink};
+    return DetailsKey{path, file->stamp, file->hasOtherNames};
 }
 
 QString detailsCacheFolder()
@@ -126,13 +98,11 @@ QString DetailsCache::filePath() const
 
 std::optional<demo::SharedDetails> DetailsCache::lookup(const DetailsKey& key)
 {
-    const PathDigest digest = PathDigest::of(key.path);
+    const library::PathDigest digest = library::PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
     loadOnce();
     const auto found = entries_.constFind(digest);
-    if (found == entries_.cend() || found->size != key.size ||
-        found->modifiedNs != key.modifiedNs || found->inode != key.inode ||
-        found->changedNs != key.changedNs)
+    if (found == entries_.cend() || found->stamp != key.stamp)
         return std::nullopt;
     used_.insert(digest);
     return found->details;
@@ -140,11 +110,10 @@ std::optional<demo::SharedDetails> DetailsCache::lookup(const DetailsKey& key)
 
 demo::SharedDetails DetailsCache::store(const DetailsKey& key, demo::DemoDetails details)
 {
-    const PathDigest digest = PathDigest::of(key.path);
+    const library::PathDigest digest = library::PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
     loadOnce();
-    const Entry& entry = *entries_.insert(digest, Entry{key.size, key.modifiedNs, key.inode,
-                                                        key.changedNs, shared(std::move(details))});
+    const Entry& entry = *entries_.insert(digest, Entry{key.stamp, shared(std::move(details))});
     used_.insert(digest);
     modified_ = true;
     return entry.details;
@@ -226,8 +195,8 @@ bool DetailsCache::writeEntries(QIODevice& file, const Entries& entries)
     for (auto entry = entries.cbegin(); entry != entries.cend();) {
         const bool written = writeSlice([&](QDataStream& out) {
             for (int i = 0; i < EntriesPerSlice && entry != entries.cend(); ++i, ++entry) {
-                out << entry.key().high << entry.key().low << entry->size << entry->modifiedNs
-                    << entry->inode << entry->changedNs;
+                out << entry.key().high << entry.key().low << entry->stamp.size
+                    << entry->stamp.modifiedNs << entry->stamp.inode << entry->stamp.changedNs;
                 writeDetails(out, *entry->details);
             }
         });
@@ -281,11 +250,11 @@ std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
     in >> count;
     Entries entries;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        PathDigest digest;
+        library::PathDigest digest;
         Entry entry;
         demo::DemoDetails details;
-        in >> digest.high >> digest.low >> entry.size >> entry.modifiedNs >> entry.inode >>
-            entry.changedNs;
+        in >> digest.high >> digest.low >> entry.stamp.size >> entry.stamp.modifiedNs >>
+            entry.stamp.inode >> entry.stamp.changedNs;
         readDetails(in, details);
         entry.details = shared(std::move(details));
         entries.insert(digest, entry);
