@@ -4,8 +4,9 @@
 
 namespace krellix {
 
-LibraryServices::LibraryServices(const QString& cacheFolder, QObject* parent)
-    : QObject(parent), detailsLoader_(cacheFolder),
+LibraryServices::LibraryServices(const QString& cacheFolder, LibraryReaders readers,
+                                 QObject* parent)
+    : QObject(parent), detailsLoader_(cacheFolder, std::move(readers.details)),
       // The finder tells its listings from its own thread; the indexer is reached from here.
       finder_([this](QList<QByteArray> paths) {
           QMetaObject::invokeMethod(
@@ -13,7 +14,14 @@ LibraryServices::LibraryServices(const QString& cacheFolder, QObject* parent)
               [this, paths = std::move(paths)]() mutable { indexer_.index(std::move(paths)); },
               Qt::QueuedConnection);
       }),
-      indexer_(cacheFolder)
+      // The indexer takes the details the loader read, and the loader keeps those the indexer
+      // read first: a changed demo's details are read once.
+      indexer_(cacheFolder, std::move(readers.events),
+               [this](const QByteArray& path, std::stop_token stop) {
+                   const std::optional<demo::SharedDetails> details =
+                       detailsLoader_.detailsOf(path, stop);
+                   return details ? demo::DemoDetails(**details) : demo::DemoDetails();
+               })
 {
     // The services go with the program: its end must not wait for readers at idle priority.
     indexer_.abandonReadings();

@@ -11,6 +11,13 @@
 
 namespace krellix {
 
+// How the library's services read recordings: the program's readers, or a test's.
+struct LibraryReaders
+{
+    store::DetailsLoader::Reader details = demo::readDemoDetails;
+    store::LibraryIndexer::EventsReader events = demo::readDemoEvents;
+};
+
 // The library's services, owned by the application and not by a widget: the details loader,
 // the index's indexer, the finder that searches what both know, and the reader of the events
 // of the demo shown. Each runs on threads of its
@@ -22,7 +29,8 @@ class LibraryServices : public QObject
 
 public:
     // `cacheFolder` holds the details cache and the library index.
-    explicit LibraryServices(const QString& cacheFolder, QObject* parent = nullptr);
+    explicit LibraryServices(const QString& cacheFolder, LibraryReaders readers = {},
+                             QObject* parent = nullptr);
     // The indexer first, whose threads tell the finder what the index holds; then the finder,
     // then the loaders (the members' reverse order).
     ~LibraryServices() override = default;

@@ -51,6 +51,12 @@ public:
     // Stops the current run and its readings: no result of it is delivered after this returns.
     void cancel();
 
+    // The details of the recording at `path`, from the cache when it knows them, else read and
+    // kept there; none when `stop` came before they were known. For the library's other
+    // readers (the indexer) as well as the workers, so that a changed demo is read once.
+    // Called from several threads at once.
+    std::optional<demo::SharedDetails> detailsOf(const QByteArray& path, std::stop_token stop);
+
     // The files read so far that other names lead to and that changed since (see
     // FilesWithOtherNames): the folder watch cannot tell of them.
     QList<QByteArray> takeChangedFilesWithOtherNames() { return otherNames_.takeChanged(); }
@@ -70,8 +76,6 @@ private:
     using Batch = QList<Result>;
 
     void work(Run& run);
-    // None when the run was stopped before the file's details were known.
-    std::optional<demo::SharedDetails> detailsOf(const QByteArray& path, std::stop_token stop);
     // Waits while another worker reads the file, then marks it as being read.
     void claimReading(const QByteArray& path);
     void endReading(const QByteArray& path);
