@@ -7,8 +7,6 @@
 #include "core/platform/directoryreader.h"
 #include "core/platform/systemtext.h"
 
-#include <QStringList>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
