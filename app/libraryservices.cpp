@@ -25,11 +25,11 @@ LibraryServices::LibraryServices(const QString& cacheFolder, LibraryReaders read
 {
     // The services go with the program: its end must not wait for readers at idle priority.
     indexer_.abandonReadings();
-    indexer_.tellIndexed([this](const QByteArray& digest, const search::DemoSearchFacts& facts) {
+    indexer_.tellIndexed([this](const QByteArray& digest, const store::DemoSearchFacts& facts) {
         finder_.knowIndexed(digest, facts);
     });
     connect(&indexer_, &store::LibraryIndexer::demoIndexed, this,
-            [this](const QByteArray& path, const search::DemoSearchFacts& facts) {
+            [this](const QByteArray& path, const store::DemoSearchFacts& facts) {
                 finder_.knowIndexed(library::pathDigest(path), facts);
             });
 }

@@ -7,7 +7,7 @@
 #include "bench/indexeddemos.h"
 #include "bench/medianreporter.h"
 #include "core/library/pathdigest.h"
-#include "core/search/librarysearch.h"
+#include "core/search/searchtable.h"
 #include "core/store/detailscache.h"
 #include "core/store/libraryindex.h"
 
@@ -34,15 +34,15 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-const search::LibrarySearch& benchLibrary()
+const search::SearchTable& benchLibrary()
 {
-    static const search::LibrarySearch search = [] {
-        search::LibrarySearch built;
+    static const search::SearchTable search = [] {
+        search::SearchTable built;
         const double start = threadCpuSeconds();
         for (int demo = 0; demo < LibraryDemos; ++demo) {
             const store::IndexedDemo indexed = bench::indexedDemoNumber(demo);
             built.setDemo(demo, QStringLiteral("match%1.dm_84").arg(demo),
-                          search::searchFactsOf(indexed.details, indexed.events));
+                          store::searchFactsOf(indexed.details, indexed.events));
         }
         std::printf("Search of %d demos built in %.2f s of processor time (demos made "
                     "included)\n",
@@ -55,7 +55,7 @@ const search::LibrarySearch& benchLibrary()
 // One keystroke: what the box holds after it, parsed and matched against every demo.
 void BM_Keystroke(benchmark::State& state, const char* typed)
 {
-    const search::LibrarySearch& search = benchLibrary();
+    const search::SearchTable& search = benchLibrary();
     qsizetype found = 0;
     for (auto _ : state) {
         const QBitArray matches = search.match(search::parseSearchQuery(QString::fromUtf8(typed)));
@@ -99,9 +99,9 @@ void measureDatabase(int demos)
 
     start = threadCpuSeconds();
     wall.restart();
-    search::LibrarySearch search;
+    search::SearchTable search;
     int item = 0;
-    index.readSearchFacts([&](const QByteArray&, search::DemoSearchFacts facts) {
+    index.readSearchFacts([&](const QByteArray&, store::DemoSearchFacts facts) {
         search.setDemo(item, QStringLiteral("match%1.dm_84").arg(item), facts);
         ++item;
     });

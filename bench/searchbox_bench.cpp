@@ -85,7 +85,7 @@ int run()
             continue;
         const store::IndexedDemo indexed = indexedDemoNumber(demos++);
         finder.knowIndexed(library::pathDigest(platform::encodeSystemText(library.filePath(entry))),
-                           search::searchFactsOf(indexed.details, indexed.events));
+                           store::searchFactsOf(indexed.details, indexed.events));
     }
     while (!finder.isListed())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -35,9 +35,9 @@ protected:
                 paths << library.relativePath(entry);
         return paths;
     }
-    static search::DemoSearchFacts killerOn(const QString& map, const QString& killer)
+    static store::DemoSearchFacts killerOn(const QString& map, const QString& killer)
     {
-        search::DemoSearchFacts facts;
+        store::DemoSearchFacts facts;
         facts.map = map;
         facts.players = facts.killers = {killer};
         facts.indexed = true;

@@ -115,8 +115,8 @@ TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
     EXPECT_EQ(index.stamps().size(), 2);
 
     QList<QByteArray> digests;
-    QList<search::DemoSearchFacts> facts;
-    index.readSearchFacts([&](const QByteArray& digest, search::DemoSearchFacts f) {
+    QList<store::DemoSearchFacts> facts;
+    index.readSearchFacts([&](const QByteArray& digest, store::DemoSearchFacts f) {
         digests.append(digest);
         facts.append(f);
     });
@@ -165,7 +165,7 @@ TEST(LibraryIndexTest, TakesOverAnIndexFromBeforeTheReadersVersionWasKept)
     const auto indexed = [&] {
         bool told = false;
         index.readSearchFacts(
-            [&](const QByteArray&, search::DemoSearchFacts facts) { told = facts.indexed; });
+            [&](const QByteArray&, store::DemoSearchFacts facts) { told = facts.indexed; });
         return told;
     };
     EXPECT_FALSE(indexed()) << "what an older reader read counts as not indexed yet";

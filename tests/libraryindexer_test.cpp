@@ -130,7 +130,7 @@ TEST_F(LibraryIndexerTest, ReadsNewestFirstAndOnlyWhatChangedSinceTheLastStart)
         EXPECT_EQ(indexAll(*first, {oasis, radar, battery}), std::pair(3, 3));
         EXPECT_EQ(read(), QStringList({"radar.dm_84", "battery.dm_84", "oasis.dm_84"}));
         ASSERT_EQ(indexed.size(), 3);
-        const auto facts = indexed[0][1].value<search::DemoSearchFacts>();
+        const auto facts = indexed[0][1].value<store::DemoSearchFacts>();
         EXPECT_EQ(facts.map, QStringLiteral("radar"));
         EXPECT_EQ(facts.killers, QStringList({"^3Blaze"}));
     }
@@ -168,7 +168,7 @@ TEST_F(LibraryIndexerTest, ReadsAgainWhatAnOlderReaderRead)
 
     const auto again = indexer();
     QHash<QByteArray, bool> told;
-    again->tellIndexed([&](const QByteArray& digest, const search::DemoSearchFacts& facts) {
+    again->tellIndexed([&](const QByteArray& digest, const store::DemoSearchFacts& facts) {
         told.insert(digest, facts.indexed);
     });
     QSignalSpy progress(again.get(), &store::LibraryIndexer::progress);

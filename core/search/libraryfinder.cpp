@@ -43,7 +43,7 @@ struct LibraryFinder::Shared
 
     // The search and what ties it to the listing.
     mutable std::mutex mutex;
-    LibrarySearch search;
+    SearchTable search;
     QHash<QByteArray, qint32> idOfDigest;
     library::DemoLibrary listedLibrary; // the last listing taken up
     std::vector<qint32> idOfEntry;      // its demos' numbers in the search; -1 for folders
@@ -162,7 +162,7 @@ void LibraryFinder::Shared::learn(const std::vector<LearntDetails>& learnt)
         for (size_t i = first; i < end; ++i) {
             const qint32 id = idOf(digests[i - first]);
             if (!search.isIndexed(id))
-                search.setFacts(id, searchFactsOf(*learnt[i].details));
+                search.setFacts(id, store::searchFactsOf(*learnt[i].details));
         }
     }
 }
@@ -205,7 +205,7 @@ bool LibraryFinder::isListed() const
     return shared_->listedNumber == shared_->lastNumber;
 }
 
-void LibraryFinder::knowIndexed(const QByteArray& digest, const DemoSearchFacts& facts)
+void LibraryFinder::knowIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts)
 {
     std::lock_guard lock(shared_->mutex);
     shared_->search.setFacts(shared_->idOf(digest), facts);

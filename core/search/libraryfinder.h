@@ -2,7 +2,7 @@
 
 #include "core/demo/demodetails.h"
 #include "core/library/demolibrary.h"
-#include "core/search/librarysearch.h"
+#include "core/search/searchtable.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -46,7 +46,7 @@ public:
 
     // What the index knows of a demo, by its path's digest. Thread-safe: the index's
     // writer tells the demos it already holds.
-    void knowIndexed(const QByteArray& digest, const DemoSearchFacts& facts);
+    void knowIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts);
     // The details of `library`'s `entry`, which tell the search until the demo is indexed;
     // learnt on the finder's thread.
     void knowDetails(const library::DemoLibrary& library, qint32 entry,

@@ -495,7 +495,7 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
 }
 
 void LibraryIndex::readSearchFacts(
-    const std::function<void(const QByteArray& digest, search::DemoSearchFacts facts)>& take)
+    const std::function<void(const QByteArray& digest, store::DemoSearchFacts facts)>& take)
 {
     guarded(
         [&](Connection& c) {
@@ -511,7 +511,7 @@ void LibraryIndex::readSearchFacts(
             bool playerRow = players.next();
             while (demos.next()) {
                 const qint64 id = demos.value(0).toLongLong();
-                search::DemoSearchFacts facts;
+                store::DemoSearchFacts facts;
                 facts.indexed = demos.value(12).toInt() == demo::EventReaderVersion;
                 if (demos.value(2).toBool()) {
                     facts.map = demos.value(3).toString();

@@ -3,7 +3,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/library/filestamp.h"
-#include "core/search/librarysearch.h"
+#include "core/store/searchfacts.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -67,7 +67,7 @@ public:
     // Each indexed demo as the search knows it, in the order they were indexed. A demo read by
     // an older reader counts as not indexed: it is read again.
     void readSearchFacts(
-        const std::function<void(const QByteArray& digest, search::DemoSearchFacts facts)>& take);
+        const std::function<void(const QByteArray& digest, store::DemoSearchFacts facts)>& take);
     // Each indexed demo's details.
     void readDetails(
         const std::function<void(const QByteArray& digest, demo::DemoDetails details)>& take);

@@ -317,7 +317,7 @@ void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, Indexe
         QMetaObject::invokeMethod(
             owner,
             [owner = owner, path = written.path,
-             facts = search::searchFactsOf(written.demo.details, written.demo.events)] {
+             facts = store::searchFactsOf(written.demo.details, written.demo.events)] {
                 emit owner->demoIndexed(path, facts);
             },
             Qt::QueuedConnection);

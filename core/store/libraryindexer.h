@@ -3,7 +3,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/library/filestamp.h"
-#include "core/search/librarysearch.h"
+#include "core/store/searchfacts.h"
 
 #include <QByteArray>
 #include <QList>
@@ -47,7 +47,7 @@ public:
     // Before it takes up the first list, the indexer tells `receiver`, from its own thread,
     // what the index holds of each demo already indexed. Call before the first index().
     using IndexedFacts =
-        std::function<void(const QByteArray& digest, const search::DemoSearchFacts& facts)>;
+        std::function<void(const QByteArray& digest, const store::DemoSearchFacts& facts)>;
     void tellIndexed(IndexedFacts receiver);
 
     // From now on the destructor does not wait for the readers, which end on their own at the
@@ -65,7 +65,7 @@ signals:
     // indexing, but never faster than the window can take it.
     void progress(int done, int total);
     // One demo was read and written: what the search now knows of it.
-    void demoIndexed(const QByteArray& path, const krellix::search::DemoSearchFacts& facts);
+    void demoIndexed(const QByteArray& path, const krellix::store::DemoSearchFacts& facts);
     // Every demo of the last list is indexed.
     void finished();
 

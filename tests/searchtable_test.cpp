@@ -1,4 +1,4 @@
-#include "core/search/librarysearch.h"
+#include "core/search/searchtable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@ QDateTime localNoon(int year, int month, int day)
 }
 
 // Four demos: two indexed, one whose details alone are known, one of which nothing is.
-class LibrarySearchTest : public ::testing::Test
+class SearchTableTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        search::DemoSearchFacts final;
+        store::DemoSearchFacts final;
         final.map = QStringLiteral("goldrush");
         final.server = QStringLiteral("^1Clan ^7Cup");
         final.mod = final.modFolder = QStringLiteral("etpro");
@@ -31,7 +31,7 @@ protected:
         final.indexed = true;
         search_.setDemo(0, u"final_goldrush.dm_84", final);
 
-        search::DemoSearchFacts scrim;
+        store::DemoSearchFacts scrim;
         scrim.map = QStringLiteral("oasis");
         scrim.server = QStringLiteral("Public");
         scrim.mod = QStringLiteral("legacy");
@@ -55,9 +55,9 @@ protected:
         details.firstServerTime = 1000;
         details.lastServerTime = 1000 + 10 * 60'000 + 30'000;
         details.recordedAt = localNoon(2024, 5, 1);
-        search_.setDemo(2, u"unindexed.dm_84", search::searchFactsOf(details));
+        search_.setDemo(2, u"unindexed.dm_84", store::searchFactsOf(details));
 
-        search_.setDemo(3, u"unknown.dm_84", search::DemoSearchFacts());
+        search_.setDemo(3, u"unknown.dm_84", store::DemoSearchFacts());
     }
 
     QList<int> found(const QString& text) const
@@ -70,10 +70,10 @@ protected:
         return items;
     }
 
-    search::LibrarySearch search_;
+    search::SearchTable search_;
 };
 
-TEST_F(LibrarySearchTest, FindsTheDemosThatMeetEveryTerm)
+TEST_F(SearchTableTest, FindsTheDemosThatMeetEveryTerm)
 {
     const struct
     {
@@ -150,13 +150,13 @@ TEST_F(LibrarySearchTest, FindsTheDemosThatMeetEveryTerm)
         EXPECT_EQ(found(QString::fromUtf8(query)), demos) << query;
 }
 
-TEST_F(LibrarySearchTest, CountsTheIndexedDemosAndKeepsTheLatestFacts)
+TEST_F(SearchTableTest, CountsTheIndexedDemosAndKeepsTheLatestFacts)
 {
     EXPECT_EQ(search_.demoCount(), 4);
     EXPECT_EQ(search_.indexedCount(), 2);
 
     // The demo of which nothing was known is indexed: it is found by what it now tells.
-    search::DemoSearchFacts facts;
+    store::DemoSearchFacts facts;
     facts.map = QStringLiteral("radar");
     facts.players = {QStringLiteral("Blaze")};
     facts.killers = facts.players;
@@ -181,7 +181,7 @@ TEST(SearchFactsTest, KnowEachPlayersBestHighlights)
         kill.victim = 1;
         events.events.append(kill);
     }
-    const search::DemoSearchFacts facts = search::searchFactsOf(demo::DemoDetails(), events);
+    const store::DemoSearchFacts facts = store::searchFactsOf(demo::DemoDetails(), events);
     EXPECT_EQ(facts.multiKills, (QHash<QString, int>{{QStringLiteral("^1Axe"), 4}}));
     EXPECT_EQ(facts.sprees, (QHash<QString, int>{{QStringLiteral("^1Axe"), 6}}));
 }
