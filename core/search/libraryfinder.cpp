@@ -36,7 +36,7 @@ struct LearntDetails
 
 } // namespace
 
-struct LibraryFinder::Shared
+struct LibraryFinder::Searcher
 {
     std::function<void(QList<QByteArray>)> listedPaths;
     LibraryFinder* owner = nullptr;
@@ -65,7 +65,7 @@ struct LibraryFinder::Shared
     void run();
 };
 
-qint32 LibraryFinder::Shared::idOf(const QByteArray& digest)
+qint32 LibraryFinder::Searcher::idOf(const QByteArray& digest)
 {
     const auto found = idOfDigest.constFind(digest);
     if (found != idOfDigest.cend())
@@ -75,7 +75,7 @@ qint32 LibraryFinder::Shared::idOf(const QByteArray& digest)
     return id;
 }
 
-void LibraryFinder::Shared::run()
+void LibraryFinder::Searcher::run()
 {
     for (;;) {
         std::optional<Listing> listing;
@@ -94,7 +94,7 @@ void LibraryFinder::Shared::run()
     }
 }
 
-void LibraryFinder::Shared::takeUp(Listing listing)
+void LibraryFinder::Searcher::takeUp(Listing listing)
 {
     const library::DemoLibrary& library = listing.library;
     library::DemoLibrary earlier;
@@ -147,7 +147,7 @@ void LibraryFinder::Shared::takeUp(Listing listing)
         listedPaths(std::move(paths));
 }
 
-void LibraryFinder::Shared::learn(const std::vector<LearntDetails>& learnt)
+void LibraryFinder::Searcher::learn(const std::vector<LearntDetails>& learnt)
 {
     // Known by their paths, as the index knows them: a listing taken up meanwhile renumbers
     // the entries, not the demos.
@@ -168,47 +168,47 @@ void LibraryFinder::Shared::learn(const std::vector<LearntDetails>& learnt)
 }
 
 LibraryFinder::LibraryFinder(std::function<void(QList<QByteArray>)> listedPaths, QObject* parent)
-    : QObject(parent), shared_(std::make_shared<Shared>())
+    : QObject(parent), searcher_(std::make_shared<Searcher>())
 {
-    shared_->listedPaths = std::move(listedPaths);
-    shared_->owner = this;
-    shared_->thread = std::jthread([shared = shared_.get()] { shared->run(); });
+    searcher_->listedPaths = std::move(listedPaths);
+    searcher_->owner = this;
+    searcher_->thread = std::jthread([searcher = searcher_.get()] { searcher->run(); });
 }
 
 LibraryFinder::~LibraryFinder()
 {
     {
-        std::lock_guard lock(shared_->jobMutex);
-        shared_->stop = true;
+        std::lock_guard lock(searcher_->jobMutex);
+        searcher_->stop = true;
     }
-    shared_->jobWake.notify_all();
-    shared_->thread.join();
+    searcher_->jobWake.notify_all();
+    searcher_->thread.join();
 }
 
 void LibraryFinder::list(const library::DemoLibrary& library)
 {
     quint64 number = 0;
     {
-        std::lock_guard lock(shared_->mutex);
-        number = ++shared_->lastNumber;
+        std::lock_guard lock(searcher_->mutex);
+        number = ++searcher_->lastNumber;
     }
     {
-        std::lock_guard lock(shared_->jobMutex);
-        shared_->job = Listing{library, number};
+        std::lock_guard lock(searcher_->jobMutex);
+        searcher_->job = Listing{library, number};
     }
-    shared_->jobWake.notify_all();
+    searcher_->jobWake.notify_all();
 }
 
 bool LibraryFinder::isListed() const
 {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->listedNumber == shared_->lastNumber;
+    std::lock_guard lock(searcher_->mutex);
+    return searcher_->listedNumber == searcher_->lastNumber;
 }
 
 void LibraryFinder::knowIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts)
 {
-    std::lock_guard lock(shared_->mutex);
-    shared_->search.setFacts(shared_->idOf(digest), facts);
+    std::lock_guard lock(searcher_->mutex);
+    searcher_->search.setFacts(searcher_->idOf(digest), facts);
 }
 
 void LibraryFinder::knowDetails(const library::DemoLibrary& library, qint32 entry,
@@ -217,27 +217,27 @@ void LibraryFinder::knowDetails(const library::DemoLibrary& library, qint32 entr
     if (!details || entry < 0 || entry >= library.size())
         return;
     {
-        std::lock_guard lock(shared_->jobMutex);
-        shared_->details.push_back({library, entry, details});
+        std::lock_guard lock(searcher_->jobMutex);
+        searcher_->details.push_back({library, entry, details});
     }
-    shared_->jobWake.notify_all();
+    searcher_->jobWake.notify_all();
 }
 
 LibraryMatches LibraryFinder::find(const SearchQuery& query) const
 {
-    std::lock_guard lock(shared_->mutex);
+    std::lock_guard lock(searcher_->mutex);
     LibraryMatches matches;
-    if (shared_->listedNumber != shared_->lastNumber)
+    if (searcher_->listedNumber != searcher_->lastNumber)
         return matches;
-    const QBitArray found = shared_->search.match(query);
-    const std::vector<qint32>& ids = shared_->idOfEntry;
+    const QBitArray found = searcher_->search.match(query);
+    const std::vector<qint32>& ids = searcher_->idOfEntry;
     matches.demos.resize(qsizetype(ids.size()));
     for (size_t entry = 0; entry < ids.size(); ++entry) {
         const qint32 id = ids[entry];
         if (id < 0)
             continue;
         ++matches.listed;
-        if (!shared_->search.isIndexed(id))
+        if (!searcher_->search.isIndexed(id))
             ++matches.notIndexed;
         if (id < found.size() && found.testBit(id)) {
             matches.demos.setBit(qsizetype(entry));

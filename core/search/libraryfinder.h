@@ -60,8 +60,9 @@ signals:
     void listed();
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
+    // The search table and its thread, which takes up listings and what is learnt.
+    struct Searcher;
+    std::shared_ptr<Searcher> searcher_;
 };
 
 } // namespace krellix::search
