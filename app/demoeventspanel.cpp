@@ -40,8 +40,8 @@ const QColor HighlightColour(0x30, 0x70, 0xd0);
 
 } // namespace
 
-DemoEventsPanel::DemoEventsPanel(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), settingsPath_(settingsPath)
+DemoEventsPanel::DemoEventsPanel(const QString& settingsPath, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), settingsPath_(settingsPath), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("pnlDemoEvents"));
     createControls();
@@ -73,6 +73,7 @@ void DemoEventsPanel::createControls()
     cmdWatchFromHere->setAutoDefault(false);
     picEventsTimeline = new EventTimeline(this);
     picEventsTimeline->setObjectName(QStringLiteral("picEventsTimeline"));
+    picEventsTimeline->setContextMenuPolicy(Qt::ActionsContextMenu);
     createLists();
 
     // Enter in the timeline or either list watches, never in the lead's box or the scoreboard.
@@ -83,6 +84,7 @@ void DemoEventsPanel::createControls()
     for (QWidget* view : {static_cast<QWidget*>(picEventsTimeline),
                           static_cast<QWidget*>(lvwHighlights), static_cast<QWidget*>(lvwEvents)})
         view->addAction(mnuWatchFromHere);
+    createCutControls();
     layOut();
 
     connect(cboEventsPlayer, &QComboBox::activated, this, &DemoEventsPanel::playerChosen);
@@ -169,6 +171,7 @@ void DemoEventsPanel::layOut()
     controls->addWidget(lblEventsLead);
     controls->addWidget(spnEventsLead);
     controls->addWidget(cmdWatchFromHere);
+    controls->addWidget(cmdCutDemo);
 
     auto* eventsSide = new QWidget(this);
     auto* events = new QVBoxLayout(eventsSide);
@@ -199,7 +202,8 @@ void DemoEventsPanel::layOut()
     // Tab goes through the moments top down, then across to the scoreboard.
     setTabOrder(cboEventsPlayer, spnEventsLead);
     setTabOrder(spnEventsLead, cmdWatchFromHere);
-    setTabOrder(cmdWatchFromHere, picEventsTimeline);
+    setTabOrder(cmdWatchFromHere, cmdCutDemo);
+    setTabOrder(cmdCutDemo, picEventsTimeline);
     setTabOrder(picEventsTimeline, lvwHighlights);
     setTabOrder(lvwHighlights, lvwEvents);
     setTabOrder(lvwEvents, lvwScoreboard);
@@ -223,6 +227,8 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
     lblHighlights->setText(texts.itmHighlights);
     cmdWatchFromHere->setText(texts.actWatchFromHere);
     mnuWatchFromHere->setText(texts.actWatchFromHere);
+    mnuCutDemo->setText(texts.actCutDemo);
+    cmdCutDemo->setText(cutting_ ? texts.itmCutting : texts.actCutDemo);
     if (cboEventsPlayer->count() > 0)
         cboEventsPlayer->setItemText(0, texts.itmAllPlayers);
 }
@@ -262,6 +268,7 @@ void DemoEventsPanel::readIfNeeded()
     cboEventsPlayer->clear();
     picEventsTimeline->setMarks({});
     picEventsTimeline->setBands({});
+    picEventsTimeline->clearRange();
     picEventsTimeline->setTickText({});
     picEventsTimeline->setSpan(0, 0);
     if (filePath_.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -19,6 +20,7 @@ class QTreeView;
 
 namespace krellix {
 
+class Dialogs;
 class DemoEventsModel;
 class EventList;
 class EventTimeline;
@@ -28,14 +30,16 @@ class ScoreboardModel;
 // The moments inside the selected demo: a timeline of its kills, its highlights, the list of
 // its kills and chat lines, narrowed to one player on demand, and its scoreboard. A double click
 // on an event or the choice of a highlight hands its time (less the lead) to the time code;
-// "watch from here" (Enter) plays the demo from just before it.
+// "watch from here" (Enter) plays the demo from just before it. "Cut…" proposes the chosen
+// events, or the stretch dragged on the timeline, for a cut of the demo, which the user may
+// change before it is asked for.
 class DemoEventsPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    // `settingsPath`: the file that remembers the lead.
-    explicit DemoEventsPanel(const QString& settingsPath, QWidget* parent = nullptr);
+    // `settingsPath`: the file that remembers the lead; `dialogs` asks for a cut's stretch.
+    DemoEventsPanel(const QString& settingsPath, Dialogs& dialogs, QWidget* parent = nullptr);
     ~DemoEventsPanel() override;
 
     void setTexts(const HeldTexts& texts);
@@ -45,6 +49,8 @@ public:
 
     // How long before an event the game plays at normal speed, in ms.
     qint64 leadMs() const;
+    // While a cut is being written no other may be asked for.
+    void setCutting(bool cutting);
 
 signals:
     // The server time to put into the time code: the event's less the lead.
@@ -52,6 +58,8 @@ signals:
     // Play the demo fast up to `normalSpeedAt` (a server time), then normally; -1 when the
     // moment is so near the start that the demo plays as usual.
     void watchFromRequested(qint64 normalSpeedAt);
+    // Cut the demo at `demoPath` from `fromServerTime` to `toServerTime`.
+    void cutRequested(const QString& demoPath, qint32 fromServerTime, qint32 toServerTime);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,7 +84,16 @@ private:
     void showStatus(const QString& text);
     const DemoEvent* currentEvent() const;
 
+    // The cut (demoeventspanelcut.cpp).
+    void createCutControls();
+    // The stretch a cut proposes, as server times; none when nothing is chosen.
+    std::optional<std::pair<qint64, qint64>> proposedCut() const;
+    void updateCutCommand();
+    void cutChosen();
+
     const QString settingsPath_;
+    Dialogs& dialogs_;
+    bool cutting_ = false;
     HeldTexts texts_;
     DemoEventsLoader loader_;
     QString filePath_;                   // the demo shown
@@ -92,6 +109,8 @@ private:
     QSpinBox* spnEventsLead = nullptr;
     QPushButton* cmdWatchFromHere = nullptr;
     QAction* mnuWatchFromHere = nullptr;
+    QPushButton* cmdCutDemo = nullptr;
+    QAction* mnuCutDemo = nullptr;
     EventTimeline* picEventsTimeline = nullptr;
     QLabel* lblHighlights = nullptr;
     QListView* lvwHighlights = nullptr;

@@ -301,7 +301,7 @@ void FrmMain::createStartButton()
 void FrmMain::createEventsPanel()
 {
     // Shown only in the enlarged window, below the tree; it follows the tree's current item.
-    pnlDemoEvents = new DemoEventsPanel(windowSettingsFile(), this);
+    pnlDemoEvents = new DemoEventsPanel(windowSettingsFile(), dialogs_, this);
     pnlDemoEvents->hide();
     connect(tvwDemos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         const TreeNode node = tvwDemos->selectedNode();

@@ -130,6 +130,19 @@ protected:
         clickNode(demo);
         return QTest::qWaitFor([&] { return events()->model()->rowCount() == rowCount; });
     }
+    // Presses at `fromX`, moves to `toX` and lets go there, as a user drags along the timeline.
+    void dragTimeline(int fromX, int toX)
+    {
+        EventTimeline* strip = timeline();
+        const int y = strip->height() / 4;
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(fromX, y));
+        for (const int x : {(fromX + toX) / 2, toX}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, y), strip->mapToGlobal(QPointF(x, y)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(strip, &move);
+        }
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(toX, y));
+    }
     // Scrolled into sight first, as a user does in the panel's few lines.
     void doubleClickEvent(int row)
     {
@@ -451,6 +464,49 @@ TEST_F(DemoEventsPanel, TimelineClickPicksTheNearestEventAndTellsWhatHappened)
     EXPECT_EQ(tooltipAt(strip->xOf(15000)), "19:53 Axe MP40 Bob");
     EXPECT_EQ(tooltipAt(strip->xOf(25000) + 2), "19:43 Axe MP40 Cid");
     EXPECT_EQ(tooltipAt(beyondLast), "");
+}
+
+// A drag chooses a stretch to cut instead of an event; a click, Esc or chosen events drop it.
+TEST_F(DemoEventsPanel, TimelineDragChoosesAStretchToCut)
+{
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    auto* cut = control<QPushButton>("cmdCutDemo");
+    EXPECT_EQ(cut->text(), window().texts().actCutDemo);
+    EXPECT_FALSE(cut->isEnabled()) << "nothing chosen yet";
+    EventTimeline* strip = timeline();
+    dragTimeline(strip->xOf(22500), strip->xOf(16500));
+    EXPECT_FALSE(strip->range().isEmpty());
+    EXPECT_FALSE(events()->currentIndex().isValid()) << "a drag picks no event";
+    ASSERT_TRUE(cut->isEnabled());
+
+    // Proposed in whole seconds of the demo, widened to them; the level's clock plays no part.
+    dialogs.answerTimeRange(std::nullopt);
+    QTest::mouseClick(cut, Qt::LeftButton);
+    ASSERT_EQ(dialogs.timeRangeRequests().size(), 1);
+    const TimeRangeRequest& asked = dialogs.timeRangeRequests().constFirst();
+    EXPECT_EQ(asked.title, "Krellix : Cut the demo");
+    EXPECT_EQ(asked.prompt, window().texts().itmCutPrompt.arg("final.dm_84", "0:20"));
+    EXPECT_EQ(asked.fromLabel, "From");
+    EXPECT_EQ(asked.toLabel, "To");
+    EXPECT_EQ(asked.fromMs, 6000);
+    EXPECT_EQ(asked.toMs, 13000);
+    EXPECT_EQ(asked.lengthMs, 20000);
+
+    // A click drops it and picks the nearest kill, as without a drag.
+    const int y = strip->height() / 4;
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(strip->xOf(22000) + 1, y));
+    EXPECT_TRUE(strip->range().isEmpty());
+    EXPECT_EQ(events()->currentIndex().row(), 3);
+
+    dragTimeline(strip->xOf(16500), strip->xOf(22500));
+    ASSERT_FALSE(strip->range().isEmpty());
+    QTest::keyClick(strip, Qt::Key_Escape);
+    EXPECT_TRUE(strip->range().isEmpty());
+    dragTimeline(strip->xOf(16500), strip->xOf(22500));
+    clickRow(highlights(), 0);
+    EXPECT_TRUE(strip->range().isEmpty());
+    EXPECT_EQ(selectedRows(), QList<int>({1, 2, 3}));
 }
 
 TEST_F(DemoEventsPanel, AtTheStartSizeThePanelIsHiddenAndReadsNothing)
