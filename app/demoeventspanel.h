@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/democutrunner.h"
 #include "core/library/filestamp.h"
 #include "core/store/demoeventsloader.h"
 #include "lang/languagekeys.h"
@@ -58,8 +59,7 @@ signals:
     // Play the demo fast up to `normalSpeedAt` (a server time), then normally; -1 when the
     // moment is so near the start that the demo plays as usual.
     void watchFromRequested(qint64 normalSpeedAt);
-    // Cut the demo at `demoPath` from `fromServerTime` to `toServerTime`.
-    void cutRequested(const QString& demoPath, qint32 fromServerTime, qint32 toServerTime);
+    void cutRequested(const krellix::CutOrder& order);
 
 protected:
     void showEvent(QShowEvent* event) override;

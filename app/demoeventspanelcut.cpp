@@ -115,7 +115,7 @@ void DemoEventsPanel::cutChosen()
     const std::optional<TimeRange> chosen = dialogs_.chooseTimeRange(request);
     if (!chosen)
         return;
-    emit cutRequested(filePath_, qint32(start + chosen->fromMs), qint32(start + chosen->toMs));
+    emit cutRequested(CutOrder{filePath_, qint32(start), *chosen});
 }
 
 } // namespace krellix

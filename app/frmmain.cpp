@@ -310,6 +310,9 @@ void FrmMain::createEventsPanel()
     connect(pnlDemoEvents, &DemoEventsPanel::timeCodeChosen, this,
             [this](qint64 serverTime) { txtTimeMS->setText(QString::number(serverTime)); });
     connect(pnlDemoEvents, &DemoEventsPanel::watchFromRequested, this, &FrmMain::launchCurrentDemo);
+    connect(pnlDemoEvents, &DemoEventsPanel::cutRequested, this,
+            &FrmMain::pnlDemoEvents_CutRequested);
+    connect(&cutRunner_, &DemoCutRunner::finished, this, &FrmMain::cutRunner_Finished);
 }
 
 void FrmMain::createSearchBar()
