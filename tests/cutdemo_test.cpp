@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include <sys/mount.h>
@@ -174,6 +175,54 @@ TEST_F(CutDemo, AFolderThatTakesNoFileSaysSoAndKeepsNothing)
         EXPECT_EQ(selected(), c.demo);
         EXPECT_TRUE(cutButton()->isEnabled());
     }
+}
+
+// A stretch the recording cannot give: the user is told why, and nothing is written.
+TEST_F(CutDemo, AStretchTheRecordingCannotGiveSaysWhy)
+{
+    // The server sent nothing between 14.5 s and 20 s.
+    QList<SyntheticSnapshot> snapshots;
+    for (const qint32 at : serverTimesFrom(10000, 10, 500) + serverTimesFrom(20000, 10, 500))
+        snapshots.append({at, {{.number = 0}}, {}, false, snapshots.isEmpty() ? 0 : 1});
+    createFile(demoDir() + "/cup/paused.dm_84", writeDemoSnapshots(SyntheticDemo(), snapshots));
+    QByteArray damaged = matchRecording(25);
+    damaged += QByteArray::fromHex("1a000000"
+                                   "03000000"
+                                   "ffffff"); // no message is this short
+    damaged += matchRecording().right(8);
+    createFile(demoDir() + "/cup/damaged.dm_84", damaged);
+    startEnlarged();
+    const HeldTexts& texts = window().texts();
+    const struct
+    {
+        const char* demo;
+        QString status; // once read
+        std::optional<TimeRange> typed;
+        QString told;
+    } cases[] = {
+        {"cup/paused.dm_84", texts.itmNoEvents, TimeRange{6000, 8000},
+         texts.errCutEmpty.arg("0:06", "0:08")},
+        {"cup/damaged.dm_84", texts.errRecordingDamaged.arg("0:12"), std::nullopt,
+         texts.errCutDamaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.demo);
+        clickNode(c.demo);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status() == c.status; }))
+            << status().toStdString();
+        dragTimeline(timeline()->xOf(0), timeline()->xOf(std::numeric_limits<qint32>::max()));
+        if (c.typed)
+            dialogs.answerTimeRange(c.typed);
+        else
+            dialogs.acceptTimeRange();
+        dialogs.answerMessage();
+        QTest::mouseClick(cutButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cutButton()->text() == texts.actCutDemo; }));
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        EXPECT_EQ(dialogs.messages().constLast().text, c.told);
+    }
+    EXPECT_EQ(filesIn(cupFolder()),
+              QStringList({"broken.dm_84", "damaged.dm_84", "final.dm_84", "paused.dm_84"}));
 }
 
 // A real match: a stretch dragged over its last kills, to its end, gives a demo with those kills
