@@ -110,6 +110,9 @@ void DemoEventsPanel::cutChosen()
     request.fromMs = std::clamp<qint64>(downToSecond(proposed->first - start), 0, lengthMs);
     request.toMs = std::clamp<qint64>(upToSecond(proposed->second - start), 0, lengthMs);
     request.lengthMs = lengthMs;
+    request.note = [this, &events, start](qint64 ms) {
+        return texts_.itmCutClock.arg(clockTextAt(events, start + ms));
+    };
     // Events on the last snapshot, watched without a lead, still leave a second to cut.
     request.fromMs = std::min(request.fromMs, std::max<qint64>(0, request.toMs - 1000));
     const std::optional<TimeRange> chosen = dialogs_.chooseTimeRange(request);

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,9 @@ struct TimeRangeRequest
     qint64 fromMs = 0; // proposed
     qint64 toMs = 0;
     qint64 lengthMs = 0; // the stretch lies within 0 and this
+    // What else tells a time apart (the match clock), shown beside each; none when not set.
+    // Called only while the question is asked.
+    std::function<QString(qint64 ms)> note;
 };
 
 struct TimeRange

@@ -139,6 +139,7 @@ constexpr LanguageKey Keys[] = {
                     "start of the demo (it lasts %2):"),
     heldWithEnglish("Items", "itmCutFrom", &HeldTexts::itmCutFrom, "From"),
     heldWithEnglish("Items", "itmCutTo", &HeldTexts::itmCutTo, "To"),
+    heldWithEnglish("Items", "itmCutClock", &HeldTexts::itmCutClock, "%1 on the match clock"),
     heldWithEnglish("Items", "itmCutting", &HeldTexts::itmCutting, "Cutting\u2026"),
     heldWithEnglish("Errors", "errCutDamaged", &HeldTexts::errCutDamaged,
                     "The recording is damaged within this part, so no cut was written."),

@@ -360,6 +360,9 @@ TEST_F(DemoEventsPanel, TimelineDragChoosesAStretchToCut)
     EXPECT_EQ(asked.fromMs, 6000);
     EXPECT_EQ(asked.toMs, 13000);
     EXPECT_EQ(asked.lengthMs, 20000);
+    // Beside each time, the match clock the list and the timeline speak in.
+    ASSERT_TRUE(asked.note);
+    EXPECT_EQ(asked.note(5000), "19:53 on the match clock");
 
     // A click drops it and picks the nearest kill, as without a drag.
     const int y = strip->height() / 4;

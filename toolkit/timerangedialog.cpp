@@ -3,7 +3,7 @@
 #include "toolkit/detailstexts.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +28,7 @@ std::optional<qint64> minutesSecondsMs(const QString& text)
 }
 
 TimeRangeDialog::TimeRangeDialog(const TimeRangeRequest& request, QWidget* parent)
-    : QDialog(parent), lengthMs_(request.lengthMs)
+    : QDialog(parent), lengthMs_(request.lengthMs), note_(request.note)
 {
     setObjectName(QStringLiteral("dlgTimeRange"));
     setWindowTitle(request.title);
@@ -42,14 +42,28 @@ TimeRangeDialog::TimeRangeDialog(const TimeRangeRequest& request, QWidget* paren
     txtFrom->setObjectName(QStringLiteral("txtFrom"));
     txtTo = new QLineEdit(lengthText(request.toMs), this);
     txtTo->setObjectName(QStringLiteral("txtTo"));
-    auto* form = new QFormLayout;
-    for (QLineEdit* box : {txtFrom, txtTo}) {
+    lblFromNote = new QLabel(this);
+    lblFromNote->setObjectName(QStringLiteral("lblFromNote"));
+    lblToNote = new QLabel(this);
+    lblToNote->setObjectName(QStringLiteral("lblToNote"));
+    auto* form = new QGridLayout;
+    const struct
+    {
+        const QString& caption;
+        QLineEdit* box;
+        QLabel* note;
+    } rows[] = {{request.fromLabel, txtFrom, lblFromNote}, {request.toLabel, txtTo, lblToNote}};
+    for (int row = 0; row < 2; ++row) {
+        const auto& [caption, box, note] = rows[row];
         box->setValidator(typing);
         box->setPlaceholderText(QStringLiteral("m:ss"));
         connect(box, &QLineEdit::textChanged, this, &TimeRangeDialog::checkRange);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(box);
+        form->addWidget(label, row, 0);
+        form->addWidget(box, row, 1);
+        form->addWidget(note, row, 2);
     }
-    form->addRow(request.fromLabel, txtFrom);
-    form->addRow(request.toLabel, txtTo);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -72,6 +86,10 @@ std::optional<TimeRange> TimeRangeDialog::range() const
 void TimeRangeDialog::checkRange()
 {
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(range().has_value());
+    for (const auto& [box, note] : {std::pair(txtFrom, lblFromNote), std::pair(txtTo, lblToNote)}) {
+        const std::optional<qint64> ms = minutesSecondsMs(box->text());
+        note->setText(note_ && ms && *ms <= lengthMs_ ? note_(*ms) : QString());
+    }
 }
 
 } // namespace krellix

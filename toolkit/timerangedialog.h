@@ -7,6 +7,7 @@
 #include <optional>
 
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 
 namespace krellix {
@@ -28,8 +29,11 @@ private:
     void checkRange();
 
     const qint64 lengthMs_;
+    const std::function<QString(qint64)> note_;
     QLineEdit* txtFrom = nullptr;
     QLineEdit* txtTo = nullptr;
+    QLabel* lblFromNote = nullptr;
+    QLabel* lblToNote = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };
 
