@@ -52,6 +52,9 @@ void FrmMain::showWrittenCut(const QString& writtenPath)
     QString relativePath = writtenPath.mid(folder.size());
     bool keepSelection = false;
     DemoListRefresh(keepSelection, relativePath);
+    // The refresh selects again only for a current item; the cut is selected all the same.
+    if (!CurrentNode_ || CurrentNode_.FullPath() != relativePath)
+        DLSelectItem(relativePath);
 }
 
 } // namespace krellix
