@@ -7,7 +7,12 @@
 #include "tests/demowriter.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +191,231 @@ INSTANTIATE_TEST_SUITE_P(Ranges, SharedRecordingCuts,
                                            SharedCut{"etl_adlernest_part.dm_84", 0, 100},
                                            SharedCut{"etl_adlernest_part.dm_84", 150, 90},
                                            SharedCut{"etl_adlernest_part.dm_84", -50, 50}));
+
+// A config string longer than one command holds, in the pieces the server sends it in.
+QList<QByteArray> bigStringPieces(int index, const QByteArray& value)
+{
+    constexpr int Chunk = StringChars - 24;
+    QList<QByteArray> pieces;
+    for (qsizetype sent = 0; sent < value.size(); sent += Chunk - 1) {
+        const char* name = sent == 0 ? "bcs0" : value.size() - sent < Chunk ? "bcs2" : "bcs1";
+        pieces.append(name + (" " + QByteArray::number(index)) + " \"" +
+                      value.mid(sent, Chunk - 1) + "\"\n");
+    }
+    return pieces;
+}
+
+QByteArray filler(char first, int length)
+{
+    QByteArray text;
+    for (int i = 0; i < length; ++i)
+        text += char(first + i % 26);
+    return text;
+}
+
+// Twenty snapshots of a player walking; the range is the ninth to the sixteenth.
+class SyntheticCut : public CutFiles
+{
+protected:
+    SyntheticCut()
+    {
+        for (int i = 0; i < 20; ++i) {
+            SyntheticSnapshot snapshot;
+            snapshot.serverTime = 10000 + 50 * i;
+            snapshot.entities = {{.number = 0, .x = float(i)}, {.number = 40 + i % 3, .type = 2}};
+            snapshot.deltaBack = i == 0 ? 0 : 1 + i % 3;
+            snapshots_.append(snapshot);
+        }
+    }
+
+    static constexpr qint32 From = 10000 + 50 * 8;
+    static constexpr qint32 To = 10000 + 50 * 15;
+
+    SyntheticDemo demo_;
+    QList<SyntheticSnapshot> snapshots_;
+};
+
+TEST_F(SyntheticCut, StartsWithTheConfigStringsAsTheyStandAtItsStart)
+{
+    const QByteArray before = filler('a', 2500);
+    const QByteArray straddling = filler('k', 1500);
+    const QByteArray inside = filler('p', 3000);
+    snapshots_[2].commands = {"cs 700 \"n\\Joiner\\t\\1\"", "print \"gone\""};
+    snapshots_[3].commands = bigStringPieces(30, before);
+    // A big string whose pieces come on both sides of the range's start.
+    const QList<QByteArray> straddlingPieces = bigStringPieces(31, straddling);
+    snapshots_[7].commands = {straddlingPieces[0]};
+    snapshots_[8].commands = {straddlingPieces[1], "chat \"^7Joiner: hello\" 11"};
+    snapshots_[12].commands = bigStringPieces(32, inside) + QList<QByteArray>{"print \"in\""};
+    snapshots_[17].commands = {"print \"after\""};
+    const QByteArray original = write(writeDemoSnapshots(demo_, snapshots_), "original.dm_84");
+
+    const DemoCut cut = cutDemo(original, From, To);
+    ASSERT_EQ(cut.error, CutError::None);
+    const QByteArray cutPath = write(cut.recording);
+    expectSameRange(original, cutPath, cut);
+
+    const WholeRecording whole = readWhole(cutPath);
+    ASSERT_TRUE(whole.state);
+    EXPECT_EQ(whole.state->configStrings[700], "n\\Joiner\\t\\1");
+    EXPECT_EQ(whole.state->configStrings[30], before);
+    EXPECT_TRUE(whole.state->configStrings[31].isEmpty()); // it comes whole inside
+    EXPECT_EQ(whole.state->clientNumber, demo_.recordingClient);
+    EXPECT_EQ(whole.state->checksumFeed, 0x5eed);
+    // Every command from the range's start on, in the server's own pieces, none before.
+    const QList<QByteArray> expected = straddlingPieces +
+                                       QList<QByteArray>{"chat \"^7Joiner: hello\" 11"} +
+                                       snapshots_[12].commands;
+    EXPECT_EQ(whole.commands, expected);
+}
+
+TEST_F(SyntheticCut, KeepsMessageNumbersAcrossAPauseOfTheRecording)
+{
+    // The message numbers jump further than a delta can reach back; the server sent the
+    // snapshot after the jump whole.
+    snapshots_[12].deltaBack = 0;
+    for (int i = 13; i < 20; ++i)
+        snapshots_[i].deltaBack = 1;
+    QByteArray bytes = writeDemoSnapshots(demo_, snapshots_);
+    qint64 at = 0;
+    for (int record = 0; at < bytes.size() - 8; ++record) {
+        if (record > 12) // the thirteenth snapshot's on
+            qToLittleEndian(qint32(record + 300), bytes.data() + at);
+        at += 8 + qFromLittleEndian<qint32>(bytes.constData() + at + 4);
+    }
+    const QByteArray original = write(bytes, "original.dm_84");
+    const DemoCut cut = cutDemo(original, From, To);
+    ASSERT_EQ(cut.error, CutError::None);
+    const QByteArray cutPath = write(cut.recording);
+    expectSameRange(original, cutPath, cut);
+    const WholeRecording whole = readWhole(cutPath);
+    ASSERT_EQ(whole.frames.size(), 8u);
+    EXPECT_EQ(whole.frames[3].messageNumber, 12);
+    EXPECT_EQ(whole.frames[4].messageNumber, 313);
+}
+
+TEST_F(SyntheticCut, Errors)
+{
+    std::vector<SyntheticSnapshot> many;
+    QList<SyntheticSnapshot> longer = snapshots_;
+    for (int i = 20; i < 200; ++i) {
+        SyntheticSnapshot snapshot = snapshots_[1];
+        snapshot.serverTime = 10000 + 50 * i;
+        longer.append(snapshot);
+    }
+    const QByteArray original = write(writeDemoSnapshots(demo_, longer), "original.dm_84");
+    QByteArray damagedBytes = writeDemoSnapshots(demo_, longer);
+    qint64 at = 0;
+    for (int record = 0; record < 12; ++record)
+        at += 8 + qFromLittleEndian<qint32>(damagedBytes.constData() + at + 4);
+    qToLittleEndian(qint32(0), damagedBytes.data() + at + 4); // a length no message has
+    const QByteArray damaged = write(damagedBytes, "damaged.dm_84");
+    std::stop_source stopped;
+    stopped.request_stop();
+
+    const struct
+    {
+        const char* name;
+        QByteArray path;
+        qint32 from;
+        qint32 to;
+        std::stop_token stop;
+        CutError error;
+    } cases[] = {
+        {"missing", write({}, "empty.dm_84") + "-none", From, To, {}, CutError::NotARecording},
+        {"empty file", write({}, "empty.dm_84"), From, To, {}, CutError::NotARecording},
+        {"not a recording",
+         write(QByteArray(5000, 'x'), "text.dm_84"),
+         From,
+         To,
+         {},
+         CutError::NotARecording},
+        {"range reversed", original, To, From, {}, CutError::EmptyRange},
+        {"range between snapshots", original, From + 1, From + 49, {}, CutError::EmptyRange},
+        {"range after the end", original, 90000, 95000, {}, CutError::EmptyRange},
+        {"damaged inside", damaged, From, To, {}, CutError::Damaged},
+        {"damaged after", damaged, 10000, From - 1, {}, CutError::None},
+        {"cancelled", original, From, 10000 + 50 * 190, stopped.get_token(), CutError::Cancelled},
+    };
+    for (const auto& c : cases) {
+        const DemoCut cut = cutDemo(c.path, c.from, c.to, c.stop);
+        EXPECT_EQ(cut.error, c.error) << c.name;
+        EXPECT_EQ(cut.recording.isEmpty(), c.error != CutError::None) << c.name;
+    }
+}
+
+// The kills an independent analyser finds in a recording, or nothing when it is not here.
+std::optional<QList<QJsonObject>> analyserKills(const QByteArray& path, int protocol)
+{
+    const QString analyser =
+        QStringLiteral(KRELLIX_SOURCE_DIR "/../shared/tools/analyser/UDT_json");
+    if (!QFile::exists(analyser))
+        return std::nullopt;
+    QStringList arguments = {"-q", "-c", "-a=d"};
+    if (protocol < 80)
+        arguments.append("-p=68");
+    QProcess process;
+    process.start(analyser, arguments + QStringList{QFile::decodeName(path)});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    const QJsonObject result = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    QList<QJsonObject> kills;
+    for (const char* key : {"deaths", "obituaries"}) {
+        for (const QJsonValue& kill : result.value(key).toArray()) {
+            QJsonObject fields = kill.toObject();
+            fields.remove("gameStateNumber");
+            kills.append(fields);
+        }
+    }
+    return kills;
+}
+
+TEST_P(SharedRecordingCuts, GiveTheAnalyserTheOriginalsKills)
+{
+    const QString path = sharedRecording(GetParam().recording);
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "no shared recording " << GetParam().recording;
+    const QByteArray original = QFile::encodeName(path);
+    const WholeRecording whole = readWhole(original);
+    const int count = int(whole.frames.size());
+    const int first =
+        GetParam().fromSnapshot >= 0 ? GetParam().fromSnapshot : count + GetParam().fromSnapshot;
+    const int last = qMin(count - 1, first + GetParam().snapshots - 1);
+    const DemoCut cut =
+        cutDemo(original, whole.frames[first].serverTime, whole.frames[last].serverTime);
+    ASSERT_EQ(cut.error, CutError::None);
+    const int protocol = whole.state->protocol->number;
+    const std::optional<QList<QJsonObject>> before = analyserKills(original, protocol);
+    if (!before)
+        GTEST_SKIP() << "no analyser";
+    const std::optional<QList<QJsonObject>> after = analyserKills(write(cut.recording), protocol);
+    ASSERT_TRUE(after);
+    // The analyser takes an entity first seen at the start of a recording as an event just
+    // shown, and a new event of the same entity within 300 ms as that one again: an obituary on
+    // an entity number that the cut's first snapshot held for another event, that soon after
+    // the start, goes missing in its reading of the cut (the game, which goes by whether the
+    // entity left the snapshots in between, shows it). An obituary still in view at the start
+    // is read there.
+    QList<QJsonObject> expected;
+    QList<QJsonObject> mayLack;
+    for (QJsonObject kill : *before) {
+        const qint64 time = kill.value("serverTime").toInteger();
+        if (time >= cut.firstServerTime && time <= cut.lastServerTime)
+            (time - cut.firstServerTime <= 300 ? mayLack : expected).append(kill);
+        if (time < cut.firstServerTime && time >= cut.firstServerTime - 1000) {
+            kill["serverTime"] = cut.firstServerTime;
+            mayLack.append(kill);
+        }
+    }
+    QList<QJsonObject> found = *after;
+    found.removeIf([&](const QJsonObject& kill) { return mayLack.contains(kill); });
+    const auto text = [](const QList<QJsonObject>& kills) {
+        QJsonArray array;
+        for (const QJsonObject& kill : kills)
+            array.append(kill);
+        return QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
+    };
+    EXPECT_EQ(text(found), text(expected));
+}
 
 } // namespace
 } // namespace krellix
