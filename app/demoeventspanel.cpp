@@ -132,6 +132,8 @@ void DemoEventsPanel::createLists()
     lvwEvents->setUniformRowHeights(true);
     lvwEvents->setAlternatingRowColors(true);
     lvwEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Shift and Ctrl choose several events, for a cut of them all.
+    lvwEvents->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwEvents->header()->setStretchLastSection(true);
     lvwEvents->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -101,17 +101,20 @@ TEST_F(CutDemo, TheProposalStaysWithinTheDemo)
     const struct
     {
         int leadSeconds;
-        int row; // of the list of events
+        int row, lastRow; // of the list of events: the one clicked, the last chosen with Shift
         qint64 fromMs, toMs;
     } cases[] = {
-        {15, 1, 0, 12000},    // Bob's kill at 20 s less 15 s is before the demo's start
-        {5, 5, 12000, 20000}, // Bob's line at 27.5 s plus 2 s is past its end at 29.5 s
-        {0, 4, 15000, 17000}, // Axe's team kill at 25 s, without a lead
+        {15, 1, 1, 0, 12000},    // Bob's kill at 20 s less 15 s is before the demo's start
+        {5, 5, 5, 12000, 20000}, // Bob's line at 27.5 s plus 2 s is past its end at 29.5 s
+        {0, 4, 4, 15000, 17000}, // Axe's team kill at 25 s, without a lead
+        {5, 0, 2, 0, 13000},     // from Axe's kill at 15 s to Bob's at 21 s
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         control<QSpinBox>("spnEventsLead")->setValue(c.leadSeconds);
         clickRow(events(), c.row);
+        for (int row = c.row; row < c.lastRow; ++row)
+            QTest::keyClick(events(), Qt::Key_Down, Qt::ShiftModifier);
         dialogs.answerTimeRange(std::nullopt);
         QTest::mouseClick(cutButton(), Qt::LeftButton);
         ASSERT_FALSE(dialogs.timeRangeRequests().isEmpty());
