@@ -93,6 +93,23 @@ TEST_F(CutDemo, TheChosenHighlightBecomesADemoBesideTheMatchSelectedInTheTree)
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+// The window closed while the cut is written: the cut is whole or not there, and nothing else is.
+TEST_F(CutDemo, ClosingTheWindowMeanwhileLeavesNoPartOfTheCut)
+{
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    clickRow(highlights(), 0);
+    dialogs.acceptTimeRange();
+    QTest::mouseClick(cutButton(), Qt::LeftButton);
+    closeWindow();
+    const QStringList files = filesIn(cupFolder());
+    const QStringList before = {"broken.dm_84", "final.dm_84"};
+    if (files != before) {
+        ASSERT_EQ(files, before + QStringList{"final_0-05-0-14.dm_84"});
+        EXPECT_EQ(read(cupFolder() + "/final_0-05-0-14.dm_84").error, DemoEventsError::None);
+    }
+}
+
 // The proposal stays within the demo, whatever the lead and however late the events.
 TEST_F(CutDemo, TheProposalStaysWithinTheDemo)
 {
