@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/democutrunner.h"
 #include "core/demo/demodetails.h"
 #include "core/game/filelocations.h"
 #include "core/game/gameinstall.h"
@@ -27,9 +28,10 @@ class QTimer;
 namespace krellix {
 
 class Dialogs;
-class DemoDetailsView;
 class DemoEventsPanel;
+class LibraryServices;
 class LibrarySearchBar;
+class TreeDetails;
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -37,8 +39,10 @@ class FrmMain : public QWidget
     Q_OBJECT
 public:
     // programDir is the folder of the program's executable, which tells where language.lng
-    // and path.dat are; every question goes through dialogs.
-    FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent = nullptr);
+    // and path.dat are; every question goes through dialogs. The library's services are the
+    // application's and outlive the window.
+    FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& services,
+            QWidget* parent = nullptr);
     ~FrmMain() override;
 
     enum class LoadResult
@@ -68,7 +72,7 @@ public:
     // State the commands work on.
     TreeNode CurrentNode() const { return CurrentNode_; }
     QString GamePath() const { return GamePath_; }
-    const GameInstall& Game() const { return game_; }
+    const game::GameInstall& Game() const { return game_; }
     QString DemoFolder() const { return DemoFolder_; }
     QString ConfigHeader() const { return ConfigHeader_; }
     QString ConfigFilePath() const { return ConfigFilePath_; }
@@ -96,6 +100,9 @@ private:
     void createEventsPanel();
     // After the details' view: the search learns the details it reads.
     void createSearchBar();
+    // The window's size and the sort of the details' columns, remembered between starts.
+    void restoreWindowState();
+    void saveWindowState() const;
     void createMenu();
     void applyTabOrder();
     QList<QIcon> ilsIcons;
@@ -130,7 +137,7 @@ private:
     // Demo tree (demotree.cpp).
     void SetDemoRoot(const QString& root);
     // Lists the demo folder; a long listing shows its progress and may be cancelled.
-    DemoLibrary scanDemoFolder() const;
+    library::DemoLibrary scanDemoFolder() const;
     bool IsDemoNode(const TreeNode& node) const;
     QString itemFullPath(const TreeNode& node) const;
 
@@ -174,6 +181,11 @@ private:
     // lies in.
     QString execAtTimeConfigReference() const;
 
+    // Cut of a demo (cutdemo.cpp).
+    void pnlDemoEvents_CutRequested(const CutOrder& order);
+    void cutRunner_Finished(const CutOrder& order, const CutOutcome& outcome);
+    void showWrittenCut(const QString& writtenPath);
+
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
     // Plays the current demo, fast up to `normalSpeedAt` (a server time) when it is not -1.
@@ -182,8 +194,8 @@ private:
     // when not.
     QString launchableDemo();
     // The options of the launch; none when the chosen config could not be read.
-    std::optional<LaunchSettings> launchSettings(const QString& relativePath);
-    bool writeTempConfig(const LaunchSettings& settings);
+    std::optional<game::LaunchSettings> launchSettings(const QString& relativePath);
+    bool writeTempConfig(const game::LaunchSettings& settings);
     // The game's process id, or 0 when it did not start.
     qint64 startGame();
     // False when the user chose not to play a demo that another mod recorded.
@@ -191,8 +203,9 @@ private:
     void DeleteTempConfig();
     void Form_Unload(int& Cancel);
 
-    const FileLocations locations_;
+    const game::FileLocations locations_;
     Dialogs& dialogs_;
+    LibraryServices& services_;
     SingleInstance instance_;
     InstanceChannel channel_;
     QString startFile_;
@@ -201,11 +214,11 @@ private:
 
     QString ConfigHeader_;
     QString GamePath_;
-    GameInstall game_; // the game GamePath_ holds
+    game::GameInstall game_; // the game GamePath_ holds
     QString DemoRoot_;
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;
-    std::unique_ptr<DemoDetailsView> detailsView_;
+    std::unique_ptr<TreeDetails> treeDetails_;
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;
@@ -216,6 +229,7 @@ private:
     QString TempConfigPath_;
     QString SeekConfigPath_;
     qint64 SeekGame_ = 0; // the game last started to watch from a moment
+    DemoCutRunner cutRunner_;
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;

@@ -1,7 +1,8 @@
 #include "app/librarysearchbar.h"
 
-#include "core/library/pathdigest.h"
+#include "app/libraryservices.h"
 #include "core/search/searchquery.h"
+#include "core/store/detailscache.h"
 #include "toolkit/treeview.h"
 
 #include <QAction>
@@ -31,47 +32,28 @@ QString number(qint64 value)
 
 } // namespace
 
-LibrarySearchBar::LibrarySearchBar(TreeView& tree, const QString& indexFolder,
+LibrarySearchBar::LibrarySearchBar(TreeView& tree, LibraryServices& services,
                                    const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), tree_(tree), indexFolder_(indexFolder), settingsPath_(settingsPath),
-      // The finder tells its listings from its own thread; the indexer is reached from here.
-      finder_([this](QList<QByteArray> paths) {
-          QMetaObject::invokeMethod(
-              this,
-              [this, paths = std::move(paths)]() mutable { indexer_.index(std::move(paths)); },
-              Qt::QueuedConnection);
-      }),
-      indexer_(indexFolder)
+    : QWidget(parent), tree_(tree), services_(services), settingsPath_(settingsPath)
 {
     createControls();
-    // The window goes with the program: its end must not wait for readers at idle priority.
-    indexer_.abandonReadings();
-    indexer_.tellIndexed([this](const QByteArray& digest, const DemoSearchFacts& facts) {
-        finder_.knowIndexed(digest, facts);
-    });
-    connect(&indexer_, &LibraryIndexer::demoIndexed, this,
-            [this](const QByteArray& path, const DemoSearchFacts& facts) {
-                finder_.knowIndexed(pathDigest(path), facts);
+    store::LibraryIndexer& indexer = services_.indexer();
+    connect(&indexer, &store::LibraryIndexer::accessChanged, this,
+            [this](store::IndexAccess access) {
+                indexAccess_ = access;
+                showProgress(indexedDone_, indexedTotal_);
             });
-    connect(&indexer_, &LibraryIndexer::accessChanged, this, [this](store::IndexAccess access) {
-        indexAccess_ = access;
-        showProgress(indexedDone_, indexedTotal_);
-    });
-    connect(&indexer_, &LibraryIndexer::outdated, this,
-            [this](const QList<QByteArray>& digests) { finder_.forgetIndexed(digests); });
-    connect(&indexer_, &LibraryIndexer::progress, this, [this](int done, int total) {
+    connect(&indexer, &store::LibraryIndexer::progress, this, [this](int done, int total) {
         showProgress(done, total);
         searchAgainSoon();
     });
-    connect(&indexer_, &LibraryIndexer::finished, this, [this] {
+    connect(&indexer, &store::LibraryIndexer::finished, this, [this] {
         showProgress(indexedTotal_, indexedTotal_);
         search();
     });
-    connect(&finder_, &LibraryFinder::listed, this, &LibrarySearchBar::search);
+    connect(&services_.finder(), &search::LibraryFinder::listed, this, &LibrarySearchBar::search);
     setIndexingPaused(QSettings(settingsPath_, QSettings::IniFormat).value(PausedKey).toBool());
 }
-
-LibrarySearchBar::~LibrarySearchBar() = default;
 
 void LibrarySearchBar::createControls()
 {
@@ -120,12 +102,12 @@ void LibrarySearchBar::listed()
 {
     // The tree shows the new listing as narrowed for the last one, by other entry numbers.
     shown_.clear();
-    finder_.list(tree_.library());
+    services_.listed(tree_.library());
 }
 
-void LibrarySearchBar::detailsRead(qint32 entry, const SharedDetails& details)
+void LibrarySearchBar::detailsRead(qint32 entry, const demo::SharedDetails& details)
 {
-    finder_.knowDetails(tree_.library(), entry, details);
+    services_.detailsRead(tree_.library(), entry, details);
 }
 
 void LibrarySearchBar::setPinned(bool pinned)
@@ -149,9 +131,9 @@ bool LibrarySearchBar::isSearching() const
 
 void LibrarySearchBar::setIndexingPaused(bool paused)
 {
-    if (paused == indexer_.isPaused())
+    if (paused == services_.indexer().isPaused())
         return;
-    indexer_.setPaused(paused);
+    services_.indexer().setPaused(paused);
     actPauseIndexing->setChecked(paused);
     // Said in words, the line kept enabled: its menu is where indexing resumes.
     showProgress(indexedDone_, indexedTotal_);
@@ -195,7 +177,7 @@ void LibrarySearchBar::clearAndLeave()
 void LibrarySearchBar::search()
 {
     sinceSearch_.restart();
-    const SearchQuery query = parseSearchQuery(txtSearch->text());
+    const search::SearchQuery query = search::parseSearchQuery(txtSearch->text());
     if (query.isEmpty()) {
         lblSearchCount->clear();
         if (tree_.isNarrowed()) {
@@ -206,9 +188,9 @@ void LibrarySearchBar::search()
         return;
     }
     // A listing being taken up is searched once it is searchable (LibraryFinder::listed).
-    if (!finder_.isListed())
+    if (!services_.finder().isListed())
         return;
-    const LibraryMatches matches = finder_.find(query);
+    const search::LibraryMatches matches = services_.finder().find(query);
     showCount(matches, query.ignored);
     if (tree_.isNarrowed() && matches.demos == shown_)
         return;
@@ -222,11 +204,12 @@ void LibrarySearchBar::searchAgainSoon()
     if (sinceSearch_.isValid() && sinceSearch_.elapsed() < SearchAgainAfterMs)
         return;
     // A new search would end a rename in place.
-    if (!tree_.isEditingLabel() && !parseSearchQuery(txtSearch->text()).isEmpty())
+    if (!tree_.isEditingLabel() && !search::parseSearchQuery(txtSearch->text()).isEmpty())
         search();
 }
 
-void LibrarySearchBar::showCount(const LibraryMatches& matches, const QStringList& notUnderstood)
+void LibrarySearchBar::showCount(const search::LibraryMatches& matches,
+                                 const QStringList& notUnderstood)
 {
     QString count = texts_.itmSearchCount.arg(number(matches.found), number(matches.listed));
     if (matches.notIndexed > 0)
@@ -255,10 +238,11 @@ void LibrarySearchBar::showProgress(int done, int total)
         case store::IndexAccess::Failing:
             return texts_.itmIndexFailing;
         }
-        return indexer_.isPaused() ? texts_.itmIndexingPaused : texts_.itmIndexing;
+        return services_.indexer().isPaused() ? texts_.itmIndexingPaused : texts_.itmIndexing;
     }();
     lblIndexing->setText(progress.arg(number(done), number(total)));
-    lblIndexing->setToolTip(writable ? QString() : QDir::toNativeSeparators(indexFolder_));
+    lblIndexing->setToolTip(writable ? QString()
+                                     : QDir::toNativeSeparators(store::detailsCacheFolder()));
 }
 
 } // namespace krellix

@@ -1,8 +1,10 @@
 #include "app/frmmain.h"
+#include "app/libraryservices.h"
 #include "core/game/filelocations.h"
 #include "core/platform/homefolder.h"
 #include "core/platform/memorysettings.h"
 #include "core/platform/systemtext.h"
+#include "core/store/detailscache.h"
 #include "core/version.h"
 #include "toolkit/qtdialogs.h"
 #include "toolkit/qttranslations.h"
@@ -15,7 +17,7 @@
 
 int main(int argc, char** argv)
 {
-    krellix::tuneAllocator();
+    krellix::platform::tuneAllocator();
     const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") ||
                             !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
                             !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -26,19 +28,15 @@ int main(int argc, char** argv)
     }
 
     // Qt finds the config folder from HOME, which a service or `env -i` may leave unset.
-    if (const QString home = krellix::homeFolder();
+    if (const QString home = krellix::platform::homeFolder();
         qEnvironmentVariableIsEmpty("HOME") && !home.isEmpty())
-        qputenv("HOME", krellix::encodeSystemText(home));
+        qputenv("HOME", krellix::platform::encodeSystemText(home));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Krellix"));
     QApplication::setApplicationVersion(krellix::KrellixVersion);
     // The installed desktop entry's id: Wayland links the window to its menu entry by it.
     QApplication::setDesktopFileName(QStringLiteral("io.github.krellix.Krellix"));
-    // Qt's own buttons and dialog titles follow the desktop's language as the installed
-    // language files do.
-    krellix::installQtTranslations(
-        krellix::desktopLanguage(krellix::desktopLanguages(QLocale::system().uiLanguages())));
     QCommandLineParser arguments;
     arguments.setApplicationDescription(
         QStringLiteral("Browse, annotate and play recorded Enemy Territory matches."));
@@ -62,8 +60,14 @@ int main(int argc, char** argv)
     if (arguments.isSet(QStringLiteral("version")))
         arguments.showVersion();
 
+    // Qt's own buttons and dialog titles follow the desktop's language as the installed
+    // language files do.
+    krellix::installQtTranslations(krellix::game::desktopLanguage(
+        krellix::game::desktopLanguages(QLocale::system().uiLanguages())));
     krellix::QtDialogs dialogs;
-    krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs);
+    // Made before the window and ended after it: the window observes them.
+    krellix::LibraryServices services(krellix::store::detailsCacheFolder());
+    krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs, services);
     dialogs.setOwner(&window);
     window.setStartFile(arguments.positionalArguments().value(0), arguments.isSet(askAgain));
     switch (window.Form_Load()) {

@@ -45,12 +45,13 @@ void FrmMain::setStartFile(const QString& path, bool askAgain)
     startFile_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     // Forgotten at once, for whichever instance takes the file in.
     if (askAgain)
-        QSettings(windowSettingsFile(), QSettings::IniFormat).remove(TakeInKey);
+        QSettings(game::windowSettingsFile(), QSettings::IniFormat).remove(TakeInKey);
 }
 
 bool FrmMain::handStartFileOver()
 {
-    return !startFile_.isEmpty() && InstanceChannel::send({OpenWord, encodeSystemText(startFile_)});
+    return !startFile_.isEmpty() &&
+           InstanceChannel::send({OpenWord, platform::encodeSystemText(startFile_)});
 }
 
 void FrmMain::serveSecondStarts()
@@ -58,7 +59,7 @@ void FrmMain::serveSecondStarts()
     channel_.listen();
     connect(&channel_, &InstanceChannel::received, this, [this](const QList<QByteArray>& words) {
         if (words.size() >= 2 && words[0] == OpenWord)
-            openWhenFree(decodeSystemText(words[1]));
+            openWhenFree(platform::decodeSystemText(words[1]));
     });
     if (!startFile_.isEmpty())
         QTimer::singleShot(0, this, [this] { openDemoFile(startFile_); });
@@ -116,7 +117,7 @@ void FrmMain::openDemoFile(const QString& path)
 
 QString FrmMain::takeIntoDemoFolder(const QString& path)
 {
-    QSettings settings(windowSettingsFile(), QSettings::IniFormat);
+    QSettings settings(game::windowSettingsFile(), QSettings::IniFormat);
     const QString kept = settings.value(TakeInKey).toString();
     bool copy = kept == TakeInCopy;
     if (!copy && kept != TakeInMove) {

@@ -1,5 +1,8 @@
 #include "bench/benchwindow.h"
 
+#include "app/libraryservices.h"
+#include "core/store/detailscache.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -29,6 +32,12 @@ ChoiceAnswer RefusingDialogs::askChoice(const ChoiceRequest&)
     return {};
 }
 
+std::optional<TimeRange> RefusingDialogs::chooseTimeRange(const TimeRangeRequest&)
+{
+    asked = true;
+    return std::nullopt;
+}
+
 int RefusingDialogs::showMessage(const Message&)
 {
     asked = true;
@@ -37,7 +46,11 @@ int RefusingDialogs::showMessage(const Message&)
 
 std::unique_ptr<FrmMain> startWindow(const QString& programDir, RefusingDialogs& dialogs)
 {
-    auto window = std::make_unique<FrmMain>(programDir, dialogs);
+    // The program's services as main() makes them; here they go with the window, which is
+    // their only observer.
+    auto* services = new LibraryServices(store::detailsCacheFolder());
+    auto window = std::make_unique<FrmMain>(programDir, dialogs, *services);
+    services->setParent(window.get());
     dialogs.setOwner(window.get());
     if (window->Form_Load() != FrmMain::LoadResult::Running || dialogs.asked)
         return nullptr;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -78,6 +79,28 @@ struct ChoiceAnswer
     bool kept = false;
 };
 
+// A stretch of a recording to choose, in whole seconds from its first snapshot (as ms), shown
+// as minutes and seconds.
+struct TimeRangeRequest
+{
+    QString title;
+    QString prompt;
+    QString fromLabel, toLabel;
+    qint64 fromMs = 0; // proposed
+    qint64 toMs = 0;
+    qint64 lengthMs = 0; // the stretch lies within 0 and this
+    // What else tells a time apart (the match clock), shown beside each; none when not set.
+    // Called only while the question is asked.
+    std::function<QString(qint64 ms)> note;
+};
+
+struct TimeRange
+{
+    qint64 fromMs = 0;
+    qint64 toMs = 0;
+    bool operator==(const TimeRange&) const = default;
+};
+
 // Progress of a long shell operation; advance() answers false once the user cancelled.
 class Progress
 {
@@ -112,6 +135,8 @@ public:
     virtual QString openFile(const OpenFileRequest& request) = 0;
 
     virtual ChoiceAnswer askChoice(const ChoiceRequest& request) = 0;
+    // The stretch as the user left it on OK (never empty, within the length); nullopt on cancel.
+    virtual std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) = 0;
 
     // A progress display for an operation of `total` units that shows itself only when the
     // operation takes longer than half a second.

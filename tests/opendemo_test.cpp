@@ -1,3 +1,5 @@
+#include "app/libraryservices.h"
+#include "core/store/detailscache.h"
 #include "tests/demowriter.h"
 #include "tests/windowfixture.h"
 
@@ -189,7 +191,8 @@ TEST_F(OpenDemo, ASecondStartHandsItsFileToTheRunningWindow)
     ASSERT_TRUE(tree()->isEditingLabel());
     {
         ScriptedDialogs silent;
-        FrmMain second(programDir(), silent);
+        LibraryServices secondServices(store::detailsCacheFolder());
+        FrmMain second(programDir(), silent, secondServices);
         second.setStartFile(demoDir() + "/cup/final.dm_84");
         EXPECT_EQ(second.Form_Load(), FrmMain::LoadResult::HandedOver);
         EXPECT_TRUE(silent.messages().isEmpty());

@@ -28,6 +28,12 @@ public:
     {
         answers_.push_back(ChoiceAnswer{choice, kept});
     }
+    // OK on the stretch as proposed, on another one, or a cancel (nullopt).
+    void acceptTimeRange() { answers_.push_back(TimeRangeAnswer{std::nullopt, true}); }
+    void answerTimeRange(std::optional<TimeRange> range)
+    {
+        answers_.push_back(TimeRangeAnswer{range, false});
+    }
     // The progress display reports a cancel once `units` units were done.
     void cancelProgressAt(qint64 units) { cancelProgressAt_ = units; }
     // The last text a progress display showed above its bar.
@@ -41,6 +47,7 @@ public:
     const QList<FolderBrowseRequest>& folderRequests() const { return folderRequests_; }
     const QList<OpenFileRequest>& openFileRequests() const { return openFileRequests_; }
     const QList<ChoiceRequest>& choiceRequests() const { return choiceRequests_; }
+    const QList<TimeRangeRequest>& timeRangeRequests() const { return timeRangeRequests_; }
     int progressCount() const { return progressCount_; }
     bool allAnswered() const { return answers_.empty(); }
 
@@ -49,6 +56,7 @@ public:
     std::optional<QString> browseForFolder(const FolderBrowseRequest& request) override;
     QString openFile(const OpenFileRequest& request) override;
     ChoiceAnswer askChoice(const ChoiceRequest& request) override;
+    std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
     std::unique_ptr<Progress> beginProgress(const QString& title, qint64 total) override;
 
 protected:
@@ -71,8 +79,13 @@ private:
     {
         QString path;
     };
-    using Answer =
-        std::variant<MessageAnswer, InputAnswer, FolderAnswer, OpenFileAnswer, ChoiceAnswer>;
+    struct TimeRangeAnswer
+    {
+        std::optional<TimeRange> range;
+        bool asProposed;
+    };
+    using Answer = std::variant<MessageAnswer, InputAnswer, FolderAnswer, OpenFileAnswer,
+                                ChoiceAnswer, TimeRangeAnswer>;
 
     template <typename T> const T* next(const char* what, const QString& detail);
 
@@ -83,6 +96,7 @@ private:
     QList<FolderBrowseRequest> folderRequests_;
     QList<OpenFileRequest> openFileRequests_;
     QList<ChoiceRequest> choiceRequests_;
+    QList<TimeRangeRequest> timeRangeRequests_;
     qint64 cancelProgressAt_ = -1;
     QString progressLabel_;
     int progressCount_ = 0;

@@ -1,6 +1,7 @@
 #include "toolkit/qtdialogs.h"
 
 #include "toolkit/folderbrowser.h"
+#include "toolkit/timerangedialog.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -173,6 +174,14 @@ ChoiceAnswer QtDialogs::askChoice(const ChoiceRequest& request)
     answer.choice = int(buttons.indexOf(box.clickedButton()));
     answer.kept = answer.choice >= 0 && box.checkBox() && box.checkBox()->isChecked();
     return answer;
+}
+
+std::optional<TimeRange> QtDialogs::chooseTimeRange(const TimeRangeRequest& request)
+{
+    TimeRangeDialog dialog(request, owner_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.range();
 }
 
 std::unique_ptr<Progress> QtDialogs::beginProgress(const QString& title, qint64 total)

@@ -4,7 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace krellix {
+namespace krellix::platform {
 
 namespace {
 
@@ -36,4 +36,4 @@ bool moveThisThreadToUsualDiskPriority()
                      (IoprioClassBestEffort << IoprioClassShift) | IoprioUsualLevel) == 0;
 }
 
-} // namespace krellix
+} // namespace krellix::platform

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace krellix {
+namespace krellix::store {
 
 namespace {
 
@@ -178,7 +178,7 @@ void LibraryIndexer::deliverProgress()
 
 void LibraryIndexer::Shared::read(std::stop_token threadStop)
 {
-    moveThisThreadToIdlePriority();
+    platform::moveThisThreadToIdlePriority();
     for (;;) {
         Item item;
         std::stop_source stop;
@@ -197,7 +197,7 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
         Written written{item.path, {}};
         written.demo.digest = item.digest;
         const std::stop_callback forward(threadStop, [&stop] { stop.request_stop(); });
-        const std::optional<FileStamp> stamp = fileStampOf(item.path);
+        const std::optional<library::FileStamp> stamp = library::fileStampOf(item.path);
         written.gone = !stamp;
         if (stamp) {
             written.demo.stamp = *stamp;
@@ -209,7 +209,8 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
         // A file replaced while it was read gave a reading of neither recording: it is read
         // again, after the others. A second change (a recording still being written) keeps
         // the reading under the stamp from before it, which the next list finds stale.
-        const bool changed = stamp && !stop.stop_requested() && fileStampOf(item.path) != stamp;
+        const bool changed =
+            stamp && !stop.stop_requested() && library::fileStampOf(item.path) != stamp;
 
         std::unique_lock lock(mutex);
         reading.remove(item.digest);
@@ -236,7 +237,7 @@ void LibraryIndexer::Shared::write()
 {
     // The writer's share of the processor is small beside the readings'; at the idle nice
     // value a busy machine would starve it, and closing waits for it.
-    moveThisThreadToIdleDiskPriority();
+    platform::moveThisThreadToIdleDiskPriority();
     LibraryIndex index(folder);
     QHash<QByteArray, IndexedStamp> stamps = index.stamps();
     tellAccess(index.access());
@@ -258,7 +259,7 @@ void LibraryIndexer::Shared::write()
         // any other program's reading, for seconds on a busy disk.
         if (writerStop && !closing) {
             closing = true;
-            moveThisThreadToUsualDiskPriority();
+            platform::moveThisThreadToUsualDiskPriority();
         }
         if (!toWrite.empty()) {
             Written written = std::move(toWrite.front());
@@ -310,16 +311,16 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
     QList<QByteArray> replaced;
     int current = 0;
     for (const QByteArray& path : paths) {
-        const std::optional<FileStamp> stamp = fileStampOf(path);
+        const std::optional<library::FileStamp> stamp = library::fileStampOf(path);
         if (!stamp)
             continue;
-        QByteArray digest = pathDigest(path);
+        QByteArray digest = library::pathDigest(path);
         if (digests.contains(digest))
             continue;
         digests.insert(digest);
         // A demo read by an older reader is as stale as one whose file changed.
         const auto known = stamps.constFind(digest);
-        if (known != stamps.cend() && *known == IndexedStamp{*stamp, EventReaderVersion}) {
+        if (known != stamps.cend() && *known == IndexedStamp{*stamp, demo::EventReaderVersion}) {
             ++current;
             continue;
         }
@@ -391,7 +392,7 @@ void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, Indexe
         QMetaObject::invokeMethod(
             owner,
             [owner = owner, path = written.path,
-             facts = searchFactsOf(written.demo.details, written.demo.events)] {
+             facts = store::searchFactsOf(written.demo.details, written.demo.events)] {
                 emit owner->demoIndexed(path, facts);
             },
             Qt::QueuedConnection);
@@ -405,4 +406,4 @@ void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, Indexe
     }
 }
 
-} // namespace krellix
+} // namespace krellix::store

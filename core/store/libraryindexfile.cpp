@@ -11,7 +11,7 @@
 
 #include <atomic>
 
-namespace krellix {
+namespace krellix::store {
 
 namespace {
 
@@ -230,4 +230,4 @@ void LibraryIndex::startAfresh()
     connection_.reset();
 }
 
-} // namespace krellix
+} // namespace krellix::store
