@@ -66,8 +66,8 @@ int answerWithTheParser(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Reads Enemy Territory demo recordings and prints, as one JSON object a line per "
-        "file,\ntheir details (info), their kills and chat lines (events), their multi-kills "
-        "and sprees\n(highlights) or each player's score (scores)."));
+        "file,\ntheir details (info), their kills, chat lines and announcements (events), their "
+        "multi-kills,\nsprees and objectives (highlights) or each player's score (scores)."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"),

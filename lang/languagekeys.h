@@ -36,6 +36,9 @@ struct HeldTexts
     // scoreboard's columns.
     QString itmHighlights, itmTripleKill, itmQuadrupleKill, itmMultiKill, itmSpree, itmTeam,
         itmKills, itmDeaths, itmTeamKills, itmSuicides, itmBestSpree;
+    // What the game announced about an objective, in the highlights and the events.
+    QString itmDynamitePlanted, itmDynamiteDefused, itmConstructed, itmDamaged, itmDestroyed,
+        itmObjectiveTaken, itmObjectiveReturned, itmObjectiveSecured, itmCaptured;
     // The search over the library: the box's hint and help, the count of demos found (%1 of
     // %2, then %1 not indexed yet), the index's progress (%1 of %2) and its pause.
     QString itmSearch, itmSearchHelp, itmSearchCount, itmSearchNotIndexed, itmSearchNotUnderstood,

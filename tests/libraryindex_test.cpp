@@ -146,6 +146,7 @@ TEST(LibraryIndexTest, TakesOverAnIndexFromBeforeTheReadersVersionWasKept)
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE demo DROP COLUMN reader")));
+        ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE demo DROP COLUMN objectives")));
         ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version=1")));
     }
     QSqlDatabase::removeDatabase("older");

@@ -112,15 +112,21 @@ QString DemoEventsModel::text(const DemoEvent& event, int column) const
     case ClockColumn:
         return eventClockText(event, events_->firstServerTime);
     case KillerColumn:
+        if (event.kind == DemoEventKind::Announcement)
+            return words_.objectives.team(event.team);
         if (!isChat(event) && event.killer < 0)
             return words_.world;
         return withoutColourCodes(event.killerName);
     case WeaponColumn:
+        if (event.kind == DemoEventKind::Announcement)
+            return words_.objectives.action(event.objective);
         if (isChat(event))
             return event.kind == DemoEventKind::TeamChat ? words_.teamChat : words_.chat;
         return event.means;
     case VictimColumn:
-        return withoutColourCodes(isChat(event) ? event.text : event.victimName);
+        return withoutColourCodes(isChat(event) || event.kind == DemoEventKind::Announcement
+                                      ? event.text
+                                      : event.victimName);
     }
     return {};
 }
@@ -134,7 +140,7 @@ QVariant DemoEventsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return text(event, index.column());
     case Qt::ToolTipRole:
-        // Chat lines may be longer than the column.
+        // Chat lines and announcements may be longer than the column.
         return index.column() == VictimColumn ? text(event, index.column()) : QVariant();
     case ServerTimeRole:
         return qint64(event.serverTime);

@@ -48,6 +48,12 @@ QString highlightText(const Highlight& highlight, const DemoEvents& events,
                       const HighlightsModel::Words& words)
 {
     const DemoEvent& first = events.events[highlight.events.first()];
+    if (highlight.kind == HighlightKind::Objective) {
+        QStringList parts = announcementParts(highlight.objective, highlight.team, highlight.target,
+                                              highlight.text, words.objectives);
+        parts.append(eventClockText(first, events.firstServerTime));
+        return parts.join(QStringLiteral(" \u2014 "));
+    }
     QStringList parts{kindText(highlight, words), withoutColourCodes(highlight.playerName),
                       weaponsText(highlight, events),
                       eventClockText(first, events.firstServerTime)};

@@ -1,5 +1,6 @@
 #include "core/search/librarysearch.h"
 
+#include "core/demo/announcements.h"
 #include "core/demo/highlights.h"
 
 #include "core/store/packedkills.h"
@@ -62,6 +63,10 @@ DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& even
         if (isKill(event) && !facts.weapons.contains(event.means))
             facts.weapons.append(event.means);
         facts.teamKill = facts.teamKill || event.kind == DemoEventKind::TeamKill;
+        if (event.kind == DemoEventKind::Announcement) {
+            facts.objective = true;
+            facts.dynamite = facts.dynamite || demo::isDynamite(event.objective);
+        }
     }
     for (const Highlight& highlight : findHighlights(events)) {
         const auto player = std::find_if(
@@ -144,6 +149,8 @@ void LibrarySearch::setFacts(qint32 item, const DemoSearchFacts& facts)
     demo.recordedAtKnown = facts.recordedAt.isValid();
     demo.recordedAtMs = demo.recordedAtKnown ? facts.recordedAt.toMSecsSinceEpoch() : 0;
     demo.teamKill = facts.teamKill;
+    demo.dynamite = facts.dynamite;
+    demo.objective = facts.objective;
     demo.indexed = facts.indexed;
 }
 
@@ -239,6 +246,10 @@ bool LibrarySearch::meets(const Demo& demo, const SearchTerm& term, const std::v
         return false;
     case SearchTerm::Kind::TeamKill:
         return demo.teamKill;
+    case SearchTerm::Kind::Dynamite:
+        return demo.dynamite;
+    case SearchTerm::Kind::Objective:
+        return demo.objective;
     case SearchTerm::Kind::Length:
         return demo.lengthMs >= 0 && compares(demo.lengthMs, term);
     case SearchTerm::Kind::RecordedAfter:

@@ -1,5 +1,6 @@
 #include "core/store/libraryindex.h"
 
+#include "core/demo/announcements.h"
 #include "core/demo/colourcodes.h"
 #include "core/store/packedkills.h"
 
@@ -11,6 +12,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <tuple>
 
@@ -23,14 +25,20 @@ const QString FileName = QStringLiteral("library.sqlite");
 constexpr qint64 ApplicationId = 0x4B52584C;
 // Raise whenever the tables change: an index of another version is begun again, except one
 // that Migrations bring up to date.
-constexpr qint64 SchemaVersion = 2;
+constexpr qint64 SchemaVersion = 3;
 
-// The statements that take an index of the version before SchemaVersion to it, keeping what
-// it holds.
-const char* const Migrations[] = {
+// The statements that take an index of an older version to the next, keeping what it holds:
+// Migrations[v - 1] takes version v to v + 1.
+const std::array<std::array<const char*, 1>, SchemaVersion - 1> Migrations = {{
     // Kept from version 2 on: what an older index holds was read by the first reader.
-    "ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1",
-};
+    {"ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1"},
+    // Version 3: what the game announced about objectives, as ObjectiveFlags.
+    {"ALTER TABLE demo ADD COLUMN objectives INTEGER NOT NULL DEFAULT 0"},
+}};
+
+// What the objectives column holds: one flag for any objective announced, one for dynamite.
+constexpr qint64 AnyObjective = 1;
+constexpr qint64 Dynamite = 2;
 
 const char* const Schema[] = {
     "CREATE TABLE demo ("
@@ -43,7 +51,7 @@ const char* const Schema[] = {
     " events_error INTEGER NOT NULL, events_protocol INTEGER NOT NULL,"
     " events_game_name TEXT, events_recording_client INTEGER NOT NULL,"
     " events_first_time INTEGER NOT NULL, events_last_time INTEGER NOT NULL,"
-    " team_kills INTEGER NOT NULL, weapons TEXT)",
+    " team_kills INTEGER NOT NULL, weapons TEXT, objectives INTEGER NOT NULL)",
     // The players the details list, in their order, then the others the events saw, with
     // each one's kills and deaths.
     "CREATE TABLE player ("
@@ -208,10 +216,11 @@ bool LibraryIndex::openFile()
         return true;
     if (!c.database.transaction())
         return false;
-    if (*application == ApplicationId && *version == SchemaVersion - 1) {
-        for (const char* statement : Migrations)
-            if (!c.run(statement))
-                return false;
+    if (*application == ApplicationId && *version >= 1 && *version < SchemaVersion) {
+        for (qint64 from = *version; from < SchemaVersion; ++from)
+            for (const char* statement : Migrations[size_t(from - 1)])
+                if (!c.run(statement))
+                    return false;
     } else {
         // An index of another version: what it holds is read again.
         if (*application == ApplicationId)
@@ -298,6 +307,12 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     std::count_if(e.events.cbegin(), e.events.cend(), [](const DemoEvent& event) {
                         return event.kind == DemoEventKind::TeamKill;
                     });
+                qint64 objectives = 0;
+                for (const DemoEvent& event : e.events) {
+                    if (event.kind == DemoEventKind::Announcement)
+                        objectives |=
+                            AnyObjective | (demo::isDynamite(event.objective) ? Dynamite : 0);
+                }
                 const QVariant none;
                 const auto detail = [&](const QVariant& value) { return d.known ? value : none; };
                 const std::pair<const char*, QVariant> columns[] = {
@@ -329,6 +344,7 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     {"events_last_time", e.lastServerTime},
                     {"team_kills", qint64(teamKills)},
                     {"weapons", packed.weapons.join(WeaponSeparator)},
+                    {"objectives", objectives},
                 };
                 QStringList names;
                 for (const auto& column : columns)
@@ -501,7 +517,8 @@ void LibraryIndex::readSearchFacts(
             // follow one another.
             QSqlQuery demos = c.prepared(QStringLiteral(
                 "SELECT id, digest, known, map, server, game_name, mod_folder, first_time,"
-                " last_time, recorded_at, team_kills, weapons, reader FROM demo ORDER BY id"));
+                " last_time, recorded_at, team_kills, weapons, reader, objectives FROM demo"
+                " ORDER BY id"));
             QSqlQuery players = c.prepared(QStringLiteral(
                 "SELECT demo, name, kills, deaths FROM player ORDER BY demo, position"));
             if (!c.run(demos) || !c.run(players))
@@ -522,6 +539,9 @@ void LibraryIndex::readSearchFacts(
                             QDateTime::fromMSecsSinceEpoch(demos.value(9).toLongLong());
                 }
                 facts.teamKill = demos.value(10).toLongLong() > 0;
+                const qint64 objectives = demos.value(13).toLongLong();
+                facts.objective = objectives & AnyObjective;
+                facts.dynamite = objectives & Dynamite;
                 const QString weapons = demos.value(11).toString();
                 if (!weapons.isEmpty())
                     facts.weapons = weapons.split(WeaponSeparator);

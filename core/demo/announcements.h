@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/demo/demoevents.h"
+#include "core/demo/entitystate.h"
+#include "core/demo/matchstate.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringView>
+
+#include <optional>
+
+namespace krellix::demo {
+
+// The announcement that a popup message entity (EV_POPUPMESSAGE) makes, when it tells what
+// happened to an objective: dynamite planted or defused, something constructed, damaged or
+// destroyed, an objective stolen or returned. Nothing for the other popups (a player joined a
+// team, mines spotted). Its times are left to the caller.
+std::optional<DemoEvent> popupAnnouncement(const EntityState& popup, const MatchState& match);
+
+// The announcement that a print in the middle of the screen makes (`cp`, `cpm` or `cpmi`,
+// which the maps' scripts send), when its text tells what happened to an objective; nothing
+// for other prints and other commands.
+std::optional<DemoEvent> printAnnouncement(const QList<QByteArray>& words);
+
+// What a map's announcement says happened, by the words it uses; None when it says none.
+ObjectiveAction objectiveOfText(QStringView text);
+
+// The word by which scripts know what an announcement says happened: "planted", "defused",
+// "constructed", "damaged", "destroyed", "taken", "returned", "secured", "captured"; empty
+// for None.
+QString objectiveActionName(ObjectiveAction action);
+
+// Dynamite planted or defused.
+bool isDynamite(ObjectiveAction action);
+
+// The team an announcement names first: 1 for Axis, 2 for Allies, 0 for none.
+int teamOfText(QStringView text);
+
+} // namespace krellix::demo

@@ -1,0 +1,34 @@
+#include "toolkit/objectivewords.h"
+
+#include "toolkit/detailstexts.h"
+
+namespace krellix {
+
+QString ObjectiveWords::action(ObjectiveAction action) const
+{
+    const qsizetype at = qsizetype(action) - 1;
+    return at >= 0 && at < actions.size() ? actions[at] : QString();
+}
+
+QString ObjectiveWords::team(int team) const
+{
+    switch (team) {
+    case 1:
+        return axis;
+    case 2:
+        return allies;
+    default:
+        return {};
+    }
+}
+
+QStringList announcementParts(ObjectiveAction action, int team, const QString& target,
+                              const QString& text, const ObjectiveWords& words)
+{
+    QStringList parts{words.action(action), words.team(team),
+                      withoutColourCodes(target.isEmpty() ? text : target)};
+    parts.removeAll(QString());
+    return parts;
+}
+
+} // namespace krellix

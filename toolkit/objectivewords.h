@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/demo/demoevents.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace krellix {
+
+// The words in which the panel says what the game announced about an objective.
+struct ObjectiveWords
+{
+    // One for each ObjectiveAction after None, in its order: "Dynamite planted", "Dynamite
+    // defused", "Constructed", ...
+    QStringList actions;
+    QString axis, allies;
+
+    QString action(ObjectiveAction action) const;
+    // The team's name; empty for a team not known.
+    QString team(int team) const;
+};
+
+// The announcement in the few words of a line: what happened, the team, then the objective's
+// name or, when the game names none, the announcement's text.
+QStringList announcementParts(ObjectiveAction action, int team, const QString& target,
+                              const QString& text, const ObjectiveWords& words);
+
+} // namespace krellix
