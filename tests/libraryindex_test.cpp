@@ -134,6 +134,42 @@ TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
     EXPECT_EQ(index.stamps().keys(), QList<QByteArray>({other.digest}));
 }
 
+// The search finds demos by what the game announced, which the index keeps as a flag or two.
+TEST(LibraryIndexTest, KeepsWhetherTheGameAnnouncedObjectivesAndDynamite)
+{
+    QTemporaryDir dir;
+    LibraryIndex index(dir.path());
+    const struct
+    {
+        const char* path;
+        QList<ObjectiveAction> announced;
+        bool objective, dynamite;
+    } demos[] = {
+        {"/demos/none.dm_84", {}, false, false},
+        {"/demos/gate.dm_84", {ObjectiveAction::Destroyed}, true, false},
+        {"/demos/dyno.dm_84", {ObjectiveAction::Constructed, ObjectiveAction::Defused}, true, true},
+    };
+    for (const auto& d : demos) {
+        IndexedDemo demo = someDemo(d.path);
+        for (const ObjectiveAction action : d.announced) {
+            DemoEvent event;
+            event.kind = DemoEventKind::Announcement;
+            event.objective = action;
+            demo.events.events.append(event);
+        }
+        ASSERT_TRUE(index.write(demo));
+    }
+    QHash<QByteArray, DemoSearchFacts> facts;
+    index.readSearchFacts(
+        [&](const QByteArray& digest, DemoSearchFacts f) { facts.insert(digest, f); });
+    for (const auto& d : demos) {
+        const DemoSearchFacts f = facts.value(pathDigest(d.path));
+        EXPECT_EQ(f.objective, d.objective) << d.path;
+        EXPECT_EQ(f.dynamite, d.dynamite) << d.path;
+        EXPECT_TRUE(f.indexed) << d.path;
+    }
+}
+
 TEST(LibraryIndexTest, TakesOverAnIndexFromBeforeTheReadersVersionWasKept)
 {
     QTemporaryDir dir;
