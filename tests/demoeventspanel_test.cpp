@@ -28,7 +28,9 @@ constexpr int Grenade = 4, MP40 = 9, Thompson = 10;
 // (a triple kill); Axe kills his team mate Cid at 25 s and Bob says "gg" at 27.5 s. The level
 // started at 8 s and lasts 20 minutes. `snapshotCount` fewer than 40 ends it early without its
 // end marker, as a game that stopped recording does.
-QByteArray matchRecording(int snapshotCount = 40, bool kills = true)
+// With `announcements`, the game also announces the Allies' dynamite at the Main Gate at 16 s
+// and the map that the Axis destroyed the Tank Barrier at 24 s.
+QByteArray matchRecording(int snapshotCount = 40, bool kills = true, bool announcements = false)
 {
     SyntheticDemo demo;
     demo.baselines = 0;
@@ -55,6 +57,11 @@ QByteArray matchRecording(int snapshotCount = 40, bool kills = true)
     }
     if (snapshotCount > 35)
         snapshots[35].commands = {"chat \"^4Bob^7: ^2gg\" 1 0"};
+    if (announcements) {
+        demo.configStrings.append({769, "the Main Gate"});
+        snapshots[12].entities.append(popupMessage(demo, 101, 0, 0, 0, 2));
+        snapshots[28].commands = {"cpm \"^1Axis ^7have destroyed the Tank Barrier!\""};
+    }
     QByteArray bytes = writeDemoSnapshots(demo, snapshots);
     if (snapshotCount < 40)
         bytes.chop(8); // the end marker
@@ -318,6 +325,34 @@ TEST_F(DemoEventsPanel, HighlightsListTheMultiKillsAndChoosingOneFillsTheTimeCod
     ASSERT_TRUE(selectAndWait("cup/chat.dm_84", 1));
     EXPECT_FALSE(highlights()->isVisible());
     EXPECT_FALSE(control<QLabel>("lblHighlights")->isVisible());
+}
+
+// What the game announced reads as chat does, marks the timeline and is a highlight of its own.
+TEST_F(DemoEventsPanel, AnnouncementsAreLinesMarksAndHighlights)
+{
+    createFile(demoDir() + "/cup/gate.dm_84", matchRecording(40, true, true));
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/gate.dm_84", 8));
+    EXPECT_EQ(rows()[1], "19:52 Allies Dynamite planted Planted at the Main Gate.");
+    EXPECT_EQ(rows()[5], "19:44 Axis Destroyed Axis have destroyed the Tank Barrier!");
+    EXPECT_TRUE(events()->isFirstColumnSpanned(1, {}));
+    EXPECT_TRUE(events()->isFirstColumnSpanned(5, {}));
+    EXPECT_EQ(lines(highlights()),
+              QStringList({"Dynamite planted \u2014 Allies \u2014 Main Gate \u2014 19:52",
+                           "Triple kill \u2014 Bob \u2014 Thompson \u00d72, Grenade \u2014 19:48",
+                           "Destroyed \u2014 Axis \u2014 Axis have destroyed the Tank Barrier! "
+                           "\u2014 19:44"}));
+
+    clickRow(highlights(), 0);
+    EXPECT_EQ(selectedRows(), QList<int>({1}));
+    EXPECT_EQ(timeCode(), "11000");
+
+    EventTimeline* strip = timeline();
+    const int y = strip->height() / 4;
+    QHelpEvent help(QEvent::ToolTip, QPoint(strip->xOf(16000), y),
+                    strip->mapToGlobal(QPoint(strip->xOf(16000), y)));
+    QApplication::sendEvent(strip, &help);
+    EXPECT_EQ(QToolTip::text(), "19:52 Allies Dynamite planted Planted at the Main Gate.");
 }
 
 TEST_F(DemoEventsPanel, ScoreboardTalliesEachPlayerSortsByHeaderAndNarrowsTheEvents)
