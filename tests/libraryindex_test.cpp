@@ -134,8 +134,9 @@ TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
     EXPECT_EQ(index.stamps().keys(), QList<QByteArray>({other.digest}));
 }
 
-// The search finds demos by what the game announced, which the index keeps as a flag or two.
-TEST(LibraryIndexTest, KeepsWhetherTheGameAnnouncedObjectivesAndDynamite)
+// The search finds demos by their highlights and by what the game announced, which the index
+// keeps beside the players and as a flag or two, so that it gives them without reading again.
+TEST(LibraryIndexTest, KeepsWhatTheSearchAsksOfHighlightsAndAnnouncements)
 {
     QTemporaryDir dir;
     LibraryIndex index(dir.path());
@@ -157,6 +158,9 @@ TEST(LibraryIndexTest, KeepsWhetherTheGameAnnouncedObjectivesAndDynamite)
             event.objective = action;
             demo.events.events.append(event);
         }
+        if (d.dynamite) // and a multi-kill of three
+            for (const qint32 time : {3000, 4000})
+                demo.events.events.append(kill(time, DemoEventKind::Kill, 3, 7, "MP40"));
         ASSERT_TRUE(index.write(demo));
     }
     QHash<QByteArray, DemoSearchFacts> facts;
@@ -167,6 +171,10 @@ TEST(LibraryIndexTest, KeepsWhetherTheGameAnnouncedObjectivesAndDynamite)
         EXPECT_EQ(f.objective, d.objective) << d.path;
         EXPECT_EQ(f.dynamite, d.dynamite) << d.path;
         EXPECT_TRUE(f.indexed) << d.path;
+        const QHash<QString, int> multiKills =
+            d.dynamite ? QHash<QString, int>{{QStringLiteral("^4Zoë"), 3}} : QHash<QString, int>();
+        EXPECT_EQ(f.multiKills, multiKills) << d.path;
+        EXPECT_TRUE(f.sprees.isEmpty()) << d.path;
     }
 }
 
@@ -183,6 +191,8 @@ TEST(LibraryIndexTest, TakesOverAnIndexFromBeforeTheReadersVersionWasKept)
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE demo DROP COLUMN reader")));
         ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE demo DROP COLUMN objectives")));
+        ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE player DROP COLUMN best_multikill")));
+        ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE player DROP COLUMN best_spree")));
         ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version=1")));
     }
     QSqlDatabase::removeDatabase("older");

@@ -2,6 +2,7 @@
 
 #include "core/demo/announcements.h"
 #include "core/demo/colourcodes.h"
+#include "core/demo/highlights.h"
 #include "core/store/packedkills.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <tuple>
+#include <vector>
 
 namespace krellix {
 
@@ -29,14 +31,18 @@ constexpr qint64 SchemaVersion = 3;
 
 // The statements that take an index of an older version to the next, keeping what it holds:
 // Migrations[v - 1] takes version v to v + 1.
-const std::array<std::array<const char*, 1>, SchemaVersion - 1> Migrations = {{
+const std::array<std::vector<const char*>, SchemaVersion - 1> Migrations = {{
     // Kept from version 2 on: what an older index holds was read by the first reader.
     {"ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1"},
-    // Version 3: what the game announced about objectives, as ObjectiveFlags.
-    {"ALTER TABLE demo ADD COLUMN objectives INTEGER NOT NULL DEFAULT 0"},
+    // Version 3: what the game announced about objectives, and each player's best highlights.
+    {"ALTER TABLE demo ADD COLUMN objectives INTEGER NOT NULL DEFAULT 0",
+     "ALTER TABLE player ADD COLUMN best_multikill INTEGER NOT NULL DEFAULT 0",
+     "ALTER TABLE player ADD COLUMN best_spree INTEGER NOT NULL DEFAULT 0"},
 }};
 
 // What the objectives column holds: one flag for any objective announced, one for dynamite.
+// The search asks for the player's best multi-kill and spree, kept beside their tallies so that
+// the facts of every demo are read without unpacking its kills.
 constexpr qint64 AnyObjective = 1;
 constexpr qint64 Dynamite = 2;
 
@@ -59,6 +65,7 @@ const char* const Schema[] = {
     " client INTEGER NOT NULL, name TEXT, plain_name TEXT,"
     " team INTEGER NOT NULL, kills INTEGER NOT NULL, deaths INTEGER NOT NULL,"
     " in_details INTEGER NOT NULL, in_events INTEGER NOT NULL,"
+    " best_multikill INTEGER NOT NULL, best_spree INTEGER NOT NULL,"
     " PRIMARY KEY (demo, position)) WITHOUT ROWID",
     "CREATE TABLE kill_list ("
     " demo INTEGER PRIMARY KEY REFERENCES demo(id) ON DELETE CASCADE, packed BLOB)",
@@ -358,16 +365,27 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     return false;
                 const qint64 id = insert.lastInsertId().toLongLong();
 
+                // Each client's most kills in a multi-kill and in a spree.
+                QHash<int, std::pair<int, int>> best;
+                for (const Highlight& highlight : findHighlights(e)) {
+                    if (highlight.kind == HighlightKind::Objective)
+                        continue;
+                    auto& [multiKill, spree] = best[highlight.player];
+                    int& most = highlight.kind == HighlightKind::Spree ? spree : multiKill;
+                    most = std::max(most, highlight.kills());
+                }
                 QSqlQuery player = c.prepared(QStringLiteral(
                     "INSERT INTO player (demo, position, client, name, plain_name, team, kills,"
-                    " deaths, in_details, in_events) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+                    " deaths, in_details, in_events, best_multikill, best_spree)"
+                    " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
                 int position = 0;
                 const auto addPlayer = [&](const PlayerTally& p, bool inDetails, bool inEvents) {
+                    const auto [multiKill, spree] = best.value(p.clientNumber);
                     for (const QVariant& value :
                          {QVariant(id), QVariant(position++), QVariant(p.clientNumber),
                           QVariant(p.name), QVariant(colourless(p.name)), QVariant(p.team),
                           QVariant(p.kills), QVariant(p.deaths), QVariant(inDetails),
-                          QVariant(inEvents)})
+                          QVariant(inEvents), QVariant(multiKill), QVariant(spree)})
                         player.addBindValue(value);
                     return c.run(player);
                 };
@@ -520,7 +538,8 @@ void LibraryIndex::readSearchFacts(
                 " last_time, recorded_at, team_kills, weapons, reader, objectives FROM demo"
                 " ORDER BY id"));
             QSqlQuery players = c.prepared(QStringLiteral(
-                "SELECT demo, name, kills, deaths FROM player ORDER BY demo, position"));
+                "SELECT demo, name, kills, deaths, best_multikill, best_spree FROM player"
+                " ORDER BY demo, position"));
             if (!c.run(demos) || !c.run(players))
                 return false;
             bool playerRow = players.next();
@@ -555,6 +574,11 @@ void LibraryIndex::readSearchFacts(
                         facts.killers.append(name);
                     if (players.value(3).toInt() > 0)
                         facts.victims.append(name);
+                    for (const auto& [column, feats] :
+                         {std::pair(4, &facts.multiKills), std::pair(5, &facts.sprees)}) {
+                        if (const int kills = players.value(column).toInt(); kills > 0)
+                            (*feats)[name] = std::max(feats->value(name), kills);
+                    }
                 }
                 take(demos.value(1).toByteArray(), std::move(facts));
             }
