@@ -73,6 +73,18 @@ IndexedDemo indexedDemoNumber(int demo)
         ++e.players[kill.victim].deaths;
         e.events.append(kill);
     }
+    // A match's objectives: dynamite planted and defused, a gate destroyed, a post built.
+    const ObjectiveAction announced[] = {ObjectiveAction::Planted, ObjectiveAction::Defused,
+                                         ObjectiveAction::Destroyed, ObjectiveAction::Constructed};
+    for (int a = 0; a < int(std::size(announced)); ++a) {
+        DemoEvent announcement;
+        announcement.kind = DemoEventKind::Announcement;
+        announcement.objective = announced[a];
+        announcement.team = 1 + a % 2;
+        announcement.serverTime = qint32(d.firstServerTime + 60'000 + a * 300'000);
+        announcement.text = QStringLiteral("Planted at the Main Gate.");
+        e.events.append(announcement);
+    }
     return indexed;
 }
 
