@@ -241,6 +241,12 @@ EventsCase announcementsCase(const QByteArray& gameName)
                    {planted},
                    {popupMessage(demo, 402, Objective, 1, 1, 0, 0)},
                    {popupMessage(demo, 403, Dynamite, 1, 0, 1)}});
+    // A print that names a player tells who did it.
+    DemoEvent stolenByCid =
+        announcementEvent(10200, ObjectiveAction::Taken, 0, "", "^7Cid has stolen the documents!");
+    stolenByCid.killer = 2;
+    stolenByCid.killerName = "Cid";
+    snapshots[4].commands = {"cp \"^7Cid has stolen the documents!\n\""};
     snapshots[2].commands = {"cpm \"^1Allies have destroyed the Truck!\"",
                              "cp \"Prepare to fight!\"", "print \"the truck was destroyed\""};
     return {
@@ -253,6 +259,7 @@ EventsCase announcementsCase(const QByteArray& gameName)
          announcementEvent(10100, ObjectiveAction::Destroyed, 2, "",
                            "^1Allies have destroyed the Truck!"),
          announcementEvent(10150, ObjectiveAction::Taken, 1, "Gold", "Axis have stolen the Gold!"),
+         stolenByCid,
          announcementEvent(10200, ObjectiveAction::Defused, 1, "Depot Gate",
                            "Defused at the Depot Gate.")},
         {{0, "^1Axe", 1, 0, 0, 0}, {1, "^4Bob", 2, 0, 0, 0}, {2, "Cid", 1, 0, 0, 0}}};

@@ -52,9 +52,12 @@ DemoEvent chat(double seconds, int sender)
 }
 
 // What the game announced at `seconds`.
-DemoEvent announced(double seconds, ObjectiveAction action, int team, QString target = {})
+DemoEvent announced(double seconds, ObjectiveAction action, int team, QString target = {},
+                    int player = -1)
 {
     DemoEvent event;
+    event.killer = player;
+    event.killerName = player >= 0 ? QString("P%1").arg(player) : QString();
     event.serverTime = qint32(seconds * 1000);
     event.kind = DemoEventKind::Announcement;
     event.objective = action;
@@ -237,7 +240,12 @@ TEST_P(FindObjectives, OneHighlightForEachDeed)
             continue;
         found.append({highlight.events, highlight.team, highlight.target});
         const DemoEvent& first = events.events[highlight.events.first()];
-        EXPECT_EQ(highlight.player, -1);
+        // The first player an announcement names, if any.
+        int named = -1;
+        for (const int index : highlight.events)
+            if (named < 0)
+                named = events.events[index].killer;
+        EXPECT_EQ(highlight.player, named);
         EXPECT_EQ(highlight.kills(), 0);
         EXPECT_EQ(highlight.objective, first.objective);
         EXPECT_EQ(highlight.text, first.text);
@@ -264,6 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ObjectivesCase{"TheSameDeedLaterIsAnother",
                                      {announced(10, Destroyed, 2), announced(12.001, Destroyed, 2)},
                                      {{{0}, 2, ""}, {{1}, 2, ""}}},
+                      ObjectivesCase{"ThePlayerAPrintNamesIsTheHighlights",
+                                     {announced(10, ObjectiveAction::Taken, 0, "Gold"),
+                                      announced(10.5, ObjectiveAction::Taken, 2, "", 4)},
+                                     {{{0, 1}, 2, "Gold"}}},
                       ObjectivesCase{"AfterTheRecordingPlayersKills",
                                      {announced(1, Destroyed, 1, "Truck"), kill(2, 0, 3),
                                       kill(3, 0, 4), kill(4, 0, 5)},
@@ -299,6 +311,10 @@ TEST(HighlightText, SaysWhatHappenedToTheObjective)
               "Dynamite planted — Allies — Main Gate — +1:00");
     EXPECT_EQ(highlightText(highlights[1], events, words),
               "Destroyed — The Truck has been destroyed! — +1:01");
+    events.events[1].killer = 3;
+    events.events[1].killerName = QStringLiteral("^1Blaze");
+    EXPECT_EQ(highlightText(findHighlights(events).value(1), events, words),
+              "Destroyed — Blaze — The Truck has been destroyed! — +1:01");
 }
 
 TEST(Scoreboard, CountsEachPlayersKillsDeathsAndBestSpree)

@@ -49,8 +49,9 @@ QString highlightText(const Highlight& highlight, const DemoEvents& events,
 {
     const DemoEvent& first = events.events[highlight.events.first()];
     if (highlight.kind == HighlightKind::Objective) {
-        QStringList parts = announcementParts(highlight.objective, highlight.team, highlight.target,
-                                              highlight.text, words.objectives);
+        QStringList parts = announcementParts({highlight.objective, highlight.playerName,
+                                               highlight.team, highlight.target, highlight.text},
+                                              words.objectives);
         parts.append(eventClockText(first, events.firstServerTime));
         return parts.join(QStringLiteral(" \u2014 "));
     }

@@ -22,11 +22,12 @@ QString ObjectiveWords::team(int team) const
     }
 }
 
-QStringList announcementParts(ObjectiveAction action, int team, const QString& target,
-                              const QString& text, const ObjectiveWords& words)
+QStringList announcementParts(const Announced& announced, const ObjectiveWords& words)
 {
-    QStringList parts{words.action(action), words.team(team),
-                      withoutColourCodes(target.isEmpty() ? text : target)};
+    QStringList parts{
+        words.action(announced.action), withoutColourCodes(announced.playerName),
+        words.team(announced.team),
+        withoutColourCodes(announced.target.isEmpty() ? announced.text : announced.target)};
     parts.removeAll(QString());
     return parts;
 }

@@ -20,9 +20,17 @@ struct ObjectiveWords
     QString team(int team) const;
 };
 
-// The announcement in the few words of a line: what happened, the team, then the objective's
-// name or, when the game names none, the announcement's text.
-QStringList announcementParts(ObjectiveAction action, int team, const QString& target,
-                              const QString& text, const ObjectiveWords& words);
+// What the game announced in the few words of a line: what happened, the player it names if
+// any, the team, then the objective's name or, when the game names none, the announcement's
+// text.
+struct Announced
+{
+    ObjectiveAction action = ObjectiveAction::None;
+    QString playerName; // colour codes kept, as the texts
+    int team = 0;
+    QString target;
+    QString text;
+};
+QStringList announcementParts(const Announced& announced, const ObjectiveWords& words);
 
 } // namespace krellix

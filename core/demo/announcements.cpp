@@ -116,7 +116,8 @@ std::optional<DemoEvent> printAnnouncement(const QList<QByteArray>& words)
     const qsizetype at = words[0] == "cpmi" ? 2 : 1;
     if ((words[0] != "cp" && words[0] != "cpm" && words[0] != "cpmi") || words.size() <= at)
         return std::nullopt;
-    const QString text = gameText(words[at]).trimmed();
+    // A print of several lines reads as one.
+    const QString text = gameText(words[at]).simplified();
     const ObjectiveAction action = objectiveOfText(text);
     if (action == ObjectiveAction::None)
         return std::nullopt;
@@ -156,6 +157,24 @@ ObjectiveAction objectiveOfText(QStringView text)
             return action;
     }
     return ObjectiveAction::None;
+}
+
+int playerNamedIn(QStringView text, const std::array<QByteArray, MaxClients>& names)
+{
+    constexpr qsizetype ShortestName = 3;
+    const QString plain = colourless(text).trimmed();
+    int named = -1;
+    qsizetype longest = ShortestName - 1;
+    for (int client = 0; client < MaxClients; ++client) {
+        if (names[client].isEmpty())
+            continue;
+        const QString name = colourless(gameText(names[client])).trimmed();
+        if (name.size() > longest && plain.startsWith(name)) {
+            named = client;
+            longest = name.size();
+        }
+    }
+    return named;
 }
 
 QString objectiveActionName(ObjectiveAction action)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 namespace krellix::demo {
@@ -22,6 +23,11 @@ std::optional<DemoEvent> popupAnnouncement(const EntityState& popup, const Match
 // which the maps' scripts send), when its text tells what happened to an objective; nothing
 // for other prints and other commands.
 std::optional<DemoEvent> printAnnouncement(const QList<QByteArray>& words);
+
+// The player whose name a print's text begins with (the longest such name; names shorter than
+// three letters are not looked for), or -1: some servers' announcements say who did it so, and
+// a name anywhere else in the text would as often be a word of it ("the", "Gate").
+int playerNamedIn(QStringView text, const std::array<QByteArray, MaxClients>& names);
 
 // What a map's announcement says happened, by the words it uses; None when it says none.
 ObjectiveAction objectiveOfText(QStringView text);

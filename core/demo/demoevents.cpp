@@ -137,6 +137,9 @@ void EventReader::command(const QByteArray& text)
 {
     const QList<QByteArray> words = commandWords(text);
     if (std::optional<DemoEvent> print = printAnnouncement(words)) {
+        print->killer = playerNamedIn(print->text, match_.names());
+        if (print->killer >= 0)
+            print->killerName = gameText(match_.names()[print->killer]);
         waitingChat_.append(std::move(*print));
         return;
     }

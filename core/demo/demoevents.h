@@ -39,9 +39,12 @@ struct DemoEvent
     qint32 serverTime = 0;  // the snapshot's clock in ms: what the game's exec_at_time takes
     qint32 matchClock = -1; // ms left on the match clock as the game shows it; -1 when unknown
     DemoEventKind kind = DemoEventKind::Kill;
-    int killer = -1;    // client number; -1 for the world (kills) or the console (chat)
+    // Client number; -1 for the world (kills), the console (chat) or an announcement that names
+    // nobody.
+    int killer = -1;
     int victim = -1;    // client number; -1 for chat
-    QString killerName; // colour codes kept, as the game stores them; the sender for chat
+    QString killerName; // colour codes kept, as the game stores them; the sender for chat, the
+                        // player an announcement names
     QString victimName;
     int meansOfDeath = -1; // the mod's own number
     QString means;         // a readable weapon name, as the mod names it

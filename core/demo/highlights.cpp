@@ -55,6 +55,10 @@ void addObjectives(const DemoEvents& events, QList<Highlight>& highlights)
         joined.events.append(i);
         if (joined.team == 0)
             joined.team = event.team;
+        if (joined.player < 0 && event.killer >= 0) {
+            joined.player = event.killer;
+            joined.playerName = event.killerName;
+        }
         if (joined.target.isEmpty())
             joined.target = event.target;
     }

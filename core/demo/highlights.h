@@ -25,9 +25,11 @@ constexpr qint32 ObjectiveGapMs = 2000;
 struct Highlight
 {
     HighlightKind kind = HighlightKind::MultiKill;
-    int player = -1;    // client number; -1 for an objective, which the game names nobody for
-    QString playerName; // colour codes kept
-    int team = 0;       // an objective's: the team that did it, 0 when not known
+    // Client number; for an objective the player an announcement names, else -1 (the game's
+    // own popups name nobody).
+    int player = -1;
+    QString playerName;         // colour codes kept
+    int team = 0;               // an objective's: the team that did it, 0 when not known
     qint32 startServerTime = 0; // of its first and last event
     qint32 endServerTime = 0;
     QList<int> events; // indexes into the recording's events: kills, or announcements
