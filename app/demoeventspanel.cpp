@@ -1,5 +1,6 @@
 #include "app/demoeventspanel.h"
 
+#include "core/demo/colourcodes.h"
 #include "core/platform/systemtext.h"
 #include "toolkit/demoeventsmodel.h"
 #include "toolkit/detailstexts.h"
@@ -41,12 +42,13 @@ const QColor AnnouncementColour(0xc8, 0xa0, 0x30);
 
 } // namespace
 
-DemoEventsPanel::DemoEventsPanel(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), settingsPath_(settingsPath)
+DemoEventsPanel::DemoEventsPanel(const QString& settingsPath, store::DemoEventsLoader& loader,
+                                 QWidget* parent)
+    : QWidget(parent), settingsPath_(settingsPath), loader_(loader)
 {
     setObjectName(QStringLiteral("pnlDemoEvents"));
     createControls();
-    connect(&loader_, &DemoEventsLoader::eventsRead, this, &DemoEventsPanel::eventsRead);
+    connect(&loader_, &store::DemoEventsLoader::eventsRead, this, &DemoEventsPanel::eventsRead);
 }
 
 DemoEventsPanel::~DemoEventsPanel() = default;
@@ -257,8 +259,8 @@ void DemoEventsPanel::readIfNeeded()
     // A hidden panel reads nothing: the window at its start size shows no events.
     if (!isVisible())
         return;
-    const QByteArray path = encodeSystemText(filePath_);
-    const std::optional<FileStamp> stamp = fileStampOf(path);
+    const QByteArray path = platform::encodeSystemText(filePath_);
+    const std::optional<library::FileStamp> stamp = library::fileStampOf(path);
     if (filePath_ == readPath_ && stamp == readStamp_)
         return;
     readPath_ = filePath_;
@@ -281,7 +283,7 @@ void DemoEventsPanel::readIfNeeded()
     loader_.read(path);
 }
 
-void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const SharedEvents& events)
+void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const store::SharedEvents& events)
 {
     model_->setEvents(events);
     highlights_->setEvents(events);
@@ -296,19 +298,19 @@ void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const SharedEvents&
 }
 
 // Never a silent empty list: what the reading found, and where it stopped short.
-QString DemoEventsPanel::statusOf(const DemoEvents& events) const
+QString DemoEventsPanel::statusOf(const demo::DemoEvents& events) const
 {
     const QString readFor = lengthText(events.lastServerTime - events.firstServerTime);
     switch (events.error) {
-    case DemoEventsError::NotARecording:
+    case demo::DemoEventsError::NotARecording:
         return texts_.errRecordingUnreadable;
-    case DemoEventsError::Damaged:
+    case demo::DemoEventsError::Damaged:
         return texts_.errRecordingDamaged.arg(readFor);
     default:
         break;
     }
     QStringList lines;
-    const bool anyKill = std::any_of(events.events.begin(), events.events.end(), isKill);
+    const bool anyKill = std::any_of(events.events.begin(), events.events.end(), demo::isKill);
     if (events.events.isEmpty())
         lines.append(texts_.itmNoEvents);
     else if (!anyKill)
@@ -320,18 +322,18 @@ QString DemoEventsPanel::statusOf(const DemoEvents& events) const
 
 void DemoEventsPanel::fillPlayers()
 {
-    const DemoEvents* events = model_->events();
+    const demo::DemoEvents* events = model_->events();
     cboEventsPlayer->clear();
     cboEventsPlayer->addItem(texts_.itmAllPlayers, -1);
     // The recording player first: their own moments are those most often looked for.
-    QList<PlayerTally> players = events->players;
+    QList<demo::PlayerTally> players = events->players;
     std::stable_sort(players.begin(), players.end(), [&](const auto& a, const auto& b) {
         return a.clientNumber == events->recordingClient &&
                b.clientNumber != events->recordingClient;
     });
-    for (const PlayerTally& player : std::as_const(players)) {
+    for (const demo::PlayerTally& player : std::as_const(players)) {
         cboEventsPlayer->addItem(QStringLiteral("%1 (%2/%3)")
-                                     .arg(withoutColourCodes(player.name))
+                                     .arg(demo::colourless(player.name))
                                      .arg(player.kills)
                                      .arg(player.deaths),
                                  player.clientNumber);
@@ -368,7 +370,7 @@ void DemoEventsPanel::fillHighlights()
     }
     QList<EventTimeline::Band> bands;
     for (int row = 0; row < count; ++row) {
-        const Highlight& highlight = highlights_->highlightAt(row);
+        const demo::Highlight& highlight = highlights_->highlightAt(row);
         bands.append({highlight.startServerTime, highlight.endServerTime, HighlightColour});
     }
     picEventsTimeline->setBands(std::move(bands));
@@ -380,7 +382,7 @@ void DemoEventsPanel::highlightChosen(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    const Highlight& highlight = highlights_->highlightAt(index.row());
+    const demo::Highlight& highlight = highlights_->highlightAt(index.row());
     if (model_->player() >= 0 && model_->player() != highlight.player)
         choosePlayer(-1);
     QItemSelection selection;
@@ -399,15 +401,15 @@ void DemoEventsPanel::highlightChosen(const QModelIndex& index)
 
 void DemoEventsPanel::updateMarks()
 {
-    const DemoEvents* events = model_->events();
+    const demo::DemoEvents* events = model_->events();
     if (!events)
         return;
     // The moments of the chosen player, else of the one who recorded, stand out.
     const int focus = model_->player() >= 0 ? model_->player() : events->recordingClient;
     QList<EventTimeline::Mark> marks;
     for (int row = 0; row < model_->rowCount(); ++row) {
-        const DemoEvent& event = model_->eventAt(row);
-        const bool announcement = event.kind == DemoEventKind::Announcement;
+        const demo::DemoEvent& event = model_->eventAt(row);
+        const bool announcement = event.kind == demo::DemoEventKind::Announcement;
         if (!isKill(event) && !announcement)
             continue;
         QStringList cells;
@@ -417,7 +419,7 @@ void DemoEventsPanel::updateMarks()
         EventTimeline::Mark mark{event.serverTime, OtherKillColour, row, false, cells.join(u' ')};
         if (announcement)
             mark.colour = AnnouncementColour;
-        else if (event.kind == DemoEventKind::TeamKill)
+        else if (event.kind == demo::DemoEventKind::TeamKill)
             mark.colour = TeamKillColour;
         else if (event.killer == focus && focus >= 0 && event.victim != focus)
             mark.colour = OwnKillColour;
@@ -436,7 +438,7 @@ void DemoEventsPanel::eventPicked(int row)
     lvwEvents->scrollTo(index);
 }
 
-const DemoEvent* DemoEventsPanel::currentEvent() const
+const demo::DemoEvent* DemoEventsPanel::currentEvent() const
 {
     const QModelIndex index = lvwEvents->currentIndex();
     return index.isValid() ? &model_->eventAt(index.row()) : nullptr;
@@ -444,7 +446,7 @@ const DemoEvent* DemoEventsPanel::currentEvent() const
 
 void DemoEventsPanel::currentEventChanged()
 {
-    const DemoEvent* event = currentEvent();
+    const demo::DemoEvent* event = currentEvent();
     cmdWatchFromHere->setEnabled(event != nullptr);
     mnuWatchFromHere->setEnabled(event != nullptr);
     picEventsTimeline->setCurrent(event ? event->serverTime : -1, lvwEvents->currentIndex().row());
@@ -452,7 +454,7 @@ void DemoEventsPanel::currentEventChanged()
 
 void DemoEventsPanel::eventActivated()
 {
-    if (const DemoEvent* event = currentEvent())
+    if (const demo::DemoEvent* event = currentEvent())
         emit timeCodeChosen(std::max<qint64>(0, event->serverTime - leadMs()));
 }
 
@@ -461,7 +463,7 @@ void DemoEventsPanel::watchFromHere()
     // Enter on a highlight watches it, whatever event was chosen since.
     if (lvwHighlights->hasFocus())
         highlightChosen(lvwHighlights->currentIndex());
-    const DemoEvent* event = currentEvent();
+    const demo::DemoEvent* event = currentEvent();
     if (!event)
         return;
     const qint64 normalSpeedAt = event->serverTime - leadMs();

@@ -34,8 +34,9 @@ class DemoEventsPanel : public QWidget
     Q_OBJECT
 
 public:
-    // `settingsPath`: the file that remembers the lead.
-    explicit DemoEventsPanel(const QString& settingsPath, QWidget* parent = nullptr);
+    // `settingsPath`: the file that remembers the lead; `loader` reads the demo shown.
+    DemoEventsPanel(const QString& settingsPath, store::DemoEventsLoader& loader,
+                    QWidget* parent = nullptr);
     ~DemoEventsPanel() override;
 
     void setTexts(const HeldTexts& texts);
@@ -61,7 +62,7 @@ private:
     void createLists();
     void layOut();
     void readIfNeeded();
-    void eventsRead(const QByteArray& path, const SharedEvents& events);
+    void eventsRead(const QByteArray& path, const store::SharedEvents& events);
     void fillPlayers();
     void playerChosen();
     void choosePlayer(int clientNumber);
@@ -72,16 +73,16 @@ private:
     void eventActivated();
     void watchFromHere();
     void currentEventChanged();
-    QString statusOf(const DemoEvents& events) const;
+    QString statusOf(const demo::DemoEvents& events) const;
     void showStatus(const QString& text);
-    const DemoEvent* currentEvent() const;
+    const demo::DemoEvent* currentEvent() const;
 
     const QString settingsPath_;
     HeldTexts texts_;
-    DemoEventsLoader loader_;
-    QString filePath_;                   // the demo shown
-    QString readPath_;                   // the demo whose events were asked for or are shown
-    std::optional<FileStamp> readStamp_; // and its version then
+    store::DemoEventsLoader& loader_;
+    QString filePath_; // the demo shown
+    QString readPath_; // the demo whose events were asked for or are shown
+    std::optional<library::FileStamp> readStamp_; // and its version then
 
     DemoEventsModel* model_ = nullptr;
     HighlightsModel* highlights_ = nullptr;

@@ -1,7 +1,7 @@
 #include "app/frmmain.h"
 
-#include "app/demodetailsview.h"
 #include "app/librarysearchbar.h"
+#include "app/treedetails.h"
 #include "core/dialogs.h"
 #include "toolkit/treeview.h"
 
@@ -21,18 +21,18 @@ void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
     // The nodes go away with the rebuild; nothing may act on the old one meanwhile, and the
     // details still being read belong to the old listing.
     CurrentNode_ = TreeNode();
-    detailsView_->cancel();
-    DemoFolder_ = demoFolderOf(DemoRoot_);
+    treeDetails_->cancel();
+    DemoFolder_ = library::demoFolderOf(DemoRoot_);
     tvwDemos->setEmptyText(texts_.itmNoDemos.arg(DemoFolder_));
     // One model reset: the tree keeps its place in the window and the keyboard focus.
     tvwDemos->setLibrary(scanDemoFolder());
     if (reselect)
         DLSelectItem(sItemToSelect);
-    detailsView_->readListed();
+    treeDetails_->readListed();
     barLibrarySearch->listed();
 }
 
-DemoLibrary FrmMain::scanDemoFolder() const
+library::DemoLibrary FrmMain::scanDemoFolder() const
 {
     // A link to a large part of the file system makes a long scan: the user sees it going
     // and may end it, keeping what was found.
@@ -43,9 +43,9 @@ DemoLibrary FrmMain::scanDemoFolder() const
         progress->setLabelText(texts_.itmScanCount.arg(folders).arg(demos));
         return progress->advance(folders + demos);
     };
-    const DemoLibrary& earlier = tvwDemos->library();
-    return DemoLibrary::scan(DemoFolder_, shown,
-                             earlier.folder() == DemoFolder_ ? &earlier : nullptr);
+    const library::DemoLibrary& earlier = tvwDemos->library();
+    return library::DemoLibrary::scan(DemoFolder_, shown,
+                                      earlier.folder() == DemoFolder_ ? &earlier : nullptr);
 }
 
 bool FrmMain::IsDemoNode(const TreeNode& node) const

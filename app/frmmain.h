@@ -26,9 +26,10 @@ class QTimer;
 namespace krellix {
 
 class Dialogs;
-class DemoDetailsView;
 class DemoEventsPanel;
+class LibraryServices;
 class LibrarySearchBar;
+class TreeDetails;
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -36,8 +37,10 @@ class FrmMain : public QWidget
     Q_OBJECT
 public:
     // programDir is the folder of the program's executable, which tells where language.lng
-    // and path.dat are; every question goes through dialogs.
-    FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent = nullptr);
+    // and path.dat are; every question goes through dialogs. The library's services are the
+    // application's and outlive the window.
+    FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& services,
+            QWidget* parent = nullptr);
     ~FrmMain() override;
 
     enum class LoadResult
@@ -56,7 +59,7 @@ public:
     // State the commands work on.
     TreeNode CurrentNode() const { return CurrentNode_; }
     QString GamePath() const { return GamePath_; }
-    const GameInstall& Game() const { return game_; }
+    const game::GameInstall& Game() const { return game_; }
     QString DemoFolder() const { return DemoFolder_; }
     QString ConfigHeader() const { return ConfigHeader_; }
     QString ConfigFilePath() const { return ConfigFilePath_; }
@@ -84,6 +87,9 @@ private:
     void createEventsPanel();
     // After the details' view: the search learns the details it reads.
     void createSearchBar();
+    // The window's size and the sort of the details' columns, remembered between starts.
+    void restoreWindowState();
+    void saveWindowState() const;
     void createMenu();
     void applyTabOrder();
     QList<QIcon> ilsIcons;
@@ -105,7 +111,7 @@ private:
     // Demo tree (demotree.cpp).
     void SetDemoRoot(const QString& root);
     // Lists the demo folder; a long listing shows its progress and may be cancelled.
-    DemoLibrary scanDemoFolder() const;
+    library::DemoLibrary scanDemoFolder() const;
     bool IsDemoNode(const TreeNode& node) const;
     QString itemFullPath(const TreeNode& node) const;
 
@@ -157,8 +163,8 @@ private:
     // when not.
     QString launchableDemo();
     // The options of the launch; none when the chosen config could not be read.
-    std::optional<LaunchSettings> launchSettings(const QString& relativePath);
-    bool writeTempConfig(const LaunchSettings& settings);
+    std::optional<game::LaunchSettings> launchSettings(const QString& relativePath);
+    bool writeTempConfig(const game::LaunchSettings& settings);
     // The game's process id, or 0 when it did not start.
     qint64 startGame();
     // False when the user chose not to play a demo that another mod recorded.
@@ -166,19 +172,20 @@ private:
     void DeleteTempConfig();
     void Form_Unload(int& Cancel);
 
-    const FileLocations locations_;
+    const game::FileLocations locations_;
     Dialogs& dialogs_;
+    LibraryServices& services_;
     SingleInstance instance_;
     HeldTexts texts_;
     bool unloaded_ = false;
 
     QString ConfigHeader_;
     QString GamePath_;
-    GameInstall game_; // the game GamePath_ holds
+    game::GameInstall game_; // the game GamePath_ holds
     QString DemoRoot_;
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;
-    std::unique_ptr<DemoDetailsView> detailsView_;
+    std::unique_ptr<TreeDetails> treeDetails_;
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;

@@ -1,5 +1,8 @@
 #include "bench/benchwindow.h"
 
+#include "app/libraryservices.h"
+#include "core/store/detailscache.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -31,7 +34,11 @@ int RefusingDialogs::showMessage(const Message&)
 
 std::unique_ptr<FrmMain> startWindow(const QString& programDir, RefusingDialogs& dialogs)
 {
-    auto window = std::make_unique<FrmMain>(programDir, dialogs);
+    // The program's services as main() makes them; here they go with the window, which is
+    // their only observer.
+    auto* services = new LibraryServices(store::detailsCacheFolder());
+    auto window = std::make_unique<FrmMain>(programDir, dialogs, *services);
+    services->setParent(window.get());
     dialogs.setOwner(window.get());
     if (window->Form_Load() != FrmMain::LoadResult::Running || dialogs.asked)
         return nullptr;

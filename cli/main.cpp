@@ -79,7 +79,7 @@ int answerWithTheParser(int argc, char** argv)
     return BadUsage;
 }
 
-using EventsJson = QByteArray (*)(const QString&, const krellix::DemoEvents&);
+using EventsJson = QByteArray (*)(const QString&, const krellix::demo::DemoEvents&);
 
 } // namespace
 
@@ -99,21 +99,21 @@ int main(int argc, char** argv)
 
     int result = AllRead;
     for (const QByteArray& path : arguments.mid(1)) {
-        const QString file = krellix::decodeSystemText(path);
+        const QString file = krellix::platform::decodeSystemText(path);
         if (command == "info") {
-            const krellix::DemoDetails details = krellix::readDemoDetails(path);
+            const krellix::demo::DemoDetails details = krellix::demo::readDemoDetails(path);
             print(krellix::detailsJson(file, details));
             if (!details.known) {
                 tellWhyUnreadable(path);
                 result = SomeUnreadable;
             }
         } else {
-            const krellix::DemoEvents events = krellix::readDemoEvents(path);
+            const krellix::demo::DemoEvents events = krellix::demo::readDemoEvents(path);
             print(readingsOfEvents.value(command)(file, events));
             if (!events.known()) {
                 tellWhyUnreadable(path);
                 result = SomeUnreadable;
-            } else if (events.error != krellix::DemoEventsError::None && result == AllRead)
+            } else if (events.error != krellix::demo::DemoEventsError::None && result == AllRead)
                 result = SomeDamaged;
         }
     }

@@ -392,7 +392,7 @@ TEST_F(DemoEventsPanel, ScoreboardTalliesEachPlayerSortsByHeaderAndNarrowsTheEve
 // Tallies of ten and more sort as numbers, not as text.
 TEST(ScoreboardModel, SortsTalliesAsNumbers)
 {
-    DemoEvents events;
+    demo::DemoEvents events;
     events.players = {{0, "^1ten", 1, 10, 9, 0}, {1, "nine", 2, 9, 10, 0}, {2, "two", 2, 2, 0, 0}};
     ScoreboardModel model;
     QAbstractItemModelTester tester(&model);

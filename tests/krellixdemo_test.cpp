@@ -68,7 +68,7 @@ ProgramRun runProgram(const QStringList& arguments)
 {
     QList<QByteArray> bytes;
     for (const QString& argument : arguments)
-        bytes.append(encodeSystemText(argument));
+        bytes.append(platform::encodeSystemText(argument));
     return runProgram(bytes);
 }
 
@@ -142,8 +142,8 @@ TEST_F(KrellixDemo, EventsOfEachFile)
 // The highlights and the scores of a recording, as the core finds them.
 TEST_F(KrellixDemo, HighlightsAndScores)
 {
-    const DemoEvents events = readDemoEvents(QFile::encodeName(longRecording));
-    const QList<Highlight> expected = findHighlights(events, true);
+    const demo::DemoEvents events = demo::readDemoEvents(QFile::encodeName(longRecording));
+    const QList<demo::Highlight> expected = findHighlights(events, true);
     ASSERT_FALSE(expected.isEmpty());
 
     const ProgramRun highlights = runProgram({"highlights", longRecording});
@@ -154,7 +154,7 @@ TEST_F(KrellixDemo, HighlightsAndScores)
     for (qsizetype i = 0; i < found.size(); ++i) {
         const QJsonObject highlight = found[i].toObject();
         EXPECT_EQ(highlight["kind"].toString(),
-                  expected[i].kind == HighlightKind::Spree ? "spree" : "multikill");
+                  expected[i].kind == demo::HighlightKind::Spree ? "spree" : "multikill");
         EXPECT_EQ(highlight["player"].toInt(), expected[i].player);
         EXPECT_EQ(highlight["kills"].toInt(), expected[i].kills());
         EXPECT_EQ(highlight["startServerTime"].toInt(), expected[i].startServerTime);
@@ -240,7 +240,7 @@ TEST_F(KrellixDemo, NamesThatAreNotUtf8)
     const QByteArray path = QFile::encodeName(folder.path()) + "/f\xe9te.dm_71";
     QFile source(shortRecording);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(WriteFileData(decodeSystemText(path), source.readAll(), false));
+    ASSERT_TRUE(WriteFileData(platform::decodeSystemText(path), source.readAll(), false));
     // Qt cannot name it to clean up.
     const auto removed = qScopeGuard([&] { ::unlink(path.constData()); });
 
@@ -250,7 +250,7 @@ TEST_F(KrellixDemo, NamesThatAreNotUtf8)
         const ProgramRun run = runProgram(QList<QByteArray>{command, path});
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.error.toStdString();
         ASSERT_EQ(run.objects.size(), 1);
-        EXPECT_EQ(encodeSystemText(run.objects[0]["file"].toString()), path);
+        EXPECT_EQ(platform::encodeSystemText(run.objects[0]["file"].toString()), path);
     }
 }
 
@@ -266,7 +266,7 @@ TEST_F(KrellixDemo, WritesEveryCharacterOfANameAsValidJson)
     QTemporaryDir dir;
     const QString path = dir.filePath("names.dm_84");
     ASSERT_TRUE(WriteFileData(path, writeDemo(demo), false));
-    const DemoDetails details = readDemoDetails(QFile::encodeName(path));
+    const demo::DemoDetails details = demo::readDemoDetails(QFile::encodeName(path));
     ASSERT_EQ(details.players.size(), 4);
     ASSERT_TRUE(details.players[0].name.contains(u'"'));
     ASSERT_TRUE(details.players[1].name.contains(u'\a'));

@@ -14,9 +14,9 @@ namespace {
 // Chat lines and announcements are lines of text, not kills.
 bool isChatRow(const QModelIndex& index)
 {
-    const auto kind = DemoEventKind(index.data(DemoEventsModel::KindRole).toInt());
-    return kind == DemoEventKind::Chat || kind == DemoEventKind::TeamChat ||
-           kind == DemoEventKind::Announcement;
+    const auto kind = demo::DemoEventKind(index.data(DemoEventsModel::KindRole).toInt());
+    return kind == demo::DemoEventKind::Chat || kind == demo::DemoEventKind::TeamChat ||
+           kind == demo::DemoEventKind::Announcement;
 }
 
 // Paints a chat line, whose first cell spans the row: the clock in its column, then the

@@ -1,10 +1,10 @@
 #include "toolkit/objectivewords.h"
 
-#include "toolkit/detailstexts.h"
+#include "core/demo/colourcodes.h"
 
 namespace krellix {
 
-QString ObjectiveWords::action(ObjectiveAction action) const
+QString ObjectiveWords::action(demo::ObjectiveAction action) const
 {
     const qsizetype at = qsizetype(action) - 1;
     return at >= 0 && at < actions.size() ? actions[at] : QString();
@@ -25,9 +25,9 @@ QString ObjectiveWords::team(int team) const
 QStringList announcementParts(const Announced& announced, const ObjectiveWords& words)
 {
     QStringList parts{
-        words.action(announced.action), withoutColourCodes(announced.playerName),
+        words.action(announced.action), demo::colourless(announced.playerName),
         words.team(announced.team),
-        withoutColourCodes(announced.target.isEmpty() ? announced.text : announced.target)};
+        demo::colourless(announced.target.isEmpty() ? announced.text : announced.target)};
     parts.removeAll(QString());
     return parts;
 }

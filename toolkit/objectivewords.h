@@ -10,12 +10,12 @@ namespace krellix {
 // The words in which the panel says what the game announced about an objective.
 struct ObjectiveWords
 {
-    // One for each ObjectiveAction after None, in its order: "Dynamite planted", "Dynamite
+    // One for each demo::ObjectiveAction after None, in its order: "Dynamite planted", "Dynamite
     // defused", "Constructed", ...
     QStringList actions;
     QString axis, allies;
 
-    QString action(ObjectiveAction action) const;
+    QString action(demo::ObjectiveAction action) const;
     // The team's name; empty for a team not known.
     QString team(int team) const;
 };
@@ -25,7 +25,7 @@ struct ObjectiveWords
 // text.
 struct Announced
 {
-    ObjectiveAction action = ObjectiveAction::None;
+    demo::ObjectiveAction action = demo::ObjectiveAction::None;
     QString playerName; // colour codes kept, as the texts
     int team = 0;
     QString target;

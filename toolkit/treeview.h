@@ -102,8 +102,8 @@ public:
     ~TreeView() override;
 
     // Shows a library in place of the one shown so far, in one step.
-    void setLibrary(DemoLibrary library);
-    const DemoLibrary& library() const;
+    void setLibrary(library::DemoLibrary library);
+    const library::DemoLibrary& library() const;
 
     TreeNodes Nodes() { return TreeNodes(this); }
     TreeNode nodeOf(qint32 entry);

@@ -13,9 +13,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace krellix {
-
-using namespace demo;
+namespace krellix::demo {
 
 namespace {
 
@@ -311,4 +309,4 @@ DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop)
     return result;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -6,7 +6,7 @@
 
 #include <stop_token>
 
-namespace krellix {
+namespace krellix::demo {
 
 enum class DemoEventKind
 {
@@ -111,4 +111,4 @@ constexpr int EventReaderVersion = 3;
 // it goes.
 DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop = {});
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -4,9 +4,7 @@
 
 #include <utility>
 
-namespace krellix {
-
-using namespace demo;
+namespace krellix::demo {
 
 namespace {
 
@@ -131,4 +129,4 @@ void skipPlayerState(DemoMessage& message, const Protocol& protocol)
     }
 }
 
-} // namespace krellix
+} // namespace krellix::demo

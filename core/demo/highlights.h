@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace krellix {
+namespace krellix::demo {
 
 enum class HighlightKind
 {
@@ -47,4 +47,4 @@ struct Highlight
 // player's come first where `recorderFirst` is set.
 QList<Highlight> findHighlights(const DemoEvents& events, bool recorderFirst = false);
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace krellix {
+namespace krellix::library {
 
 namespace {
 
@@ -66,4 +66,4 @@ FolderWatch::Changes FolderWatch::take()
     }
 }
 
-} // namespace krellix
+} // namespace krellix::library

@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-namespace krellix {
+namespace krellix::store {
 
 namespace {
 
@@ -92,9 +92,9 @@ const QString DetailsColumns =
     QStringLiteral("known, protocol, map, server, game_name, mod_folder, mod_version,"
                    " recording_client, recorded_by, first_time, last_time, recorded_at");
 
-DemoDetails detailsOf(const QSqlQuery& row, int first)
+demo::DemoDetails detailsOf(const QSqlQuery& row, int first)
 {
-    DemoDetails d;
+    demo::DemoDetails d;
     d.known = row.value(first).toBool();
     if (!d.known)
         return d;
@@ -286,8 +286,9 @@ QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
             while (query.next())
                 stamps.insert(
                     query.value(0).toByteArray(),
-                    {FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong(),
-                               quint64(query.value(3).toLongLong()), query.value(4).toLongLong()},
+                    {library::FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong(),
+                                        quint64(query.value(3).toLongLong()),
+                                        query.value(4).toLongLong()},
                      query.value(5).toInt()});
             return c.finished(query);
         },
@@ -307,16 +308,16 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                 if (!c.run(removal))
                     return false;
 
-                const DemoDetails& d = demo.details;
-                const DemoEvents& e = demo.events;
+                const demo::DemoDetails& d = demo.details;
+                const demo::DemoEvents& e = demo.events;
                 const PackedKills packed = packKills(e.events);
-                const auto teamKills =
-                    std::count_if(e.events.cbegin(), e.events.cend(), [](const DemoEvent& event) {
-                        return event.kind == DemoEventKind::TeamKill;
+                const auto teamKills = std::count_if(
+                    e.events.cbegin(), e.events.cend(), [](const demo::DemoEvent& event) {
+                        return event.kind == demo::DemoEventKind::TeamKill;
                     });
                 qint64 objectives = 0;
-                for (const DemoEvent& event : e.events) {
-                    if (event.kind == DemoEventKind::Announcement)
+                for (const demo::DemoEvent& event : e.events) {
+                    if (event.kind == demo::DemoEventKind::Announcement)
                         objectives |=
                             AnyObjective | (demo::isDynamite(event.objective) ? Dynamite : 0);
                 }
@@ -367,11 +368,11 @@ bool LibraryIndex::write(const IndexedDemo& demo)
 
                 // Each client's most kills in a multi-kill and in a spree.
                 QHash<int, std::pair<int, int>> best;
-                for (const Highlight& highlight : findHighlights(e)) {
-                    if (highlight.kind == HighlightKind::Objective)
+                for (const demo::Highlight& highlight : findHighlights(e)) {
+                    if (highlight.kind == demo::HighlightKind::Objective)
                         continue;
                     auto& [multiKill, spree] = best[highlight.player];
-                    int& most = highlight.kind == HighlightKind::Spree ? spree : multiKill;
+                    int& most = highlight.kind == demo::HighlightKind::Spree ? spree : multiKill;
                     most = std::max(most, highlight.kills());
                 }
                 QSqlQuery player = c.prepared(QStringLiteral(
@@ -379,11 +380,12 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     " deaths, in_details, in_events, best_multikill, best_spree)"
                     " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
                 int position = 0;
-                const auto addPlayer = [&](const PlayerTally& p, bool inDetails, bool inEvents) {
+                const auto addPlayer = [&](const demo::PlayerTally& p, bool inDetails,
+                                           bool inEvents) {
                     const auto [multiKill, spree] = best.value(p.clientNumber);
                     for (const QVariant& value :
                          {QVariant(id), QVariant(position++), QVariant(p.clientNumber),
-                          QVariant(p.name), QVariant(colourless(p.name)), QVariant(p.team),
+                          QVariant(p.name), QVariant(demo::colourless(p.name)), QVariant(p.team),
                           QVariant(p.kills), QVariant(p.deaths), QVariant(inDetails),
                           QVariant(inEvents), QVariant(multiKill), QVariant(spree)})
                         player.addBindValue(value);
@@ -392,22 +394,22 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                 const auto tallyOf = [&](int client) {
                     return std::find_if(
                         e.players.cbegin(), e.players.cend(),
-                        [&](const PlayerTally& t) { return t.clientNumber == client; });
+                        [&](const demo::PlayerTally& t) { return t.clientNumber == client; });
                 };
-                for (const DemoPlayer& listed : d.players) {
+                for (const demo::DemoPlayer& listed : d.players) {
                     const auto tally = tallyOf(listed.clientNumber);
                     const bool tallied = tally != e.players.cend();
-                    PlayerTally p{listed.clientNumber, listed.name, listed.team};
+                    demo::PlayerTally p{listed.clientNumber, listed.name, listed.team};
                     if (tallied)
                         std::tie(p.kills, p.deaths) = std::pair(tally->kills, tally->deaths);
                     if (!addPlayer(p, true, tallied))
                         return false;
                 }
-                for (const PlayerTally& tally : e.players) {
-                    const bool listed =
-                        std::any_of(d.players.cbegin(), d.players.cend(), [&](const DemoPlayer& p) {
-                            return p.clientNumber == tally.clientNumber;
-                        });
+                for (const demo::PlayerTally& tally : e.players) {
+                    const bool listed = std::any_of(d.players.cbegin(), d.players.cend(),
+                                                    [&](const demo::DemoPlayer& p) {
+                                                        return p.clientNumber == tally.clientNumber;
+                                                    });
                     if (!listed && !addPlayer(tally, false, true))
                         return false;
                 }
@@ -465,8 +467,8 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
             indexed.digest = digest;
             indexed.stamp = {demo.value(1).toLongLong(), demo.value(2).toLongLong(),
                              quint64(demo.value(3).toLongLong()), demo.value(4).toLongLong()};
-            DemoEvents& e = indexed.events;
-            e.error = DemoEventsError(demo.value(5).toInt());
+            demo::DemoEvents& e = indexed.events;
+            e.error = demo::DemoEventsError(demo.value(5).toInt());
             e.protocol = demo.value(6).toInt();
             e.gameName = demo.value(7).toString();
             e.recordingClient = demo.value(8).toInt();
@@ -483,16 +485,16 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
             if (!c.run(players))
                 return false;
             while (players.next()) {
-                const PlayerTally tally{players.value(0).toInt(), players.value(1).toString(),
-                                        players.value(2).toInt(), players.value(3).toInt(),
-                                        players.value(4).toInt()};
+                const demo::PlayerTally tally{players.value(0).toInt(), players.value(1).toString(),
+                                              players.value(2).toInt(), players.value(3).toInt(),
+                                              players.value(4).toInt()};
                 if (players.value(5).toBool())
                     indexed.details.players.append({tally.clientNumber, tally.name, tally.team});
                 if (players.value(6).toBool())
                     e.players.append(tally);
             }
             std::sort(e.players.begin(), e.players.end(),
-                      [](const PlayerTally& a, const PlayerTally& b) {
+                      [](const demo::PlayerTally& a, const demo::PlayerTally& b) {
                           return a.clientNumber < b.clientNumber;
                       });
             if (!c.finished(players))
@@ -503,19 +505,19 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
             kills.addBindValue(id);
             if (!c.run(kills) || !kills.next())
                 return false;
-            const std::optional<QList<DemoEvent>> events =
+            const std::optional<QList<demo::DemoEvent>> events =
                 unpackKills({weapons.isEmpty() ? QStringList() : weapons.split(WeaponSeparator),
                              kills.value(0).toByteArray()});
             if (!events)
                 return false;
             e.events = *events;
             const auto nameOf = [&](int client) {
-                for (const PlayerTally& player : e.players)
+                for (const demo::PlayerTally& player : e.players)
                     if (player.clientNumber == client)
                         return player.name;
                 return QString();
             };
-            for (DemoEvent& event : e.events) {
+            for (demo::DemoEvent& event : e.events) {
                 event.killerName = nameOf(event.killer);
                 event.victimName = nameOf(event.victim);
             }
@@ -527,7 +529,7 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
 }
 
 void LibraryIndex::readSearchFacts(
-    const std::function<void(const QByteArray& digest, DemoSearchFacts facts)>& take)
+    const std::function<void(const QByteArray& digest, store::DemoSearchFacts facts)>& take)
 {
     guarded(
         [&](Connection& c) {
@@ -545,8 +547,8 @@ void LibraryIndex::readSearchFacts(
             bool playerRow = players.next();
             while (demos.next()) {
                 const qint64 id = demos.value(0).toLongLong();
-                DemoSearchFacts facts;
-                facts.indexed = demos.value(12).toInt() == EventReaderVersion;
+                store::DemoSearchFacts facts;
+                facts.indexed = demos.value(12).toInt() == demo::EventReaderVersion;
                 if (demos.value(2).toBool()) {
                     facts.map = demos.value(3).toString();
                     facts.server = demos.value(4).toString();
@@ -588,7 +590,7 @@ void LibraryIndex::readSearchFacts(
 }
 
 void LibraryIndex::readDetails(
-    const std::function<void(const QByteArray& digest, DemoDetails details)>& take)
+    const std::function<void(const QByteArray& digest, demo::DemoDetails details)>& take)
 {
     guarded(
         [&](Connection& c) {
@@ -602,7 +604,7 @@ void LibraryIndex::readDetails(
             bool playerRow = players.next();
             while (demos.next()) {
                 const qint64 id = demos.value(0).toLongLong();
-                DemoDetails details = detailsOf(demos, 2);
+                demo::DemoDetails details = detailsOf(demos, 2);
                 for (; playerRow && players.value(0).toLongLong() <= id; playerRow = players.next())
                     if (players.value(0).toLongLong() == id && details.known)
                         details.players.append({players.value(1).toInt(),
@@ -615,4 +617,4 @@ void LibraryIndex::readDetails(
         false);
 }
 
-} // namespace krellix
+} // namespace krellix::store

@@ -3,7 +3,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/library/filestamp.h"
-#include "core/search/librarysearch.h"
+#include "core/store/searchfacts.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,25 +13,25 @@
 #include <memory>
 #include <optional>
 
-namespace krellix {
+namespace krellix::store {
 
 // One demo as the library index holds it.
 struct IndexedDemo
 {
-    QByteArray digest;                      // pathDigest() of the demo's path
-    FileStamp stamp;                        // of the file read
-    int readerVersion = EventReaderVersion; // of the reading that gave the events
-    DemoDetails details;
+    QByteArray digest;                            // pathDigest() of the demo's path
+    library::FileStamp stamp;                     // of the file read
+    int readerVersion = demo::EventReaderVersion; // of the reading that gave the events
+    demo::DemoDetails details;
     // Its kills and each player's kills and deaths; chat lines and announcements are not kept,
     // only whether there were announcements (of dynamite) for the search.
-    DemoEvents events;
+    demo::DemoEvents events;
 };
 
 // What tells whether an indexed demo is current: the file that was read, and the version of
 // the reading.
 struct IndexedStamp
 {
-    FileStamp file;
+    library::FileStamp file;
     int readerVersion = 0;
 
     bool operator==(const IndexedStamp&) const = default;
@@ -68,10 +68,10 @@ public:
     // Each indexed demo as the search knows it, in the order they were indexed. A demo read by
     // an older reader counts as not indexed: it is read again.
     void readSearchFacts(
-        const std::function<void(const QByteArray& digest, DemoSearchFacts facts)>& take);
+        const std::function<void(const QByteArray& digest, store::DemoSearchFacts facts)>& take);
     // Each indexed demo's details.
-    void
-    readDetails(const std::function<void(const QByteArray& digest, DemoDetails details)>& take);
+    void readDetails(
+        const std::function<void(const QByteArray& digest, demo::DemoDetails details)>& take);
 
 private:
     struct Connection;
@@ -88,4 +88,4 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-} // namespace krellix
+} // namespace krellix::store
