@@ -43,8 +43,8 @@ const QColor AnnouncementColour(0xc8, 0xa0, 0x30);
 } // namespace
 
 DemoEventsPanel::DemoEventsPanel(const QString& settingsPath, store::DemoEventsLoader& loader,
-                                 QWidget* parent)
-    : QWidget(parent), settingsPath_(settingsPath), loader_(loader)
+                                 Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), settingsPath_(settingsPath), dialogs_(dialogs), loader_(loader)
 {
     setObjectName(QStringLiteral("pnlDemoEvents"));
     createControls();
@@ -76,6 +76,7 @@ void DemoEventsPanel::createControls()
     cmdWatchFromHere->setAutoDefault(false);
     picEventsTimeline = new EventTimeline(this);
     picEventsTimeline->setObjectName(QStringLiteral("picEventsTimeline"));
+    picEventsTimeline->setContextMenuPolicy(Qt::ActionsContextMenu);
     createLists();
 
     // Enter in the timeline or either list watches, never in the lead's box or the scoreboard.
@@ -86,6 +87,7 @@ void DemoEventsPanel::createControls()
     for (QWidget* view : {static_cast<QWidget*>(picEventsTimeline),
                           static_cast<QWidget*>(lvwHighlights), static_cast<QWidget*>(lvwEvents)})
         view->addAction(mnuWatchFromHere);
+    createCutControls();
     layOut();
 
     connect(cboEventsPlayer, &QComboBox::activated, this, &DemoEventsPanel::playerChosen);
@@ -133,6 +135,8 @@ void DemoEventsPanel::createLists()
     lvwEvents->setUniformRowHeights(true);
     lvwEvents->setAlternatingRowColors(true);
     lvwEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Shift and Ctrl choose several events, for a cut of them all.
+    lvwEvents->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwEvents->header()->setStretchLastSection(true);
     lvwEvents->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -172,6 +176,7 @@ void DemoEventsPanel::layOut()
     controls->addWidget(lblEventsLead);
     controls->addWidget(spnEventsLead);
     controls->addWidget(cmdWatchFromHere);
+    controls->addWidget(cmdCutDemo);
 
     auto* eventsSide = new QWidget(this);
     auto* events = new QVBoxLayout(eventsSide);
@@ -202,7 +207,8 @@ void DemoEventsPanel::layOut()
     // Tab goes through the moments top down, then across to the scoreboard.
     setTabOrder(cboEventsPlayer, spnEventsLead);
     setTabOrder(spnEventsLead, cmdWatchFromHere);
-    setTabOrder(cmdWatchFromHere, picEventsTimeline);
+    setTabOrder(cmdWatchFromHere, cmdCutDemo);
+    setTabOrder(cmdCutDemo, picEventsTimeline);
     setTabOrder(picEventsTimeline, lvwHighlights);
     setTabOrder(lvwHighlights, lvwEvents);
     setTabOrder(lvwEvents, lvwScoreboard);
@@ -233,6 +239,8 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
     lblHighlights->setText(texts.itmHighlights);
     cmdWatchFromHere->setText(texts.actWatchFromHere);
     mnuWatchFromHere->setText(texts.actWatchFromHere);
+    mnuCutDemo->setText(texts.actCutDemo);
+    cmdCutDemo->setText(cutting_ ? texts.itmCutting : texts.actCutDemo);
     if (cboEventsPlayer->count() > 0)
         cboEventsPlayer->setItemText(0, texts.itmAllPlayers);
 }
@@ -272,6 +280,7 @@ void DemoEventsPanel::readIfNeeded()
     cboEventsPlayer->clear();
     picEventsTimeline->setMarks({});
     picEventsTimeline->setBands({});
+    picEventsTimeline->clearRange();
     picEventsTimeline->setTickText({});
     picEventsTimeline->setSpan(0, 0);
     if (filePath_.isEmpty()) {

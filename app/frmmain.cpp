@@ -303,7 +303,8 @@ void FrmMain::createStartButton()
 void FrmMain::createEventsPanel()
 {
     // Shown only in the enlarged window, below the tree; it follows the tree's current item.
-    pnlDemoEvents = new DemoEventsPanel(game::windowSettingsFile(), services_.eventsLoader(), this);
+    pnlDemoEvents =
+        new DemoEventsPanel(game::windowSettingsFile(), services_.eventsLoader(), dialogs_, this);
     pnlDemoEvents->hide();
     connect(tvwDemos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         const TreeNode node = tvwDemos->selectedNode();
@@ -312,6 +313,9 @@ void FrmMain::createEventsPanel()
     connect(pnlDemoEvents, &DemoEventsPanel::timeCodeChosen, this,
             [this](qint64 serverTime) { txtTimeMS->setText(QString::number(serverTime)); });
     connect(pnlDemoEvents, &DemoEventsPanel::watchFromRequested, this, &FrmMain::launchCurrentDemo);
+    connect(pnlDemoEvents, &DemoEventsPanel::cutRequested, this,
+            &FrmMain::pnlDemoEvents_CutRequested);
+    connect(&cutRunner_, &DemoCutRunner::finished, this, &FrmMain::cutRunner_Finished);
 }
 
 void FrmMain::createSearchBar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/democutrunner.h"
 #include "core/demo/demodetails.h"
 #include "core/game/filelocations.h"
 #include "core/game/gameinstall.h"
@@ -155,6 +156,11 @@ private:
     // lies in.
     QString execAtTimeConfigReference() const;
 
+    // Cut of a demo (cutdemo.cpp).
+    void pnlDemoEvents_CutRequested(const CutOrder& order);
+    void cutRunner_Finished(const CutOrder& order, const CutOutcome& outcome);
+    void showWrittenCut(const QString& writtenPath);
+
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
     // Plays the current demo, fast up to `normalSpeedAt` (a server time) when it is not -1.
@@ -196,6 +202,7 @@ private:
     QString TempConfigPath_;
     QString SeekConfigPath_;
     qint64 SeekGame_ = 0; // the game last started to watch from a moment
+    DemoCutRunner cutRunner_;
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;

@@ -26,6 +26,12 @@ QString RefusingDialogs::openFile(const OpenFileRequest&)
     return {};
 }
 
+std::optional<TimeRange> RefusingDialogs::chooseTimeRange(const TimeRangeRequest&)
+{
+    asked = true;
+    return std::nullopt;
+}
+
 int RefusingDialogs::showMessage(const Message&)
 {
     asked = true;

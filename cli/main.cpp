@@ -1,3 +1,4 @@
+#include "cli/cutcommand.h"
 #include "cli/demojson.h"
 #include "cli/unreadablereason.h"
 #include "core/platform/systemtext.h"
@@ -67,11 +68,12 @@ int answerWithTheParser(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral(
         "Reads Enemy Territory demo recordings and prints, as one JSON object a line per "
         "file,\ntheir details (info), their kills, chat lines and announcements (events), their "
-        "multi-kills,\nsprees and objectives (highlights) or each player's score (scores)."));
+        "multi-kills,\nsprees and objectives (highlights) or each player's score (scores); or "
+        "writes a part of\none as a recording of its own (cut FILE FROM TO [-o OUT])."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("info, events, highlights or scores"));
+                                 QStringLiteral("info, events, highlights, scores or cut"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Demo recordings."),
                                  QStringLiteral("FILE..."));
     parser.process(app); // ends the process for help, the version and an unknown option
@@ -85,6 +87,9 @@ using EventsJson = QByteArray (*)(const QString&, const krellix::demo::DemoEvent
 
 int main(int argc, char** argv)
 {
+    // The cut takes times and an output file of its own, not a list of files.
+    if (argc >= 2 && qstrcmp(argv[1], "cut") == 0)
+        return krellix::runCut(argc, argv);
     bool anyOption = false;
     const QList<QByteArray> arguments = positionalArguments(argc, argv, anyOption);
     const QByteArray command = arguments.value(0);

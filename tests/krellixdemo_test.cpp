@@ -4,6 +4,7 @@
 #include "sys/wholefile.h"
 #include "tests/demowriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -294,11 +295,11 @@ TEST_F(KrellixDemo, Failures)
     const ProgramRun wrong = runProgram({"play", shortRecording});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.objects.isEmpty());
-    EXPECT_TRUE(wrong.error.contains("info, events, highlights or scores"));
+    EXPECT_TRUE(wrong.error.contains("info, events, highlights, scores or cut"));
 
     const ProgramRun help = runProgram(QStringList{"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.contains("info, events, highlights or scores"));
+    EXPECT_TRUE(help.output.contains("info, events, highlights, scores or cut"));
 }
 
 // What gives no recording gets the same JSON, and a line on standard error that says why.
@@ -378,6 +379,70 @@ TEST_F(KrellixDemo, RecordingsCutOffOrDamaged)
     EXPECT_EQ(hurt.objects[0]["events"], cut.objects[0]["events"]);
 
     EXPECT_EQ(runProgram({"events", damaged, "/nonexistent.dm_84"}).exitCode, 1);
+}
+
+// A cut goes beside the demo under the name of its range, or where -o says, never over a file.
+TEST_F(KrellixDemo, CutsAPartOfADemo)
+{
+    QTemporaryDir dir;
+    const QString demo = dir.filePath("bots.dm_71");
+    ASSERT_TRUE(QFile::copy(longRecording, demo));
+
+    const ProgramRun first = runProgram({"cut", demo, "1:00", "1:30"});
+    EXPECT_EQ(first.exitCode, 0) << first.error.toStdString();
+    ASSERT_EQ(first.objects.size(), 1);
+    const QJsonObject& written = first.objects[0];
+    const QString name = dir.filePath("bots_1-00-1-30.dm_71");
+    EXPECT_EQ(written["file"].toString(), demo);
+    EXPECT_EQ(written["error"].toString(), "none");
+    EXPECT_EQ(written["output"].toString(), name);
+    EXPECT_TRUE(written["written"].toBool());
+    // The demo's first snapshot is at 5750 ms: the range is 65750 to 95750, and these are the
+    // first and last snapshots inside it.
+    EXPECT_EQ(written["firstServerTime"].toInteger(), 65800);
+    EXPECT_EQ(written["lastServerTime"].toInteger(), 95700);
+    EXPECT_EQ(QFileInfo(name).size(), written["bytes"].toInteger());
+    const demo::DemoDetails details = demo::readDemoDetails(QFile::encodeName(name));
+    EXPECT_EQ(details.firstServerTime, 65800);
+    EXPECT_EQ(details.lastServerTime, 95700);
+
+    const ProgramRun again = runProgram({"cut", demo, "65750", "95750"});
+    EXPECT_EQ(again.exitCode, 0);
+    ASSERT_EQ(again.objects.size(), 1);
+    const QString second = dir.filePath("bots_1-00-1-30 (2).dm_71");
+    EXPECT_EQ(again.objects[0]["output"].toString(), second);
+    QFile a(name), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    const ProgramRun taken = runProgram({"cut", demo, "0:10", "0:20", "-o", second});
+    EXPECT_EQ(taken.exitCode, 4);
+    ASSERT_EQ(taken.objects.size(), 1);
+    EXPECT_FALSE(taken.objects[0]["written"].toBool());
+    EXPECT_TRUE(taken.error.contains("File exists")) << taken.error.toStdString();
+    EXPECT_EQ(QFileInfo(second).size(), QFileInfo(name).size());
+
+    const ProgramRun outside = runProgram({"cut", demo, "10:00", "11:00"});
+    EXPECT_EQ(outside.exitCode, 4);
+    ASSERT_EQ(outside.objects.size(), 1);
+    EXPECT_EQ(outside.objects[0], (QJsonObject{{"file", demo}, {"error", "emptyRange"}}));
+
+    const ProgramRun missing = runProgram({"cut", dir.filePath("none.dm_71"), "0:10", "0:20"});
+    EXPECT_EQ(missing.exitCode, 1);
+    ASSERT_EQ(missing.objects.size(), 1);
+    EXPECT_EQ(missing.objects[0]["error"].toString(), "notARecording");
+
+    for (const QStringList& mistake :
+         {QStringList{"cut", demo, "1:60", "2:00"}, QStringList{"cut", demo, "soon", "2:00"},
+          QStringList{"cut", demo, "1:00"}, QStringList{"cut", demo, "1:00", "2:00", "-o"},
+          QStringList{"cut", demo, "1:00", "2:00", "--fast"}}) {
+        const ProgramRun run = runProgram(mistake);
+        EXPECT_EQ(run.exitCode, 2) << mistake.join(' ').toStdString();
+        EXPECT_TRUE(run.objects.isEmpty());
+        EXPECT_TRUE(run.error.startsWith("usage: krellix-demo cut"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"bots.dm_71", "bots_1-00-1-30 (2).dm_71", "bots_1-00-1-30.dm_71"}));
 }
 
 } // namespace
