@@ -55,7 +55,7 @@ private:
     MatchState match_;
     int lastCommand_ = 0;
     bool anySnapshot_ = false;
-    QList<DemoEvent> waitingChat_; // chat and prints, until the snapshot that shows them
+    QList<DemoEvent> waitingLines_; // chat and prints, until the snapshot that shows them
 
     // Each event entity as the last snapshot showed it: an event is in the few snapshots of
     // its entity's short life and counts once.
@@ -138,7 +138,7 @@ void EventReader::command(const QByteArray& text)
         print->killer = playerNamedIn(print->text, match_.names());
         if (print->killer >= 0)
             print->killerName = gameText(match_.names()[print->killer]);
-        waitingChat_.append(std::move(*print));
+        waitingLines_.append(std::move(*print));
         return;
     }
     const std::optional<ChatLine> chat = chatLine(words, match_.names());
@@ -151,7 +151,7 @@ void EventReader::command(const QByteArray& text)
     event.killer = chat->sender;
     event.killerName = gameText(chat->senderName);
     event.text = gameText(chat->text);
-    waitingChat_.append(event);
+    waitingLines_.append(event);
 }
 
 void EventReader::snapshot(const Snapshot& snapshot)
@@ -160,9 +160,9 @@ void EventReader::snapshot(const Snapshot& snapshot)
         result_.firstServerTime = snapshot.serverTime;
     anySnapshot_ = true;
     result_.lastServerTime = snapshot.serverTime;
-    for (DemoEvent& chat : waitingChat_)
+    for (DemoEvent& chat : waitingLines_)
         timed(std::move(chat), snapshot.serverTime);
-    waitingChat_.clear();
+    waitingLines_.clear();
 
     ++snapshots_;
     const auto obituary = quint32(mod_->eventBase + mod_->obituary);
@@ -236,9 +236,9 @@ PlayerTally& EventReader::tally(int client)
 
 void EventReader::finish()
 {
-    for (DemoEvent& chat : waitingChat_)
+    for (DemoEvent& chat : waitingLines_)
         timed(std::move(chat), result_.lastServerTime);
-    waitingChat_.clear();
+    waitingLines_.clear();
     for (PlayerTally player : match_.playersSeen()) {
         PlayerTally& counted = tallies_[player.clientNumber];
         player.kills = counted.kills;
