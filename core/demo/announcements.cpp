@@ -4,6 +4,7 @@
 #include "core/demo/gametext.h"
 
 #include <array>
+#include <utility>
 
 namespace krellix::demo {
 
@@ -121,7 +122,7 @@ std::optional<DemoEvent> printAnnouncement(const QList<QByteArray>& words)
     const ObjectiveAction action = objectiveOfText(text);
     if (action == ObjectiveAction::None)
         return std::nullopt;
-    return announcement(action, teamOfText(text), QString(), text);
+    return announcement(action, actingTeamOf(text, action), QString(), text);
 }
 
 ObjectiveAction objectiveOfText(QStringView text)
@@ -209,21 +210,42 @@ bool isDynamite(ObjectiveAction action)
     return action == ObjectiveAction::Planted || action == ObjectiveAction::Defused;
 }
 
-int teamOfText(QStringView text)
+int actingTeamOf(QStringView text, ObjectiveAction action)
 {
     const QString plain = colourless(text);
-    const qsizetype axis = plain.indexOf(u"axis", 0, Qt::CaseInsensitive);
-    qsizetype allies = plain.indexOf(u"allies", 0, Qt::CaseInsensitive);
-    const qsizetype allied = plain.indexOf(u"allied", 0, Qt::CaseInsensitive);
-    if (allied >= 0 && (allies < 0 || allied < allies))
-        allies = allied;
-    if (axis < 0 && allies < 0)
+    struct Named
+    {
+        qsizetype at = -1;
+        qsizetype end = -1;
+        int team = 0;
+    } first;
+    for (const auto& [word, team] :
+         {std::pair(u"axis", Axis), std::pair(u"allies", Allies), std::pair(u"allied", Allies)}) {
+        const qsizetype at = plain.indexOf(QStringView(word), 0, Qt::CaseInsensitive);
+        if (at >= 0 && (first.at < 0 || at < first.at))
+            first = {at, at + QStringView(word).size(), team};
+    }
+    if (first.at < 0)
         return 0;
-    if (axis < 0)
-        return Allies;
-    if (allies < 0)
-        return Axis;
-    return axis < allies ? Axis : Allies;
+    // "Allies have destroyed ...", "Axis team has built ...": the team that did it.
+    QStringView rest = QStringView(plain).sliced(first.end).trimmed();
+    if (rest.startsWith(u"team ", Qt::CaseInsensitive))
+        rest = rest.sliced(5);
+    if (rest.startsWith(u"have ", Qt::CaseInsensitive) ||
+        rest.startsWith(u"has ", Qt::CaseInsensitive))
+        return first.team;
+    // Else the team owns what the text names: the other one destroys or steals it, its own
+    // builds, defends or brings it back.
+    switch (action) {
+    case ObjectiveAction::Planted:
+    case ObjectiveAction::Damaged:
+    case ObjectiveAction::Destroyed:
+    case ObjectiveAction::Taken:
+    case ObjectiveAction::Captured:
+        return first.team == Axis ? Allies : Axis;
+    default:
+        return first.team;
+    }
 }
 
 } // namespace krellix::demo

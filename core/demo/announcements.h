@@ -40,7 +40,10 @@ QString objectiveActionName(ObjectiveAction action);
 // Dynamite planted or defused.
 bool isDynamite(ObjectiveAction action);
 
-// The team an announcement names first: 1 for Axis, 2 for Allies, 0 for none.
-int teamOfText(QStringView text);
+// The team that did what a map's announcement says (1 Axis, 2 Allies, 0 none named), from the
+// team it names first: the one that "has" or "have" done it, else the owner of what it names
+// ("the Allied Command Post has been destroyed"), whose enemy destroys or steals and who builds,
+// defuses, returns and secures.
+int actingTeamOf(QStringView text, ObjectiveAction action);
 
 } // namespace krellix::demo
