@@ -41,7 +41,7 @@ WholeRecording readWhole(const QByteArray& path)
     if (file.readHeader(0, record) != DemoRecordFile::Header::Record)
         return whole;
     DemoMessage first(file.message(record), record.length);
-    WholeBaselines baselines(MaxEntities);
+    WholeBaselines baselines;
     whole.state = readWholeGameState(first, baselines);
     if (!whole.state)
         return whole;
@@ -257,9 +257,9 @@ TEST_F(SyntheticCut, StartsWithTheConfigStringsAsTheyStandAtItsStart)
 
     const WholeRecording whole = readWhole(cutPath);
     ASSERT_TRUE(whole.state);
-    EXPECT_EQ(whole.state->configStrings[700], "n\\Joiner\\t\\1");
-    EXPECT_EQ(whole.state->configStrings[30], before);
-    EXPECT_TRUE(whole.state->configStrings[31].isEmpty()); // it comes whole inside
+    EXPECT_EQ(whole.state->configStrings.at(700), "n\\Joiner\\t\\1");
+    EXPECT_EQ(whole.state->configStrings.at(30), before);
+    EXPECT_FALSE(whole.state->configStrings.contains(31)); // it comes whole inside
     EXPECT_EQ(whole.state->clientNumber, demo_.recordingClient);
     EXPECT_EQ(whole.state->checksumFeed, 0x5eed);
     // Every command from the range's start on, in the server's own pieces, none before.

@@ -60,6 +60,7 @@ private:
     bool write(qint32 acknowledged, qint32 sequence, const QList<CutCommand>& commands,
                const WholeFrame* frame);
     void writeCommand(DemoMessageWriter& message, const QByteArray& text);
+    void grow(qsizetype messageSize);
 
     WholeGameState state_;
     const Protocol& protocol_;
@@ -248,8 +249,18 @@ bool DemoCutter::write(qint32 acknowledged, qint32 sequence, const QList<CutComm
     const QByteArray bytes = message.finish();
     if (bytes.size() > protocol_.largestMessage)
         return false; // more than the game reads in one message
+    grow(bytes.size());
     appendRecord(recording_, sequence, bytes);
     return true;
+}
+
+// By an eighth at a time rather than doubling: the cut is most of what the cutter holds, and
+// the system moves a large block without copying it.
+void DemoCutter::grow(qsizetype messageSize)
+{
+    const qsizetype needed = recording_.size() + DemoRecord::HeaderSize + messageSize + 8;
+    if (needed > recording_.capacity())
+        recording_.reserve(qMax(needed, recording_.size() + recording_.size() / 8));
 }
 
 void DemoCutter::writeCommand(DemoMessageWriter& message, const QByteArray& text)
@@ -288,18 +299,19 @@ DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTi
     if (!bytes)
         return cut;
     DemoMessage first(bytes, record.length);
-    WholeBaselines baselines(MaxEntities);
+    WholeBaselines baselines;
     const std::optional<WholeGameState> state = readWholeGameState(first, baselines);
     if (!state || record.length > state->protocol->largestMessage)
         return cut;
     auto snapshots = std::make_unique<WholeSnapshots>(*state->protocol);
-    snapshots->baselines().swap(baselines);
+    snapshots->baselines() = std::move(baselines);
     if (fromServerTime > toServerTime) {
         cut.error = CutError::EmptyRange;
         return cut;
     }
 
-    DemoCutter cutter(*state, std::move(snapshots), fromServerTime, toServerTime);
+    const int largestMessage = state->protocol->largestMessage;
+    DemoCutter cutter(std::move(*state), std::move(snapshots), fromServerTime, toServerTime);
     for (int records = 1;; ++records) {
         if (records % RecordsPerStopCheck == 0 && stop.stop_requested())
             return cutter.finish(CutError::Cancelled);
@@ -307,8 +319,7 @@ DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTi
         // A file cut off while the game recorded ends the cut with its last whole record.
         if (header == DemoRecordFile::Header::End || header == DemoRecordFile::Header::CutOff)
             break;
-        bytes = header == DemoRecordFile::Header::Record &&
-                        record.length <= state->protocol->largestMessage
+        bytes = header == DemoRecordFile::Header::Record && record.length <= largestMessage
                     ? file.message(record)
                     : nullptr;
         const DemoCutter::Step step = bytes ? cutter.read(bytes, record) : DemoCutter::Step::Broken;

@@ -15,9 +15,29 @@ const WholePlayer ZeroPlayer{};
 
 } // namespace
 
-WholeSnapshots::WholeSnapshots(const Protocol& protocol)
-    : protocol_(protocol), baselines_(MaxEntities)
+void WholeBaselines::set(const WholeEntity& baseline)
 {
+    qint16& slot = slots_[baseline.number];
+    if (slot < 0) {
+        slot = qint16(present_.size());
+        present_.push_back(baseline);
+    } else {
+        present_[slot] = baseline;
+    }
+}
+
+void WholeBaselines::clear()
+{
+    slots_.fill(-1);
+    present_.clear();
+}
+
+std::vector<WholeEntity> WholeBaselines::present() const
+{
+    std::vector<WholeEntity> sorted = present_;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const WholeEntity& a, const WholeEntity& b) { return a.number < b.number; });
+    return sorted;
 }
 
 void WholeSnapshots::forgetFrames()
