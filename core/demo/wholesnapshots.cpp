@@ -2,6 +2,7 @@
 
 #include "core/demo/demomessage.h"
 #include "core/demo/demomessagewriter.h"
+#include "core/demo/entitymerge.h"
 
 #include <algorithm>
 
@@ -92,35 +93,19 @@ const WholeFrame* WholeSnapshots::read(DemoMessage& message, qint32 messageNumbe
 void WholeSnapshots::readEntities(DemoMessage& message, const WholeFrame* from, WholeFrame& to)
 {
     to.entities.clear();
-    const std::size_t fromCount = from ? from->entities.size() : 0;
-    std::size_t next = 0;
-    const auto oldNumber = [&] {
-        return next < fromCount ? from->entities[next].number : MaxEntities;
-    };
-    const auto keep = [&](const WholeEntity& entity) {
-        if (to.entities.size() == MaxEntities)
-            message.markBroken();
-        else
-            to.entities.push_back(entity);
-        ++entitiesRead_;
-    };
-
-    WholeEntity entity;
-    for (;;) {
-        const int number = int(message.bits(EntityNumberBits));
-        if (message.broken() || number == EndOfEntities)
-            break;
-        while (oldNumber() < number)
-            keep(from->entities[next++]);
-        const bool changesOld = oldNumber() == number;
-        const WholeEntity& base = changesOld ? from->entities[next++] : baselines_[number];
-        if (readEntity(message, protocol_, number, base, entity))
-            keep(entity);
-        if (message.broken())
-            return;
-    }
-    while (next < fromCount)
-        keep(from->entities[next++]);
+    mergeEntities(
+        message, from ? &from->entities : nullptr,
+        [this](int number) -> const WholeEntity& { return baselines_[number]; },
+        [&](int number, const WholeEntity& base, WholeEntity& entity) {
+            return readEntity(message, protocol_, number, base, entity);
+        },
+        [&](const WholeEntity& entity) {
+            if (to.entities.size() == MaxEntities)
+                message.markBroken();
+            else
+                to.entities.push_back(entity);
+            ++entitiesRead_;
+        });
     // The server sends entities by rising number; a recording that did not is put in order,
     // which is how a later change of it is merged.
     const auto byNumber = [](const WholeEntity& a, const WholeEntity& b) {
