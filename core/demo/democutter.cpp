@@ -56,7 +56,7 @@ private:
     Step restart(const uchar* bytes, int length);
     void take(const QByteArray& text, QList<CutCommand>& commands);
     void apply(const QList<CutCommand>& commands);
-    void start(qint32 acknowledged, qint32 sequence);
+    bool start(qint32 acknowledged, qint32 sequence);
     bool write(qint32 acknowledged, qint32 sequence, const QList<CutCommand>& commands,
                const WholeFrame* frame);
     void writeCommand(DemoMessageWriter& message, const QByteArray& text);
@@ -136,7 +136,8 @@ DemoCutter::Step DemoCutter::read(const uchar* bytes, const DemoRecord& record)
             lastApplied_ = lastCommand_;
             return Step::More;
         }
-        start(acknowledged, record.sequence);
+        if (!start(acknowledged, record.sequence))
+            return Step::Broken;
         incoming.swap(pending_);
         pending_.clear();
     } else if (frame && frame->serverTime > to_) {
@@ -200,14 +201,21 @@ void DemoCutter::apply(const QList<CutCommand>& commands)
 }
 
 // The game state as the game's `record` command writes it, one message before the first
-// message of the cut; the cut's commands are numbered on from the last one it applied.
-void DemoCutter::start(qint32 acknowledged, qint32 sequence)
+// message of the cut; the cut's commands are numbered on from the last one it applied. False
+// when the config strings have grown past what one message holds, which no server could send
+// to a client joining then either.
+bool DemoCutter::start(qint32 acknowledged, qint32 sequence)
 {
     inside_ = true;
     state_.commandSequence = cutCommand_ = lastApplied_;
     DemoMessageWriter message;
     writeGameState(message, acknowledged, state_, snapshots_->baselines());
-    appendRecord(recording_, sequence - 1, message.finish());
+    const QByteArray bytes = message.finish();
+    if (bytes.size() > protocol_.largestMessage)
+        return false;
+    grow(bytes.size());
+    appendRecord(recording_, sequence - 1, bytes);
+    return true;
 }
 
 bool DemoCutter::write(qint32 acknowledged, qint32 sequence, const QList<CutCommand>& commands,
