@@ -42,10 +42,11 @@ public:
         Broken,
     };
 
-    DemoCutter(const WholeGameState& state, std::unique_ptr<WholeSnapshots> snapshots, qint32 from,
+    DemoCutter(WholeGameState state, std::unique_ptr<WholeSnapshots> snapshots, qint32 from,
                qint32 to)
-        : state_(state), protocol_(*state.protocol), snapshots_(std::move(snapshots)), from_(from),
-          to_(to), lastCommand_(state.commandSequence), lastApplied_(state.commandSequence)
+        : state_(std::move(state)), protocol_(*state_.protocol), snapshots_(std::move(snapshots)),
+          from_(from), to_(to), lastCommand_(state_.commandSequence),
+          lastApplied_(state_.commandSequence)
     {
     }
 
@@ -150,13 +151,12 @@ DemoCutter::Step DemoCutter::read(const uchar* bytes, const DemoRecord& record)
 DemoCutter::Step DemoCutter::restart(const uchar* bytes, int length)
 {
     DemoMessage message(bytes, length);
-    const std::optional<WholeGameState> state =
-        readWholeGameState(message, snapshots_->baselines());
+    std::optional<WholeGameState> state = readWholeGameState(message, snapshots_->baselines());
     if (!state || state->protocol != &protocol_)
         return Step::Broken;
-    state_ = *state;
+    state_ = std::move(*state);
     snapshots_->forgetFrames();
-    lastCommand_ = lastApplied_ = state->commandSequence;
+    lastCommand_ = lastApplied_ = state_.commandSequence;
     bigIndex_ = -1;
     bigValue_.clear();
     pending_.clear();
@@ -308,7 +308,7 @@ DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTi
         return cut;
     DemoMessage first(bytes, record.length);
     WholeBaselines baselines;
-    const std::optional<WholeGameState> state = readWholeGameState(first, baselines);
+    std::optional<WholeGameState> state = readWholeGameState(first, baselines);
     if (!state || record.length > state->protocol->largestMessage)
         return cut;
     auto snapshots = std::make_unique<WholeSnapshots>(*state->protocol);
