@@ -1,5 +1,6 @@
 // Cutting 30 s out of the middle of a synthetic 12 MB match (an hour of twelve moving players,
-// the kind of file a player cuts a moment from), and out of the longer shared real recording.
+// the kind of file a player cuts a moment from), out of the longer shared real recording, and
+// the second half of the shared recording of this game (7 s; it is no longer).
 // The targets: within 0.3 s, and the heap the cut takes at its peak within twice the size of the
 // cut it gives (the cut itself included). The heap is counted by the allocator's entry points.
 
@@ -25,6 +26,11 @@ constexpr qint32 CutLength = 30000;
 QByteArray sharedBots()
 {
     return QFile::encodeName(sharedRecording("oa_bots.dm_71"));
+}
+
+QByteArray sharedETpro()
+{
+    return QFile::encodeName(sharedRecording("etpro_supply_part.dm_84"));
 }
 
 QByteArray syntheticMatchFile()
@@ -76,6 +82,11 @@ BENCHMARK_CAPTURE(BM_Cut30Seconds, synthetic12MB, &syntheticMatchFile)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_Cut30Seconds, sharedBots, &sharedBots)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+// Fourteen seconds of a real match of this game: its second half, about 200 entities a frame.
+BENCHMARK_CAPTURE(BM_Cut30Seconds, sharedETpro, &sharedETpro)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -87,6 +87,15 @@ const WholeFrame* WholeSnapshots::read(DemoMessage& message, qint32 messageNumbe
     next.messageNumber = messageNumber;
     WholeFrame& kept = frames_[quint32(messageNumber) % BackupFrames];
     std::swap(kept, next);
+    // A frame whose entities the client has since overwritten is no base for a delta any more:
+    // with a few hundred entities a snapshot, that is most of the frames held.
+    for (WholeFrame& held : frames_) {
+        if (held.messageNumber >= 0 &&
+            entitiesRead_ - held.firstEntity > protocol_.parseEntities - 128) {
+            held.messageNumber = -1;
+            held.entities = {};
+        }
+    }
     return &kept;
 }
 
