@@ -60,6 +60,8 @@ private:
         bool set = false;
         bool indexed = false;
         bool teamKill = false;
+        bool dynamite = false;
+        bool objective = false;
         bool recordedAtKnown = false;
     };
 

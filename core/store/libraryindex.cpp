@@ -1,6 +1,8 @@
 #include "core/store/libraryindex.h"
 
+#include "core/demo/announcements.h"
 #include "core/demo/colourcodes.h"
+#include "core/demo/highlights.h"
 #include "core/store/packedkills.h"
 
 #include <QSqlDatabase>
@@ -10,10 +12,17 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace krellix::store {
 
 namespace {
+
+// What the objectives column holds: one flag for any objective announced, one for dynamite.
+// The search asks for the player's best multi-kill and spree, kept beside their tallies so that
+// the facts of every demo are read without unpacking its kills.
+constexpr qint64 AnyObjective = 1;
+constexpr qint64 Dynamite = 2;
 
 const QChar WeaponSeparator = u'\n';
 
@@ -117,6 +126,12 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     e.events.cbegin(), e.events.cend(), [](const demo::DemoEvent& event) {
                         return event.kind == demo::DemoEventKind::TeamKill;
                     });
+                qint64 objectives = 0;
+                for (const demo::DemoEvent& event : e.events) {
+                    if (event.kind == demo::DemoEventKind::Announcement)
+                        objectives |=
+                            AnyObjective | (demo::isDynamite(event.objective) ? Dynamite : 0);
+                }
                 const QVariant none;
                 const auto detail = [&](const QVariant& value) { return d.known ? value : none; };
                 const std::pair<const char*, QVariant> columns[] = {
@@ -148,6 +163,7 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     {"events_last_time", e.lastServerTime},
                     {"team_kills", qint64(teamKills)},
                     {"weapons", packed.weapons.join(WeaponSeparator)},
+                    {"objectives", objectives},
                 };
                 QStringList names;
                 for (const auto& column : columns)
@@ -161,17 +177,28 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     return false;
                 const qint64 id = insert.lastInsertId().toLongLong();
 
+                // Each client's most kills in a multi-kill and in a spree.
+                QHash<int, std::pair<int, int>> best;
+                for (const demo::Highlight& highlight : findHighlights(e)) {
+                    if (highlight.kind == demo::HighlightKind::Objective)
+                        continue;
+                    auto& [multiKill, spree] = best[highlight.player];
+                    int& most = highlight.kind == demo::HighlightKind::Spree ? spree : multiKill;
+                    most = std::max(most, highlight.kills());
+                }
                 QSqlQuery player = c.prepared(QStringLiteral(
                     "INSERT INTO player (demo, position, client, name, plain_name, team, kills,"
-                    " deaths, in_details, in_events) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+                    " deaths, in_details, in_events, best_multikill, best_spree)"
+                    " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
                 int position = 0;
                 const auto addPlayer = [&](const demo::PlayerTally& p, bool inDetails,
                                            bool inEvents) {
+                    const auto [multiKill, spree] = best.value(p.clientNumber);
                     for (const QVariant& value :
                          {QVariant(id), QVariant(position++), QVariant(p.clientNumber),
                           QVariant(p.name), QVariant(demo::colourless(p.name)), QVariant(p.team),
                           QVariant(p.kills), QVariant(p.deaths), QVariant(inDetails),
-                          QVariant(inEvents)})
+                          QVariant(inEvents), QVariant(multiKill), QVariant(spree)})
                         player.addBindValue(value);
                     return c.run(player);
                 };
@@ -321,9 +348,11 @@ void LibraryIndex::readSearchFacts(
             // follow one another.
             QSqlQuery demos = c.prepared(QStringLiteral(
                 "SELECT id, digest, known, map, server, game_name, mod_folder, first_time,"
-                " last_time, recorded_at, team_kills, weapons, reader FROM demo ORDER BY id"));
+                " last_time, recorded_at, team_kills, weapons, reader, objectives FROM demo"
+                " ORDER BY id"));
             QSqlQuery players = c.prepared(QStringLiteral(
-                "SELECT demo, name, kills, deaths FROM player ORDER BY demo, position"));
+                "SELECT demo, name, kills, deaths, best_multikill, best_spree FROM player"
+                " ORDER BY demo, position"));
             if (!c.run(demos) || !c.run(players))
                 return false;
             bool playerRow = players.next();
@@ -342,6 +371,9 @@ void LibraryIndex::readSearchFacts(
                             QDateTime::fromMSecsSinceEpoch(demos.value(9).toLongLong());
                 }
                 facts.teamKill = demos.value(10).toLongLong() > 0;
+                const qint64 objectives = demos.value(13).toLongLong();
+                facts.objective = objectives & AnyObjective;
+                facts.dynamite = objectives & Dynamite;
                 const QString weapons = demos.value(11).toString();
                 if (!weapons.isEmpty())
                     facts.weapons = weapons.split(WeaponSeparator);
@@ -355,6 +387,11 @@ void LibraryIndex::readSearchFacts(
                         facts.killers.append(name);
                     if (players.value(3).toInt() > 0)
                         facts.victims.append(name);
+                    for (const auto& [column, feats] :
+                         {std::pair(4, &facts.multiKills), std::pair(5, &facts.sprees)}) {
+                        if (const int kills = players.value(column).toInt(); kills > 0)
+                            (*feats)[name] = std::max(feats->value(name), kills);
+                    }
                 }
                 take(demos.value(1).toByteArray(), std::move(facts));
             }

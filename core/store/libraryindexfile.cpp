@@ -9,7 +9,9 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <array>
 #include <atomic>
+#include <vector>
 
 namespace krellix::store {
 
@@ -20,14 +22,18 @@ const QString FileName = QStringLiteral("library.sqlite");
 constexpr qint64 ApplicationId = 0x4B52584C;
 // Raise whenever the tables change: an index of another version is begun again, except one
 // that Migrations bring up to date.
-constexpr qint64 SchemaVersion = 2;
+constexpr qint64 SchemaVersion = 3;
 
-// The statements that take an index of the version before SchemaVersion to it, keeping what
-// it holds.
-const char* const Migrations[] = {
+// The statements that take an index of an older version to the next, keeping what it holds:
+// Migrations[v - 1] takes version v to v + 1.
+const std::array<std::vector<const char*>, SchemaVersion - 1> Migrations = {{
     // Kept from version 2 on: what an older index holds was read by the first reader.
-    "ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1",
-};
+    {"ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1"},
+    // Version 3: what the game announced about objectives, and each player's best highlights.
+    {"ALTER TABLE demo ADD COLUMN objectives INTEGER NOT NULL DEFAULT 0",
+     "ALTER TABLE player ADD COLUMN best_multikill INTEGER NOT NULL DEFAULT 0",
+     "ALTER TABLE player ADD COLUMN best_spree INTEGER NOT NULL DEFAULT 0"},
+}};
 
 const char* const Schema[] = {
     "CREATE TABLE demo ("
@@ -40,7 +46,7 @@ const char* const Schema[] = {
     " events_error INTEGER NOT NULL, events_protocol INTEGER NOT NULL,"
     " events_game_name TEXT, events_recording_client INTEGER NOT NULL,"
     " events_first_time INTEGER NOT NULL, events_last_time INTEGER NOT NULL,"
-    " team_kills INTEGER NOT NULL, weapons TEXT)",
+    " team_kills INTEGER NOT NULL, weapons TEXT, objectives INTEGER NOT NULL)",
     // The players the details list, in their order, then the others the events saw, with
     // each one's kills and deaths.
     "CREATE TABLE player ("
@@ -48,6 +54,7 @@ const char* const Schema[] = {
     " client INTEGER NOT NULL, name TEXT, plain_name TEXT,"
     " team INTEGER NOT NULL, kills INTEGER NOT NULL, deaths INTEGER NOT NULL,"
     " in_details INTEGER NOT NULL, in_events INTEGER NOT NULL,"
+    " best_multikill INTEGER NOT NULL, best_spree INTEGER NOT NULL,"
     " PRIMARY KEY (demo, position)) WITHOUT ROWID",
     "CREATE TABLE kill_list ("
     " demo INTEGER PRIMARY KEY REFERENCES demo(id) ON DELETE CASCADE, packed BLOB)",
@@ -182,10 +189,11 @@ LibraryIndex::Opened LibraryIndex::openFile(OpenMode mode)
     if (!c.begin())
         return failed();
     const bool built = [&] {
-        if (*application == ApplicationId && *version == SchemaVersion - 1) {
-            for (const char* statement : Migrations)
-                if (!c.run(statement))
-                    return false;
+        if (*application == ApplicationId && *version >= 1 && *version < SchemaVersion) {
+            for (qint64 from = *version; from < SchemaVersion; ++from)
+                for (const char* statement : Migrations[size_t(from - 1)])
+                    if (!c.run(statement))
+                        return false;
             return true;
         }
         // An index of another version: what it holds is read again.
