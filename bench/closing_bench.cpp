@@ -1,5 +1,5 @@
 // The end of the program while a library of 20,000 demos is being indexed: the window is
-// closed two seconds after it was shown (KRELLIX_INDEXING_MS sets another time), its indexer
+// closed five seconds after it was shown (KRELLIX_INDEXING_MS sets another time), its indexer
 // reading and writing, and the figure is the time from the close until the process has ended
 // (its threads joined, its files closed), taken by the parent from the child's own clock
 // reading. Each run starts on an empty cache folder (KRELLIX_KEEP_CACHE=1 keeps the index of
@@ -38,7 +38,7 @@ extern char** environ;
 namespace {
 
 const char* const WindowOption = "--window";
-constexpr int IndexingMs = 2000;
+constexpr int IndexingMs = 5000;
 
 qint64 monotonicNs()
 {
