@@ -229,7 +229,6 @@ private:
     QString TempConfigPath_;
     QString SeekConfigPath_;
     qint64 SeekGame_ = 0; // the game last started to watch from a moment
-    DemoCutRunner cutRunner_;
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;
