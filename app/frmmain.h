@@ -7,6 +7,7 @@
 #include "core/game/launchconfig.h"
 #include "lang/languagekeys.h"
 #include "toolkit/controls.h"
+#include "toolkit/instancechannel.h"
 #include "toolkit/singleinstance.h"
 #include "toolkit/treeview.h"
 
@@ -49,9 +50,20 @@ public:
         Running,     // the window may be shown
         EndedAtOnce, // the program ended without its unload handler
         Closed,      // the window was unloaded before it was shown
+        HandedOver,  // the file to open went to the Krellix already running, which shows it
     };
     // The load handler: runs the startup stages before the window is first shown.
     LoadResult Form_Load();
+
+    // The file named when Krellix was started (from the file manager or a shell): handed to
+    // the Krellix already running when there is one, else opened once the window is loaded.
+    // With `askAgain`, how a demo from outside the demo folder is taken in is asked again,
+    // whatever the user answered for every time. Call before Form_Load().
+    void setStartFile(const QString& path, bool askAgain = false);
+    // Brings the window forward and shows the demo at `path` selected, its events in the
+    // panel; one from outside the demo folder is first copied or moved into it, as the user
+    // says. A path that is no demo gets a message.
+    void openDemoFile(const QString& path);
 
     void Language();
     void DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect);
@@ -97,9 +109,22 @@ private:
 
     // Startup and shutdown (startup.cpp).
     bool languageStage();
-    bool singleInstanceStage();
+    // Tells the user that Krellix already runs, before this start ends.
+    void refuseSecondInstance();
     void CloseMainWindow();
     void setCaptionOf(const QString& controlName, const QString& caption);
+
+    // Demos handed to Krellix (opendemo.cpp).
+    // True when the file to open went to the Krellix already running.
+    bool handStartFileOver();
+    // The running instance takes the files of later starts; its own is opened soon.
+    void serveSecondStarts();
+    // Opens a file handed over once the user is not in the middle of something.
+    void openWhenFree(const QString& path);
+    // The name the demo at `path` has in the demo folder once copied or moved there; empty
+    // when the user cancelled or it could not be.
+    QString takeIntoDemoFolder(const QString& path);
+    void showOpenedDemo(const QString& relativePath);
 
     // Game directory (gamedir.cpp).
     QString LoadGamePath();
@@ -182,6 +207,8 @@ private:
     Dialogs& dialogs_;
     LibraryServices& services_;
     SingleInstance instance_;
+    InstanceChannel channel_;
+    QString startFile_;
     HeldTexts texts_;
     bool unloaded_ = false;
 
