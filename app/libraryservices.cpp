@@ -8,10 +8,10 @@ LibraryServices::LibraryServices(const QString& cacheFolder, LibraryReaders read
                                  QObject* parent)
     : QObject(parent), detailsLoader_(cacheFolder, std::move(readers.details)),
       // The finder tells its listings from its own thread; the indexer is reached from here.
-      finder_([this](QList<QByteArray> paths) {
+      finder_([this](search::LibraryFinder::ListedDemos demos) {
           QMetaObject::invokeMethod(
               this,
-              [this, paths = std::move(paths)]() mutable { indexer_.index(std::move(paths)); },
+              [this, demos = std::move(demos)]() mutable { indexer_.index(std::move(demos)); },
               Qt::QueuedConnection);
       }),
       // The indexer takes the details the loader read, and the loader keeps those the indexer

@@ -45,10 +45,10 @@ protected:
     }
 
     std::mutex pathsMutex;
-    QList<QByteArray> listedPaths;
-    search::LibraryFinder finder{[this](QList<QByteArray> paths) {
+    search::LibraryFinder::ListedDemos listedDemos;
+    search::LibraryFinder finder{[this](search::LibraryFinder::ListedDemos demos) {
         std::lock_guard lock(pathsMutex);
-        listedPaths = std::move(paths);
+        listedDemos = std::move(demos);
     }};
 };
 
@@ -76,7 +76,7 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
     EXPECT_EQ(all.notIndexed, 1);
     {
         std::lock_guard lock(pathsMutex);
-        EXPECT_EQ(listedPaths.size(), 2);
+        EXPECT_EQ(listedDemos.size(), 2);
     }
 
     // A new listing with a demo more: what was known stays; the new demo is found by name.
@@ -102,6 +102,35 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
     EXPECT_EQ(found(finder, second, "goldrush"), QStringList({"cup/semi.dm_84"}));
     EXPECT_EQ(found(finder, second, "final"), QStringList({"cup/final.dm_84"}));
     EXPECT_EQ(finder.find(search::SearchQuery()).notIndexed, 3);
+}
+
+// A listing that took demos over from the one before hands the indexer their digests alone:
+// only the new demo's path is built and asked about.
+TEST_F(LibraryFinderTest, HandsTheIndexerOnlyThePathsOfDemosNotTakenOver)
+{
+    if (!listingsCanBeTakenOver())
+        GTEST_SKIP() << "this file system's listings are read anew at every scan";
+    const library::DemoLibrary first = library::DemoLibrary::scan(demoDir());
+    const library::DemoLibrary second = library::DemoLibrary::scan(demoDir(), {}, &first);
+    finder.list(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
+    createFile(demoDir() + "/cup/quarter.dm_84");
+    const library::DemoLibrary third = library::DemoLibrary::scan(demoDir(), {}, &second);
+    finder.list(third);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
+
+    std::lock_guard lock(pathsMutex);
+    QStringList paths;
+    QSet<QByteArray> digests;
+    for (const store::LibraryIndexer::ListedDemo& demo : listedDemos) {
+        paths.append(QFile::decodeName(demo.path).section(u'/', -1));
+        digests.insert(demo.digest);
+    }
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({"", "", "quarter.dm_84"}));
+    EXPECT_EQ(digests, (QSet<QByteArray>{digestOf(demoDir() + "/cup/final.dm_84"),
+                                         digestOf(demoDir() + "/cup/semi.dm_84"),
+                                         digestOf(demoDir() + "/cup/quarter.dm_84")}));
 }
 
 } // namespace

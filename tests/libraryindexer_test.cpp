@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -90,9 +92,11 @@ protected:
     {
         QSignalSpy finished(&indexer, &store::LibraryIndexer::finished);
         std::pair<int, int> last{-1, -1};
-        QObject::connect(&indexer, &store::LibraryIndexer::progress, [&last](int done, int total) {
-            last = {done, total};
-        });
+        const QMetaObject::Connection told = QObject::connect(
+            &indexer, &store::LibraryIndexer::progress, [&last](int done, int total) {
+                last = {done, total};
+            });
+        const auto untold = qScopeGuard([&told] { QObject::disconnect(told); });
         indexer.index(paths);
         EXPECT_TRUE(finished.wait(10'000));
         // The progress call posted before finished() has been delivered.
@@ -250,6 +254,36 @@ TEST_F(LibraryIndexerTest, APausedIndexerReadsNothingUntilResumed)
     indexing->setPaused(false);
     EXPECT_TRUE(finished.wait(10'000));
     EXPECT_EQ(read(), QStringList({"oasis.dm_84"}));
+}
+
+// A refresh that took demos over gives only their digests: the indexer asks the disk about
+// none of them, counts those indexed as current and still reads those it had not read yet,
+// even when the list that named them was replaced before it was taken up.
+TEST_F(LibraryIndexerTest, DemosTakenOverAreNotAskedAboutAndThoseNotReadYetAreStillRead)
+{
+    const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
+    const auto indexing = indexer(2);
+    indexAll(*indexing, {oasis});
+    EXPECT_EQ(read(), QStringList({"oasis.dm_84"}));
+
+    const QByteArray radar = createDemo("radar.dm_84", "radar", 200);
+    indexing->setPaused(true);
+    QSignalSpy progress(indexing.get(), &store::LibraryIndexer::progress);
+    indexing->index({{oasis, library::pathDigest(oasis)}, {radar, library::pathDigest(radar)}});
+    // Replaced at once by a refresh that took both over: radar's path comes from the first.
+    indexing->index({{{}, library::pathDigest(oasis)}, {{}, library::pathDigest(radar)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !progress.isEmpty() && progress.last() == QVariantList({1, 2});
+    }));
+    // The oasis file is gone without the listing knowing: taken over, it is not asked about.
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(oasis)));
+    QSignalSpy finished(indexing.get(), &store::LibraryIndexer::finished);
+    indexing->index({{{}, library::pathDigest(oasis)}, {{}, library::pathDigest(radar)}});
+    indexing->setPaused(false);
+    ASSERT_TRUE(finished.wait(10'000));
+    EXPECT_EQ(read(), QStringList({"radar.dm_84"}));
+    EXPECT_EQ(indexedMap(radar), "radar");
+    EXPECT_EQ(indexedMap(oasis), "oasis");
 }
 
 // A pause stops the reading under way at once, and a resume reads that demo from its start.

@@ -38,13 +38,14 @@ struct LearntDetails
 
 struct LibraryFinder::Searcher
 {
-    std::function<void(QList<QByteArray>)> listedPaths;
+    std::function<void(ListedDemos)> listedDemos;
     LibraryFinder* owner = nullptr;
 
     // The search and what ties it to the listing.
     mutable std::mutex mutex;
     SearchTable search;
     QHash<QByteArray, qint32> idOfDigest;
+    std::vector<QByteArray> digestOfId; // the same bytes, shared
     library::DemoLibrary listedLibrary; // the last listing taken up
     std::vector<qint32> idOfEntry;      // its demos' numbers in the search; -1 for folders
     quint64 listedNumber = 0;
@@ -75,6 +76,7 @@ qint32 LibraryFinder::Searcher::idOf(const QByteArray& digest)
         return *found;
     const qint32 id = qint32(idOfDigest.size());
     idOfDigest.insert(digest, id);
+    digestOfId.push_back(digest);
     return id;
 }
 
@@ -110,29 +112,38 @@ void LibraryFinder::Searcher::takeUp(Listing listing)
     const bool takesOver = library.wasScannedFrom(earlier);
 
     std::vector<qint32> ids(size_t(library.size()), -1);
-    QList<QByteArray> paths;
+    ListedDemos demos;
     for (qint32 first = 0; first < library.size(); first += DemosPerHold) {
         if (stop)
             return;
         const qint32 end = std::min(first + DemosPerHold, library.size());
-        // The paths and their digests outside the hold: they are what costs.
-        std::vector<QByteArray> digests(size_t(end - first));
+        // The paths and their digests outside the hold: they are what costs. A demo taken over
+        // keeps its number and needs neither.
+        const qsizetype firstDemo = demos.size();
         for (qint32 entry = first; entry < end; ++entry) {
             if (library.at(entry).kind != library::LibraryEntry::Kind::Demo)
                 continue;
-            paths.append(platform::encodeSystemText(library.filePath(entry)));
             const qint32 before = takesOver ? library.earlierEntryOf(entry) : -1;
-            if (before >= 0 && earlierIds[size_t(before)] >= 0)
+            if (before >= 0 && earlierIds[size_t(before)] >= 0) {
                 ids[size_t(entry)] = earlierIds[size_t(before)];
-            else
-                digests[size_t(entry - first)] = library::pathDigest(paths.constLast());
+                demos.append(store::LibraryIndexer::ListedDemo());
+                continue;
+            }
+            QByteArray path = platform::encodeSystemText(library.filePath(entry));
+            QByteArray digest = library::pathDigest(path);
+            demos.append({std::move(path), std::move(digest)});
         }
         std::lock_guard lock(mutex);
+        qsizetype demo = firstDemo;
         for (qint32 entry = first; entry < end; ++entry) {
-            const QByteArray& digest = digests[size_t(entry - first)];
-            if (digest.isEmpty())
+            if (library.at(entry).kind != library::LibraryEntry::Kind::Demo)
                 continue;
-            const qint32 id = idOf(digest);
+            store::LibraryIndexer::ListedDemo& listed = demos[demo++];
+            if (listed.path.isEmpty()) {
+                listed.digest = digestOfId[size_t(ids[size_t(entry)])];
+                continue;
+            }
+            const qint32 id = idOf(listed.digest);
             ids[size_t(entry)] = id;
             search.setName(id, library.name(entry));
         }
@@ -146,8 +157,8 @@ void LibraryFinder::Searcher::takeUp(Listing listing)
         if (listedNumber == lastNumber)
             QMetaObject::invokeMethod(owner, &LibraryFinder::listed, Qt::QueuedConnection);
     }
-    if (listedPaths)
-        listedPaths(std::move(paths));
+    if (listedDemos)
+        listedDemos(std::move(demos));
 }
 
 void LibraryFinder::Searcher::learn(const std::vector<LearntDetails>& learnt)
@@ -173,10 +184,10 @@ void LibraryFinder::Searcher::learn(const std::vector<LearntDetails>& learnt)
     }
 }
 
-LibraryFinder::LibraryFinder(std::function<void(QList<QByteArray>)> listedPaths, QObject* parent)
+LibraryFinder::LibraryFinder(std::function<void(ListedDemos)> listedDemos, QObject* parent)
     : QObject(parent), searcher_(std::make_shared<Searcher>())
 {
-    searcher_->listedPaths = std::move(listedPaths);
+    searcher_->listedDemos = std::move(listedDemos);
     searcher_->owner = this;
     searcher_->thread = std::jthread([searcher = searcher_.get()] { searcher->run(); });
 }

@@ -3,6 +3,7 @@
 #include "core/demo/demodetails.h"
 #include "core/library/demolibrary.h"
 #include "core/search/searchtable.h"
+#include "core/store/libraryindexer.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -34,8 +35,10 @@ class LibraryFinder : public QObject
     Q_OBJECT
 
 public:
-    // `listedPaths` is told, from the finder's thread, the paths of every listing's demos.
-    explicit LibraryFinder(std::function<void(QList<QByteArray> paths)> listedPaths = {},
+    using ListedDemos = QList<store::LibraryIndexer::ListedDemo>;
+    // `listedDemos` is told, from the finder's thread, every listing's demos: each one's path's
+    // digest, and its path unless the listing took it over unchanged from the one before.
+    explicit LibraryFinder(std::function<void(ListedDemos demos)> listedDemos = {},
                            QObject* parent = nullptr);
     ~LibraryFinder() override;
 

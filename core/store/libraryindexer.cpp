@@ -52,12 +52,15 @@ struct LibraryIndexer::Shared
 
     std::mutex mutex;
     std::condition_variable readersWake, writerWake, roomToWrite;
-    std::optional<QList<QByteArray>> newList; // for the writer to take up
+    std::optional<QList<ListedDemo>> newList; // for the writer to take up
     std::deque<Item> toRead;                  // the newest first
     QHash<QByteArray, std::stop_source> reading;
     QSet<QByteArray> readAgain; // changed while read: read once more in this list
     std::deque<Written> toWrite;
     QSet<QByteArray> listed; // the digests of the list last taken up
+    // Of the demos listed and not indexed yet (by the writer only): what reads them when a
+    // later list gives no path, having taken them over.
+    QHash<QByteArray, Item> staleByDigest;
     bool paused = false;
     bool readersStop = false;
     bool writerStop = false;
@@ -75,7 +78,7 @@ struct LibraryIndexer::Shared
     void read(std::stop_token threadStop);
     void write();
     void takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
-                const QList<QByteArray>& paths, const IndexedFacts& tell);
+                const QList<ListedDemo>& demos, const IndexedFacts& tell);
     void store(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps, Written written);
     // Tries to open an index that could not be written for writing; true when it now is.
     bool reopen(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps);
@@ -121,13 +124,35 @@ LibraryIndexer::~LibraryIndexer()
     shared_->writer.join();
 }
 
-void LibraryIndexer::index(QList<QByteArray> paths)
+void LibraryIndexer::index(QList<ListedDemo> demos)
 {
     {
         std::lock_guard lock(shared_->mutex);
-        shared_->newList = std::move(paths);
+        // A list the writer has not taken up yet holds the paths of demos that this one took
+        // over from it.
+        if (shared_->newList) {
+            QHash<QByteArray, QByteArray> pathOf;
+            for (const ListedDemo& pending : *shared_->newList)
+                if (!pending.path.isEmpty())
+                    pathOf.insert(pending.digest.isEmpty() ? library::pathDigest(pending.path)
+                                                           : pending.digest,
+                                  pending.path);
+            for (ListedDemo& demo : demos)
+                if (demo.path.isEmpty())
+                    demo.path = pathOf.value(demo.digest);
+        }
+        shared_->newList = std::move(demos);
     }
     shared_->writerWake.notify_all();
+}
+
+void LibraryIndexer::index(const QList<QByteArray>& paths)
+{
+    QList<ListedDemo> demos;
+    demos.reserve(paths.size());
+    for (const QByteArray& path : paths)
+        demos.append({path, {}});
+    index(std::move(demos));
 }
 
 void LibraryIndexer::abandonReadings()
@@ -241,7 +266,7 @@ void LibraryIndexer::Shared::write()
     LibraryIndex index(folder);
     QHash<QByteArray, IndexedStamp> stamps = index.stamps();
     tellAccess(index.access());
-    QList<QByteArray> paths; // the last list taken up
+    QList<ListedDemo> demos; // the last list taken up
     bool closing = false;
     for (;;) {
         std::unique_lock lock(mutex);
@@ -251,7 +276,7 @@ void LibraryIndexer::Shared::write()
         } else if (!writerWake.wait_for(lock, RetryUnwritableAfter, ready)) {
             lock.unlock();
             if (reopen(index, stamps))
-                takeUp(index, stamps, paths, {});
+                takeUp(index, stamps, demos, {});
             continue;
         }
         // The program is ending and waits for what is left: the demos read, and the log's
@@ -270,12 +295,12 @@ void LibraryIndexer::Shared::write()
             if (listedStill)
                 store(index, stamps, std::move(written));
         } else if (newList && !writerStop) {
-            paths = *std::exchange(newList, std::nullopt);
+            demos = *std::exchange(newList, std::nullopt);
             // What an index that could not be opened holds is told once it opens.
             const IndexedFacts tell = index.isOpen() ? std::exchange(tellIndexed, {}) : nullptr;
             lock.unlock();
             reopen(index, stamps);
-            takeUp(index, stamps, paths, tell);
+            takeUp(index, stamps, demos, tell);
         } else if (writerStop) {
             return;
         }
@@ -301,20 +326,35 @@ void LibraryIndexer::Shared::tellAccess(store::IndexAccess access)
 }
 
 void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
-                                    const QList<QByteArray>& paths, const IndexedFacts& tell)
+                                    const QList<ListedDemo>& demos, const IndexedFacts& tell)
 {
     QSet<QByteArray> digests;
-    digests.reserve(paths.size());
+    digests.reserve(demos.size());
     std::vector<Item> stale;
     // Indexed from a file that is no longer there: what the index holds of them belongs to
     // another recording.
     QList<QByteArray> replaced;
     int current = 0;
-    for (const QByteArray& path : paths) {
-        const std::optional<library::FileStamp> stamp = library::fileStampOf(path);
+    for (const ListedDemo& demo : demos) {
+        if (demo.path.isEmpty()) {
+            // Taken over unchanged: current if it was, else still to be read.
+            if (digests.contains(demo.digest))
+                continue;
+            const auto known = stamps.constFind(demo.digest);
+            if (known != stamps.cend() && known->readerVersion == demo::EventReaderVersion) {
+                digests.insert(demo.digest);
+                ++current;
+            } else if (const auto waiting = staleByDigest.constFind(demo.digest);
+                       waiting != staleByDigest.cend()) {
+                digests.insert(demo.digest);
+                stale.push_back(*waiting);
+            }
+            continue;
+        }
+        const std::optional<library::FileStamp> stamp = library::fileStampOf(demo.path);
         if (!stamp)
             continue;
-        QByteArray digest = library::pathDigest(path);
+        QByteArray digest = demo.digest.isEmpty() ? library::pathDigest(demo.path) : demo.digest;
         if (digests.contains(digest))
             continue;
         digests.insert(digest);
@@ -326,8 +366,11 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
         }
         if (known != stamps.cend() && known->file != *stamp)
             replaced.append(digest);
-        stale.push_back({path, std::move(digest), stamp->modifiedNs});
+        stale.push_back({demo.path, std::move(digest), stamp->modifiedNs});
     }
+    staleByDigest.clear();
+    for (const Item& item : stale)
+        staleByDigest.insert(item.digest, item);
     QList<QByteArray> gone;
     for (auto known = stamps.cbegin(); known != stamps.cend(); ++known)
         if (!digests.contains(known.key()))
@@ -389,6 +432,7 @@ void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, Indexe
     }
     if (kept) {
         stamps.insert(written.demo.digest, {written.demo.stamp, written.demo.readerVersion});
+        staleByDigest.remove(written.demo.digest);
         QMetaObject::invokeMethod(
             owner,
             [owner = owner, path = written.path,

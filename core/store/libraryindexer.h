@@ -40,10 +40,21 @@ public:
     // read is written.
     ~LibraryIndexer() override;
 
-    // Brings the index to the library's demos, given by their paths as the system knows them:
-    // forgets the demos no longer there and reads those new or changed. A later call (a
-    // refresh) replaces the list: only readings of demos that went away are stopped.
-    void index(QList<QByteArray> paths);
+    // A demo of the library: its path as the system knows it, or only its path's digest where
+    // the listing took the demo over unchanged from the one before (the folder watch saw no
+    // change to it), so that a refresh neither builds its path nor asks the disk about it.
+    struct ListedDemo
+    {
+        QByteArray path;   // empty for a demo taken over
+        QByteArray digest; // empty where the indexer is to digest the path
+    };
+
+    // Brings the index to the library's demos: forgets the demos no longer there and reads
+    // those new or changed. A later call (a refresh) replaces the list: only readings of demos
+    // that went away are stopped.
+    void index(QList<ListedDemo> demos);
+    // The same for demos given by their paths alone: each is asked about.
+    void index(const QList<QByteArray>& paths);
 
     // As it takes up the first list, the indexer tells `receiver`, from its own thread, what
     // the index holds of each listed demo already indexed, except those whose file changed
