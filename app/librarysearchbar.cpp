@@ -2,6 +2,7 @@
 
 #include "core/library/pathdigest.h"
 #include "core/search/searchquery.h"
+#include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
 
 #include <QAction>
@@ -61,6 +62,9 @@ LibrarySearchBar::LibrarySearchBar(TreeView& tree, const QString& indexFolder,
         search();
     });
     connect(&finder_, &LibraryFinder::listed, this, &LibrarySearchBar::search);
+    connect(&finder_, &LibraryFinder::learnt, this, &LibrarySearchBar::searchAgainSoon);
+    searchAgain_.setSingleShot(true);
+    connect(&searchAgain_, &QTimer::timeout, this, &LibrarySearchBar::searchAgainSoon);
     setIndexingPaused(QSettings(settingsPath_, QSettings::IniFormat).value(PausedKey).toBool());
 }
 
@@ -194,7 +198,8 @@ void LibrarySearchBar::search()
     // A listing being taken up is searched once it is searchable (LibraryFinder::listed).
     if (!finder_.isListed())
         return;
-    const LibraryMatches matches = finder_.find(query);
+    LibraryMatches matches = finder_.find(query);
+    keepUnknownAsShown(matches);
     showCount(matches, query.ignored);
     if (tree_.isNarrowed() && matches.demos == shown_)
         return;
@@ -203,10 +208,31 @@ void LibrarySearchBar::search()
     emit narrowed();
 }
 
+void LibrarySearchBar::keepUnknownAsShown(LibraryMatches& matches) const
+{
+    // A demo the search knows nothing of yet (renamed, or new on the disk, its details not read
+    // again) keeps its place in the narrowed tree until it is known: a rename or a refresh
+    // must not take the current demo out of the tree and then put it back.
+    if (!tree_.isNarrowed())
+        return;
+    const DemoTreeModel& shown = *tree_.demoModel();
+    for (qsizetype entry = 0; entry < matches.unknown.size(); ++entry) {
+        if (!matches.unknown.testBit(entry) || matches.demos.testBit(entry) ||
+            !shown.isShown(qint32(entry)))
+            continue;
+        matches.demos.setBit(entry);
+        ++matches.found;
+    }
+}
+
 void LibrarySearchBar::searchAgainSoon()
 {
-    if (sinceSearch_.isValid() && sinceSearch_.elapsed() < SearchAgainAfterMs)
+    // Soon, not at once: what was learnt last is searched when the pause is over.
+    if (sinceSearch_.isValid() && sinceSearch_.elapsed() < SearchAgainAfterMs) {
+        if (!searchAgain_.isActive())
+            searchAgain_.start(int(SearchAgainAfterMs - sinceSearch_.elapsed()));
         return;
+    }
     // A new search would end a rename in place.
     if (!tree_.isEditingLabel() && !parseSearchQuery(txtSearch->text()).isEmpty())
         search();

@@ -145,6 +145,12 @@ void LibrarySearch::setFacts(qint32 item, const DemoSearchFacts& facts)
     demo.recordedAtMs = demo.recordedAtKnown ? facts.recordedAt.toMSecsSinceEpoch() : 0;
     demo.teamKill = facts.teamKill;
     demo.indexed = facts.indexed;
+    demo.factsKnown = true;
+}
+
+bool LibrarySearch::knowsFacts(qint32 item) const
+{
+    return item >= 0 && size_t(item) < demos_.size() && demos_[size_t(item)].factsKnown;
 }
 
 bool LibrarySearch::isIndexed(qint32 item) const

@@ -56,6 +56,8 @@ public:
     void setName(qint32 item, QStringView name);
     void setFacts(qint32 item, const DemoSearchFacts& facts);
     bool isIndexed(qint32 item) const;
+    // True once facts were given: from the index or from the details.
+    bool knowsFacts(qint32 item) const;
 
     qint32 demoCount() const;
     qint32 indexedCount() const;
@@ -86,6 +88,7 @@ private:
         qint64 lengthMs = -1;
         qint64 recordedAtMs = 0;
         bool set = false;
+        bool factsKnown = false;
         bool indexed = false;
         bool teamKill = false;
         bool recordedAtKnown = false;
