@@ -1,9 +1,13 @@
 #include "app/frmmain.h"
 
 #include "app/demodetailsview.h"
+#include "app/demoeventspanel.h"
 #include "app/librarysearchbar.h"
 #include "core/dialogs.h"
+#include "core/library/libraryfollower.h"
 #include "toolkit/treeview.h"
+
+#include <QApplication>
 
 namespace krellix {
 
@@ -18,18 +22,56 @@ void FrmMain::SetDemoRoot(const QString& root)
 void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
 {
     const bool reselect = prepareReselection(bKeepSelection, sItemToSelect);
+    // One model reset: the tree keeps its place in the window and the keyboard focus.
+    tvwDemos->setLibrary(listDemoFolder());
+    if (reselect)
+        DLSelectItem(sItemToSelect);
+    takeUpListing();
+}
+
+void FrmMain::followDisk()
+{
+    // A question being answered or a name being edited acts on the listing it began with.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        tvwDemos->isEditingLabel() || tmrAfterLabelEdit->isActive()) {
+        follower_->postpone();
+        return;
+    }
+    const QString current = CurrentNode_ ? CurrentNode_.FullPath() : QString();
+    const QString folder = DemoFolder_;
+    DemoLibrary listed = listDemoFolder();
+    // The same folder listed again is shown where the user left it; a demo folder that
+    // changed (removed, another one found) shows anew.
+    if (DemoFolder_ == folder)
+        tvwDemos->showNewerListing(std::move(listed));
+    else
+        tvwDemos->setLibrary(std::move(listed));
+    CurrentNode_ =
+        current.isEmpty() ? TreeNode() : tvwDemos->nodeOf(tvwDemos->library().findExact(current));
+    // The tree's reset tells nothing of a current item that went: the panel follows here.
+    if (!current.isEmpty() && !(CurrentNode_ && CurrentNode_.index().isValid())) {
+        CurrentNode_ = TreeNode();
+        pnlDemoEvents->showDemo(QString());
+    }
+    takeUpListing();
+}
+
+DemoLibrary FrmMain::listDemoFolder()
+{
     // The nodes go away with the rebuild; nothing may act on the old one meanwhile, and the
     // details still being read belong to the old listing.
     CurrentNode_ = TreeNode();
     detailsView_->cancel();
     DemoFolder_ = demoFolderOf(DemoRoot_);
     tvwDemos->setEmptyText(texts_.itmNoDemos.arg(DemoFolder_));
-    // One model reset: the tree keeps its place in the window and the keyboard focus.
-    tvwDemos->setLibrary(scanDemoFolder());
-    if (reselect)
-        DLSelectItem(sItemToSelect);
+    return scanDemoFolder();
+}
+
+void FrmMain::takeUpListing()
+{
     detailsView_->readListed();
     barLibrarySearch->listed();
+    follower_->follow(tvwDemos->library());
 }
 
 DemoLibrary FrmMain::scanDemoFolder() const
@@ -44,8 +86,10 @@ DemoLibrary FrmMain::scanDemoFolder() const
         return progress->advance(folders + demos);
     };
     const DemoLibrary& earlier = tvwDemos->library();
+    // Every listing watches its folders: the tree follows the disk from the start.
     return DemoLibrary::scan(DemoFolder_, shown,
-                             earlier.folder() == DemoFolder_ ? &earlier : nullptr);
+                             earlier.folder() == DemoFolder_ ? &earlier : nullptr,
+                             FolderWatching::Always);
 }
 
 bool FrmMain::IsDemoNode(const TreeNode& node) const

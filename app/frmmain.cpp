@@ -4,6 +4,7 @@
 #include "app/demoeventspanel.h"
 #include "app/librarysearchbar.h"
 #include "core/dialogs.h"
+#include "core/library/libraryfollower.h"
 #include "core/store/detailscache.h"
 #include "core/version.h"
 #include "toolkit/demotreemodel.h"
@@ -129,6 +130,8 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
     detailsView_ = std::make_unique<DemoDetailsView>(*this, *tvwDemos, texts_);
     detailsView_->restoreWindowState();
     createSearchBar();
+    follower_ = new library::LibraryFollower(this);
+    connect(follower_, &library::LibraryFollower::changed, this, &FrmMain::followDisk);
 }
 
 FrmMain::~FrmMain()

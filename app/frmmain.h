@@ -29,6 +29,9 @@ class Dialogs;
 class DemoDetailsView;
 class DemoEventsPanel;
 class LibrarySearchBar;
+namespace library {
+class LibraryFollower;
+}
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -104,6 +107,13 @@ private:
 
     // Demo tree (demotree.cpp).
     void SetDemoRoot(const QString& root);
+    // The disk changed under the tree: the tree shows the new listing as the user left it,
+    // once no question is being answered and no name edited.
+    void followDisk();
+    // Finds the demo folder again and lists it; no node is current meanwhile.
+    DemoLibrary listDemoFolder();
+    // The listing just shown is read, searched and followed.
+    void takeUpListing();
     // Lists the demo folder; a long listing shows its progress and may be cancelled.
     DemoLibrary scanDemoFolder() const;
     bool IsDemoNode(const TreeNode& node) const;
@@ -179,6 +189,8 @@ private:
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;
     std::unique_ptr<DemoDetailsView> detailsView_;
+    // Tells when the disk no longer holds what the tree shows.
+    library::LibraryFollower* follower_ = nullptr;
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;

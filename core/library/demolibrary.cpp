@@ -1,11 +1,11 @@
 #include "core/library/demolibrary.h"
 
 #include "core/library/demonames.h"
-#include "core/platform/directoryreader.h"
 #include "core/library/folderwatch.h"
 #include "core/library/keysort.h"
 #include "core/library/mounttable.h"
 #include "core/library/nameorder.h"
+#include "core/platform/directoryreader.h"
 #include "core/platform/systemtext.h"
 
 #include <QStringList>
@@ -217,8 +217,8 @@ class LibraryScan
 {
 public:
     LibraryScan(DemoLibrary::Data& library, const ScanProgress& progress,
-                const DemoLibrary* earlier)
-        : library_(library), progress_(progress), earlier_(earlier)
+                const DemoLibrary* earlier, FolderWatching watching)
+        : library_(library), progress_(progress), earlier_(earlier), watching_(watching)
     {
     }
 
@@ -270,11 +270,11 @@ public:
 
 private:
     // True when this scan watches its folders: the earlier scan's watch goes on, or a new
-    // one starts. Only a scan with an earlier one to take listings from watches; the first
-    // scan spares those calls.
+    // one starts. Unless the library is to follow the disk, only a scan with an earlier one
+    // to take listings from watches; the first scan spares those calls.
     bool startWatching()
     {
-        if (!earlier_)
+        if (!earlier_ && watching_ != FolderWatching::Always)
             return false;
         if (!watch_)
             watch_ = std::make_shared<FolderWatch>();
@@ -614,6 +614,7 @@ private:
     DemoLibrary::Data& library_;
     const ScanProgress& progress_;
     const DemoLibrary* const earlier_;
+    const FolderWatching watching_;
     // The watch of the stamped folders and what it reported since the earlier scan; the
     // earlier scan's stamps by folder, and whether this scan stamps its folders.
     std::shared_ptr<FolderWatch> watch_;
@@ -639,14 +640,14 @@ private:
 DemoLibrary::DemoLibrary() : d_(std::make_shared<Data>()) {}
 
 DemoLibrary DemoLibrary::scan(const QString& demoFolder, const ScanProgress& progress,
-                              const DemoLibrary* earlier)
+                              const DemoLibrary* earlier, FolderWatching watching)
 {
     static std::atomic<quint64> scans = 0;
     DemoLibrary library;
     library.d_->folder = demoFolder;
     library.d_->scan = ++scans;
     library.d_->earlierScan = earlier ? earlier->d_->scan : 0;
-    LibraryScan(*library.d_, progress, earlier).run();
+    LibraryScan(*library.d_, progress, earlier, watching).run();
     library.indexChildren();
     return library;
 }

@@ -50,6 +50,15 @@ struct LibraryEntry
 // Told how far a scan has come; answers false to end it early.
 using ScanProgress = std::function<bool(int folders, int demos)>;
 
+// Which scans watch their folders (see DemoLibrary::scan).
+enum class FolderWatching : quint8
+{
+    // Only a scan with an earlier one, whose listings a later scan may take over in turn.
+    Rescans,
+    // Every scan, the first included, so that the library can follow the disk from the start.
+    Always
+};
+
 // The demo folder as data: every subfolder and every demo under it. Copies share one set of
 // data, so that handing the library to another thread costs nothing; a copy that is renamed
 // in gets data of its own first.
@@ -65,9 +74,11 @@ public:
     // takes its memory in one step, and on ext4, XFS and tmpfs it takes over the listing of
     // every folder that the system reports unchanged since, or changed in a few names only,
     // instead of reading it again (see FolderStamp). Only one scan takes over from `earlier`:
-    // it takes the reports with it.
+    // it takes the reports with it. On those file systems the scan watches its folders when
+    // `watching` says so, and a scan that takes over goes on with the earlier one's watch.
     static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {},
-                            const DemoLibrary* earlier = nullptr);
+                            const DemoLibrary* earlier = nullptr,
+                            FolderWatching watching = FolderWatching::Rescans);
 
     QString folder() const { return d_->folder; }
     // True when the scan was ended early; the library then holds what was found until then.
@@ -104,6 +115,9 @@ public:
     // How many folders' listings the scan took over from the earlier one, changed names
     // included.
     int foldersTakenOver() const { return d_->foldersTakenOver; }
+    // What reports the changes made since this scan in the folders it watches; null when it
+    // watches none (another file system, a scan ended early, a name edited in the data).
+    std::shared_ptr<FolderWatch> folderWatch() const { return d_->watch; }
 
 private:
     friend class LibraryScan;
