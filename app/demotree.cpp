@@ -31,6 +31,8 @@ void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
 
 void FrmMain::followDisk()
 {
+    if (unloaded_)
+        return;
     // A question being answered or a name being edited acts on the listing it began with.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
         tvwDemos->isEditingLabel() || tmrAfterLabelEdit->isActive()) {

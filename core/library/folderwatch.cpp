@@ -15,8 +15,9 @@ namespace {
 constexpr uint32_t NameChanges =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE;
 constexpr uint32_t FolderChanges = IN_DELETE_SELF | IN_MOVE_SELF;
-// Reports of a file whose writer has not closed it yet; its IN_CLOSE_WRITE follows.
-constexpr uint32_t StillBeingWritten = IN_CREATE | IN_MODIFY;
+// Reports of no complete change: a file whose writer has not closed it yet (its IN_CLOSE_WRITE
+// follows), and a watch ended because a scan no longer lists its folder.
+constexpr uint32_t NoChangeYet = IN_CREATE | IN_MODIFY | IN_IGNORED;
 
 } // namespace
 
@@ -71,7 +72,7 @@ bool FolderWatch::readInto(Changes& changes)
         for (ssize_t at = 0; at < filled;) {
             const auto* report = reinterpret_cast<const inotify_event*>(reports + at);
             at += ssize_t(sizeof(inotify_event) + report->len);
-            if (!(report->mask & StillBeingWritten) || (report->mask & IN_ISDIR))
+            if (!(report->mask & NoChangeYet) || (report->mask & IN_ISDIR))
                 complete = true;
             if (report->mask & IN_Q_OVERFLOW) {
                 changes.overflowed = true;

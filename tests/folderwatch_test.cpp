@@ -1,0 +1,73 @@
+#include "core/library/folderwatch.h"
+#include "tests/fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace krellix::test {
+namespace {
+
+class FolderWatchReports : public TempWorld
+{
+protected:
+    // Collects the reports of one change in the watched folder; what collect() said of them.
+    bool collectAfter(FolderWatch& watch, const std::function<void()>& change)
+    {
+        change();
+        pollfd waiting{watch.descriptor(), POLLIN, 0};
+        EXPECT_EQ(::poll(&waiting, 1, 5000), 1) << "no report came";
+        return watch.collect();
+    }
+};
+
+TEST_F(FolderWatchReports, AChangeIsCompleteOnceTheFileIsClosedAndReportsWaitForTheScan)
+{
+    const QString folder = createDir(demoDir());
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folderFd, 0);
+    FolderWatch watch;
+    ASSERT_TRUE(watch);
+    const int watched = watch.watch(folderFd);
+    ASSERT_GE(watched, 0);
+    createDir(folder + "/gone");
+    const int goneFd =
+        ::open(QFile::encodeName(folder + "/gone").constData(), O_RDONLY | O_DIRECTORY);
+    const int goneWatch = watch.watch(goneFd);
+    ::close(goneFd);
+    ASSERT_GE(goneWatch, 0);
+    watch.take(); // the folder made above
+
+    QFile recording(folder + "/match.dm_84");
+    EXPECT_FALSE(collectAfter(watch, [&] { ASSERT_TRUE(recording.open(QIODevice::WriteOnly)); }));
+    for (int write = 0; write < 3; ++write) {
+        EXPECT_FALSE(collectAfter(watch, [&] {
+            recording.write("part");
+            recording.flush();
+        })) << write;
+    }
+    EXPECT_TRUE(collectAfter(watch, [&] { recording.close(); }));
+    EXPECT_TRUE(collectAfter(watch, [&] { createDir(folder + "/cup"); }));
+    EXPECT_TRUE(collectAfter(watch, [&] {
+        QFile::rename(createFile(root() + "/download.dm_84"), folder + "/download.dm_84");
+    }));
+    // A watch the scan ends for a folder it no longer lists tells of no change.
+    EXPECT_FALSE(collectAfter(watch, [&] { watch.unwatch(goneWatch); }));
+
+    // The scan takes what was collected, each name once however often it was written.
+    const FolderWatch::Changes changes = watch.take();
+    EXPECT_FALSE(changes.overflowed);
+    ASSERT_TRUE(changes.names.contains(watched));
+    EXPECT_EQ(changes.names.at(watched),
+              (std::vector<QByteArray>{"match.dm_84", "cup", "download.dm_84"}));
+    EXPECT_TRUE(watch.take().names.empty());
+    ::close(folderFd);
+}
+
+} // namespace
+} // namespace krellix::test
