@@ -115,8 +115,18 @@ void LibrarySearchBar::setTexts(const HeldTexts& texts)
 
 void LibrarySearchBar::listed()
 {
-    // The tree shows the new listing as narrowed for the last one, by other entry numbers.
+    // The tree shows the new listing as narrowed for the last one (see DemoTreeModel::reset):
+    // an answer that shows the same demos leaves the tree as it is, folders and scrolling.
     shown_.clear();
+    if (tree_.isNarrowed()) {
+        const DemoTreeModel& model = *tree_.demoModel();
+        const DemoLibrary& library = model.library();
+        shown_.resize(library.size());
+        for (qint32 entry = 0; entry < library.size(); ++entry) {
+            if (library.at(entry).kind == LibraryEntry::Kind::Demo && model.isShown(entry))
+                shown_.setBit(entry);
+        }
+    }
     finder_.list(tree_.library());
 }
 

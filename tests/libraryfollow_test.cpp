@@ -33,6 +33,15 @@ protected:
         QSignalSpy rebuilt(tree()->demoModel(), &QAbstractItemModel::modelReset);
         return rebuilt.wait(5000);
     }
+    // Every row the tree shows, open folders' rows included, as paths.
+    QStringList shownRows()
+    {
+        QStringList rows;
+        const DemoTreeModel& model = *tree()->demoModel();
+        for (QModelIndex row = model.index(0, 0); row.isValid(); row = tree()->indexBelow(row))
+            rows << model.library().relativePath(model.entryOf(row));
+        return rows;
+    }
     QStringList demoPaths()
     {
         QStringList paths;
@@ -128,6 +137,28 @@ TEST_F(LibraryFollow, AThousandFilesUnpackedAtOnceMakeOneUpdate)
     QSignalSpy noticed(follower(), &library::LibraryFollower::changed);
     EXPECT_FALSE(noticed.wait(2 * library::LibraryFollower::LatestMs));
     EXPECT_EQ(rebuilt.count(), 1);
+}
+
+TEST_F(LibraryFollow, AnActiveSearchDecidesOnTheDemosThatArrive)
+{
+    createFile(demoDir() + "/cup/final.dm_84");
+    createFile(demoDir() + "/cup/semi.dm_84");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    auto* box = control<QLineEdit>("txtSearch");
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("final"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return shownRows() == QStringList({"cup", "cup/final.dm_84"});
+    })) << shownRows().join(u' ').toStdString();
+    clickNode("cup/final.dm_84");
+
+    createFile(demoDir() + "/cup/final-replay.dm_84");
+    createFile(demoDir() + "/cup/quarter.dm_84");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return shownRows() == QStringList({"cup", "cup/final-replay.dm_84", "cup/final.dm_84"});
+    })) << shownRows().join(u' ').toStdString();
+    EXPECT_EQ(box->text(), QStringLiteral("final"));
+    EXPECT_EQ(current(), QStringLiteral("cup/final.dm_84"));
 }
 
 TEST_F(LibraryFollow, ARenameInPlaceAndAnOpenQuestionComeFirst)
