@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -69,7 +70,7 @@ TEST_F(LibraryFollow, DemosComeAndGoAsTheDiskChangesWithTheTreeLeftWhereItWas)
     ASSERT_EQ(recording.write("first part"), 10);
     ASSERT_TRUE(recording.flush());
     QSignalSpy noticed(follower(), &library::LibraryFollower::changed);
-    EXPECT_FALSE(noticed.wait(2 * library::LibraryFollower::LatestMs));
+    EXPECT_FALSE(noticed.wait(library::LibraryFollower::LatestMs));
     EXPECT_FALSE(demoPaths().contains("cup/recording.dm_84"));
     recording.close();
     ASSERT_TRUE(waitForFollowedChange());
@@ -121,21 +122,34 @@ TEST_F(LibraryFollow, TheRowsAtTheTopStayWhileDemosAreAddedBelowOrAbove)
     EXPECT_EQ(selected(), QStringLiteral("many/m150.dm_84"));
 }
 
-TEST_F(LibraryFollow, AThousandFilesUnpackedAtOnceMakeOneUpdate)
+TEST_F(LibraryFollow, AnArchiveOfAThousandDemosUnpackedMakesOneUpdate)
 {
     createFile(demoDir() + "/old.dm_84");
-    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
-    QSignalSpy rebuilt(tree()->demoModel(), &QAbstractItemModel::modelReset);
-    createDir(demoDir() + "/archive");
+    const QString staging = createDir(root() + "/staging/archive");
     for (int i = 0; i < 1000; ++i) {
-        const QString name = QStringLiteral("/archive/d%1.dm_84").arg(i, 4, 10, QChar('0'));
-        createFile(demoDir() + name, "demo");
-        createFile(demoDir() + name + ".txt", "note");
+        const QString name = QStringLiteral("/d%1.dm_84").arg(i, 4, 10, QChar('0'));
+        createFile(staging + name, "demo");
+        createFile(staging + name + ".txt", "note");
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return demoPaths().size() == 1002; })) << demoPaths().size();
+    QProcess pack;
+    pack.start(QStringLiteral("tar"), {QStringLiteral("-cf"), root() + "/archive.tar",
+                                       QStringLiteral("-C"), root() + "/staging",
+                                       QStringLiteral("archive")});
+    ASSERT_TRUE(pack.waitForFinished(10000) && pack.exitCode() == 0);
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+
+    // Unpacked by another program while the window runs, its reports arriving as it goes.
+    QSignalSpy rebuilt(tree()->demoModel(), &QAbstractItemModel::modelReset);
+    QProcess unpack;
+    unpack.start(QStringLiteral("tar"), {QStringLiteral("-xf"), root() + "/archive.tar",
+                                         QStringLiteral("-C"), demoDir()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unpack.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_EQ(unpack.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return demoPaths().size() == 1002; }))
+        << demoPaths().size();
     // Nothing more comes after the burst.
     QSignalSpy noticed(follower(), &library::LibraryFollower::changed);
-    EXPECT_FALSE(noticed.wait(2 * library::LibraryFollower::LatestMs));
+    EXPECT_FALSE(noticed.wait(library::LibraryFollower::LatestMs));
     EXPECT_EQ(rebuilt.count(), 1);
 }
 

@@ -28,7 +28,7 @@ public:
     // How long the reports must pause before the notice, and how long after the first report
     // the notice comes at the latest.
     static constexpr int QuietMs = 200;
-    static constexpr int LatestMs = 1500;
+    static constexpr int LatestMs = 3000;
 
     explicit LibraryFollower(QObject* parent = nullptr);
     ~LibraryFollower() override;
