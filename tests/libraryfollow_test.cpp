@@ -4,6 +4,7 @@
 #include "toolkit/demotreemodel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -103,6 +104,22 @@ TEST_F(LibraryFollow, DemosComeAndGoAsTheDiskChangesWithTheTreeLeftWhereItWas)
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+TEST_F(LibraryFollow, TheFirstDemoRecordedShowsInTheDemoFolderTheGameMakesForIt)
+{
+    ASSERT_TRUE(QDir(demoDir()).removeRecursively());
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(tree()->showsEmptyText());
+    createFile(demoDir() + "/first.dm_84", "demo");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return demoPaths() == QStringList({"first.dm_84"}); }))
+        << demoPaths().join(u' ').toStdString();
+    EXPECT_FALSE(tree()->showsEmptyText());
+    // From then on the demo folder itself is followed.
+    createFile(demoDir() + "/second.dm_84", "demo");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return demoPaths() == QStringList({"first.dm_84", "second.dm_84"});
+    })) << demoPaths().join(u' ').toStdString();
+}
+
 TEST_F(LibraryFollow, TheRowsAtTheTopStayWhileDemosAreAddedBelowOrAbove)
 {
     for (int i = 0; i < 200; ++i)
@@ -132,21 +149,20 @@ TEST_F(LibraryFollow, AnArchiveOfAThousandDemosUnpackedMakesOneUpdate)
         createFile(staging + name + ".txt", "note");
     }
     QProcess pack;
-    pack.start(QStringLiteral("tar"), {QStringLiteral("-cf"), root() + "/archive.tar",
-                                       QStringLiteral("-C"), root() + "/staging",
-                                       QStringLiteral("archive")});
+    pack.start(QStringLiteral("tar"),
+               {QStringLiteral("-cf"), root() + "/archive.tar", QStringLiteral("-C"),
+                root() + "/staging", QStringLiteral("archive")});
     ASSERT_TRUE(pack.waitForFinished(10000) && pack.exitCode() == 0);
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
 
     // Unpacked by another program while the window runs, its reports arriving as it goes.
     QSignalSpy rebuilt(tree()->demoModel(), &QAbstractItemModel::modelReset);
     QProcess unpack;
-    unpack.start(QStringLiteral("tar"), {QStringLiteral("-xf"), root() + "/archive.tar",
-                                         QStringLiteral("-C"), demoDir()});
+    unpack.start(QStringLiteral("tar"),
+                 {QStringLiteral("-xf"), root() + "/archive.tar", QStringLiteral("-C"), demoDir()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return unpack.state() == QProcess::NotRunning; }, 10000));
     ASSERT_EQ(unpack.exitCode(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return demoPaths().size() == 1002; }))
-        << demoPaths().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return demoPaths().size() == 1002; })) << demoPaths().size();
     // Nothing more comes after the burst.
     QSignalSpy noticed(follower(), &library::LibraryFollower::changed);
     EXPECT_FALSE(noticed.wait(library::LibraryFollower::LatestMs));

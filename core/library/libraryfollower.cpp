@@ -2,7 +2,13 @@
 
 #include "core/library/folderwatch.h"
 
+#include "core/platform/systemtext.h"
+
+#include <QFileInfo>
 #include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -16,11 +22,33 @@ LibraryFollower::LibraryFollower(QObject* parent) : QObject(parent)
 
 LibraryFollower::~LibraryFollower() = default;
 
+namespace {
+
+// A watch of the folder that would hold a demo folder not there yet: the game makes it when
+// it records its first demo.
+std::shared_ptr<FolderWatch> watchForMissingFolder(const QString& folder)
+{
+    if (folder.isEmpty() || QFileInfo(folder).isDir())
+        return nullptr;
+    const QByteArray parent = encodeSystemText(QFileInfo(folder).path());
+    const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return nullptr;
+    auto watch = std::make_shared<FolderWatch>();
+    const bool watched = watch->watch(parentFd) >= 0;
+    ::close(parentFd);
+    return watched ? watch : nullptr;
+}
+
+} // namespace
+
 void LibraryFollower::follow(const DemoLibrary& library)
 {
     notice_.stop();
     due_ = false;
     std::shared_ptr<FolderWatch> watch = library.folderWatch();
+    if (!watch)
+        watch = watchForMissingFolder(library.folder());
     if (watch == watch_)
         return;
     // The notifier goes before the watch whose descriptor it polls.

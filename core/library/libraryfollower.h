@@ -34,7 +34,8 @@ public:
     ~LibraryFollower() override;
 
     // Follows the folders that `library`, the listing now shown, watches; a library that
-    // watches none is not followed. A notice still waiting is dropped: the listing is new.
+    // watches none is not followed, except that a demo folder not there yet is awaited in its
+    // parent folder. A notice still waiting is dropped: the listing is new.
     void follow(const DemoLibrary& library);
     // The notice could not be acted on (the user is answering a question): it comes again
     // after a moment, until the listing is taken up.
