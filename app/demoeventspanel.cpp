@@ -1,5 +1,6 @@
 #include "app/demoeventspanel.h"
 
+#include "core/demo/colourcodes.h"
 #include "core/platform/systemtext.h"
 #include "toolkit/demoeventsmodel.h"
 #include "toolkit/detailstexts.h"
@@ -40,12 +41,13 @@ const QColor HighlightColour(0x30, 0x70, 0xd0);
 
 } // namespace
 
-DemoEventsPanel::DemoEventsPanel(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), settingsPath_(settingsPath)
+DemoEventsPanel::DemoEventsPanel(const QString& settingsPath, store::DemoEventsLoader& loader,
+                                 Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), settingsPath_(settingsPath), dialogs_(dialogs), loader_(loader)
 {
     setObjectName(QStringLiteral("pnlDemoEvents"));
     createControls();
-    connect(&loader_, &DemoEventsLoader::eventsRead, this, &DemoEventsPanel::eventsRead);
+    connect(&loader_, &store::DemoEventsLoader::eventsRead, this, &DemoEventsPanel::eventsRead);
 }
 
 DemoEventsPanel::~DemoEventsPanel() = default;
@@ -73,6 +75,7 @@ void DemoEventsPanel::createControls()
     cmdWatchFromHere->setAutoDefault(false);
     picEventsTimeline = new EventTimeline(this);
     picEventsTimeline->setObjectName(QStringLiteral("picEventsTimeline"));
+    picEventsTimeline->setContextMenuPolicy(Qt::ActionsContextMenu);
     createLists();
 
     // Enter in the timeline or either list watches, never in the lead's box or the scoreboard.
@@ -83,6 +86,7 @@ void DemoEventsPanel::createControls()
     for (QWidget* view : {static_cast<QWidget*>(picEventsTimeline),
                           static_cast<QWidget*>(lvwHighlights), static_cast<QWidget*>(lvwEvents)})
         view->addAction(mnuWatchFromHere);
+    createCutControls();
     layOut();
 
     connect(cboEventsPlayer, &QComboBox::activated, this, &DemoEventsPanel::playerChosen);
@@ -130,6 +134,8 @@ void DemoEventsPanel::createLists()
     lvwEvents->setUniformRowHeights(true);
     lvwEvents->setAlternatingRowColors(true);
     lvwEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Shift and Ctrl choose several events, for a cut of them all.
+    lvwEvents->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwEvents->header()->setStretchLastSection(true);
     lvwEvents->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -169,6 +175,7 @@ void DemoEventsPanel::layOut()
     controls->addWidget(lblEventsLead);
     controls->addWidget(spnEventsLead);
     controls->addWidget(cmdWatchFromHere);
+    controls->addWidget(cmdCutDemo);
 
     auto* eventsSide = new QWidget(this);
     auto* events = new QVBoxLayout(eventsSide);
@@ -199,7 +206,8 @@ void DemoEventsPanel::layOut()
     // Tab goes through the moments top down, then across to the scoreboard.
     setTabOrder(cboEventsPlayer, spnEventsLead);
     setTabOrder(spnEventsLead, cmdWatchFromHere);
-    setTabOrder(cmdWatchFromHere, picEventsTimeline);
+    setTabOrder(cmdWatchFromHere, cmdCutDemo);
+    setTabOrder(cmdCutDemo, picEventsTimeline);
     setTabOrder(picEventsTimeline, lvwHighlights);
     setTabOrder(lvwHighlights, lvwEvents);
     setTabOrder(lvwEvents, lvwScoreboard);
@@ -223,6 +231,8 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
     lblHighlights->setText(texts.itmHighlights);
     cmdWatchFromHere->setText(texts.actWatchFromHere);
     mnuWatchFromHere->setText(texts.actWatchFromHere);
+    mnuCutDemo->setText(texts.actCutDemo);
+    cmdCutDemo->setText(cutting_ ? texts.itmCutting : texts.actCutDemo);
     if (cboEventsPlayer->count() > 0)
         cboEventsPlayer->setItemText(0, texts.itmAllPlayers);
 }
@@ -249,8 +259,8 @@ void DemoEventsPanel::readIfNeeded()
     // A hidden panel reads nothing: the window at its start size shows no events.
     if (!isVisible())
         return;
-    const QByteArray path = encodeSystemText(filePath_);
-    const std::optional<FileStamp> stamp = fileStampOf(path);
+    const QByteArray path = platform::encodeSystemText(filePath_);
+    const std::optional<library::FileStamp> stamp = library::fileStampOf(path);
     if (filePath_ == readPath_ && stamp == readStamp_)
         return;
     readPath_ = filePath_;
@@ -262,6 +272,7 @@ void DemoEventsPanel::readIfNeeded()
     cboEventsPlayer->clear();
     picEventsTimeline->setMarks({});
     picEventsTimeline->setBands({});
+    picEventsTimeline->clearRange();
     picEventsTimeline->setTickText({});
     picEventsTimeline->setSpan(0, 0);
     if (filePath_.isEmpty()) {
@@ -273,7 +284,7 @@ void DemoEventsPanel::readIfNeeded()
     loader_.read(path);
 }
 
-void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const SharedEvents& events)
+void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const store::SharedEvents& events)
 {
     model_->setEvents(events);
     highlights_->setEvents(events);
@@ -288,19 +299,19 @@ void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const SharedEvents&
 }
 
 // Never a silent empty list: what the reading found, and where it stopped short.
-QString DemoEventsPanel::statusOf(const DemoEvents& events) const
+QString DemoEventsPanel::statusOf(const demo::DemoEvents& events) const
 {
     const QString readFor = lengthText(events.lastServerTime - events.firstServerTime);
     switch (events.error) {
-    case DemoEventsError::NotARecording:
+    case demo::DemoEventsError::NotARecording:
         return texts_.errRecordingUnreadable;
-    case DemoEventsError::Damaged:
+    case demo::DemoEventsError::Damaged:
         return texts_.errRecordingDamaged.arg(readFor);
     default:
         break;
     }
     QStringList lines;
-    const bool anyKill = std::any_of(events.events.begin(), events.events.end(), isKill);
+    const bool anyKill = std::any_of(events.events.begin(), events.events.end(), demo::isKill);
     if (events.events.isEmpty())
         lines.append(texts_.itmNoEvents);
     else if (!anyKill)
@@ -312,18 +323,18 @@ QString DemoEventsPanel::statusOf(const DemoEvents& events) const
 
 void DemoEventsPanel::fillPlayers()
 {
-    const DemoEvents* events = model_->events();
+    const demo::DemoEvents* events = model_->events();
     cboEventsPlayer->clear();
     cboEventsPlayer->addItem(texts_.itmAllPlayers, -1);
     // The recording player first: their own moments are those most often looked for.
-    QList<PlayerTally> players = events->players;
+    QList<demo::PlayerTally> players = events->players;
     std::stable_sort(players.begin(), players.end(), [&](const auto& a, const auto& b) {
         return a.clientNumber == events->recordingClient &&
                b.clientNumber != events->recordingClient;
     });
-    for (const PlayerTally& player : std::as_const(players)) {
+    for (const demo::PlayerTally& player : std::as_const(players)) {
         cboEventsPlayer->addItem(QStringLiteral("%1 (%2/%3)")
-                                     .arg(withoutColourCodes(player.name))
+                                     .arg(demo::colourless(player.name))
                                      .arg(player.kills)
                                      .arg(player.deaths),
                                  player.clientNumber);
@@ -360,7 +371,7 @@ void DemoEventsPanel::fillHighlights()
     }
     QList<EventTimeline::Band> bands;
     for (int row = 0; row < count; ++row) {
-        const Highlight& highlight = highlights_->highlightAt(row);
+        const demo::Highlight& highlight = highlights_->highlightAt(row);
         bands.append({highlight.startServerTime, highlight.endServerTime, HighlightColour});
     }
     picEventsTimeline->setBands(std::move(bands));
@@ -372,7 +383,7 @@ void DemoEventsPanel::highlightChosen(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    const Highlight& highlight = highlights_->highlightAt(index.row());
+    const demo::Highlight& highlight = highlights_->highlightAt(index.row());
     if (model_->player() >= 0 && model_->player() != highlight.player)
         choosePlayer(-1);
     QItemSelection selection;
@@ -391,21 +402,21 @@ void DemoEventsPanel::highlightChosen(const QModelIndex& index)
 
 void DemoEventsPanel::updateMarks()
 {
-    const DemoEvents* events = model_->events();
+    const demo::DemoEvents* events = model_->events();
     if (!events)
         return;
     // The moments of the chosen player, else of the one who recorded, stand out.
     const int focus = model_->player() >= 0 ? model_->player() : events->recordingClient;
     QList<EventTimeline::Mark> marks;
     for (int row = 0; row < model_->rowCount(); ++row) {
-        const DemoEvent& event = model_->eventAt(row);
+        const demo::DemoEvent& event = model_->eventAt(row);
         if (!isKill(event))
             continue;
         QStringList cells;
         for (int column = 0; column < DemoEventsModel::ColumnCount; ++column)
             cells.append(model_->index(row, column).data().toString());
         EventTimeline::Mark mark{event.serverTime, OtherKillColour, row, false, cells.join(u' ')};
-        if (event.kind == DemoEventKind::TeamKill)
+        if (event.kind == demo::DemoEventKind::TeamKill)
             mark.colour = TeamKillColour;
         else if (event.killer == focus && focus >= 0 && event.victim != focus)
             mark.colour = OwnKillColour;
@@ -424,7 +435,7 @@ void DemoEventsPanel::eventPicked(int row)
     lvwEvents->scrollTo(index);
 }
 
-const DemoEvent* DemoEventsPanel::currentEvent() const
+const demo::DemoEvent* DemoEventsPanel::currentEvent() const
 {
     const QModelIndex index = lvwEvents->currentIndex();
     return index.isValid() ? &model_->eventAt(index.row()) : nullptr;
@@ -432,7 +443,7 @@ const DemoEvent* DemoEventsPanel::currentEvent() const
 
 void DemoEventsPanel::currentEventChanged()
 {
-    const DemoEvent* event = currentEvent();
+    const demo::DemoEvent* event = currentEvent();
     cmdWatchFromHere->setEnabled(event != nullptr);
     mnuWatchFromHere->setEnabled(event != nullptr);
     picEventsTimeline->setCurrent(event ? event->serverTime : -1, lvwEvents->currentIndex().row());
@@ -440,7 +451,7 @@ void DemoEventsPanel::currentEventChanged()
 
 void DemoEventsPanel::eventActivated()
 {
-    if (const DemoEvent* event = currentEvent())
+    if (const demo::DemoEvent* event = currentEvent())
         emit timeCodeChosen(std::max<qint64>(0, event->serverTime - leadMs()));
 }
 
@@ -449,7 +460,7 @@ void DemoEventsPanel::watchFromHere()
     // Enter on a highlight watches it, whatever event was chosen since.
     if (lvwHighlights->hasFocus())
         highlightChosen(lvwHighlights->currentIndex());
-    const DemoEvent* event = currentEvent();
+    const demo::DemoEvent* event = currentEvent();
     if (!event)
         return;
     const qint64 normalSpeedAt = event->serverTime - leadMs();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/democutrunner.h"
 #include "core/library/filestamp.h"
 #include "core/store/demoeventsloader.h"
 #include "lang/languagekeys.h"
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -19,6 +21,7 @@ class QTreeView;
 
 namespace krellix {
 
+class Dialogs;
 class DemoEventsModel;
 class EventList;
 class EventTimeline;
@@ -28,14 +31,18 @@ class ScoreboardModel;
 // The moments inside the selected demo: a timeline of its kills, its highlights, the list of
 // its kills and chat lines, narrowed to one player on demand, and its scoreboard. A double click
 // on an event or the choice of a highlight hands its time (less the lead) to the time code;
-// "watch from here" (Enter) plays the demo from just before it.
+// "watch from here" (Enter) plays the demo from just before it. "Cut…" proposes the chosen
+// events, or the stretch dragged on the timeline, for a cut of the demo, which the user may
+// change before it is asked for.
 class DemoEventsPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    // `settingsPath`: the file that remembers the lead.
-    explicit DemoEventsPanel(const QString& settingsPath, QWidget* parent = nullptr);
+    // `settingsPath`: the file that remembers the lead; `loader` reads the demo shown;
+    // `dialogs` asks for a cut's stretch.
+    DemoEventsPanel(const QString& settingsPath, store::DemoEventsLoader& loader, Dialogs& dialogs,
+                    QWidget* parent = nullptr);
     ~DemoEventsPanel() override;
 
     void setTexts(const HeldTexts& texts);
@@ -45,6 +52,8 @@ public:
 
     // How long before an event the game plays at normal speed, in ms.
     qint64 leadMs() const;
+    // While a cut is being written no other may be asked for.
+    void setCutting(bool cutting);
 
 signals:
     // The server time to put into the time code: the event's less the lead.
@@ -52,6 +61,7 @@ signals:
     // Play the demo fast up to `normalSpeedAt` (a server time), then normally; -1 when the
     // moment is so near the start that the demo plays as usual.
     void watchFromRequested(qint64 normalSpeedAt);
+    void cutRequested(const krellix::CutOrder& order);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -61,7 +71,7 @@ private:
     void createLists();
     void layOut();
     void readIfNeeded();
-    void eventsRead(const QByteArray& path, const SharedEvents& events);
+    void eventsRead(const QByteArray& path, const store::SharedEvents& events);
     void fillPlayers();
     void playerChosen();
     void choosePlayer(int clientNumber);
@@ -72,16 +82,25 @@ private:
     void eventActivated();
     void watchFromHere();
     void currentEventChanged();
-    QString statusOf(const DemoEvents& events) const;
+    QString statusOf(const demo::DemoEvents& events) const;
     void showStatus(const QString& text);
-    const DemoEvent* currentEvent() const;
+    const demo::DemoEvent* currentEvent() const;
+
+    // The cut (demoeventspanelcut.cpp).
+    void createCutControls();
+    // The stretch a cut proposes, as server times; none when nothing is chosen.
+    std::optional<std::pair<qint64, qint64>> proposedCut() const;
+    void updateCutCommand();
+    void cutChosen();
 
     const QString settingsPath_;
+    Dialogs& dialogs_;
+    bool cutting_ = false;
     HeldTexts texts_;
-    DemoEventsLoader loader_;
-    QString filePath_;                   // the demo shown
-    QString readPath_;                   // the demo whose events were asked for or are shown
-    std::optional<FileStamp> readStamp_; // and its version then
+    store::DemoEventsLoader& loader_;
+    QString filePath_; // the demo shown
+    QString readPath_; // the demo whose events were asked for or are shown
+    std::optional<library::FileStamp> readStamp_; // and its version then
 
     DemoEventsModel* model_ = nullptr;
     HighlightsModel* highlights_ = nullptr;
@@ -92,6 +111,8 @@ private:
     QSpinBox* spnEventsLead = nullptr;
     QPushButton* cmdWatchFromHere = nullptr;
     QAction* mnuWatchFromHere = nullptr;
+    QPushButton* cmdCutDemo = nullptr;
+    QAction* mnuCutDemo = nullptr;
     EventTimeline* picEventsTimeline = nullptr;
     QLabel* lblHighlights = nullptr;
     QListView* lvwHighlights = nullptr;

@@ -1,8 +1,8 @@
 #include "app/frmmain.h"
 
-#include "app/demodetailsview.h"
 #include "app/demoeventspanel.h"
 #include "app/librarysearchbar.h"
+#include "app/treedetails.h"
 #include "core/dialogs.h"
 #include "core/library/libraryfollower.h"
 #include "toolkit/treeview.h"
@@ -41,7 +41,7 @@ void FrmMain::followDisk()
     }
     const QString current = CurrentNode_ ? CurrentNode_.FullPath() : QString();
     const QString folder = DemoFolder_;
-    DemoLibrary listed = listDemoFolder();
+    library::DemoLibrary listed = listDemoFolder();
     // The same folder listed again is shown where the user left it; a demo folder that
     // changed (removed, another one found) shows anew.
     if (DemoFolder_ == folder)
@@ -58,25 +58,25 @@ void FrmMain::followDisk()
     takeUpListing();
 }
 
-DemoLibrary FrmMain::listDemoFolder()
+library::DemoLibrary FrmMain::listDemoFolder()
 {
     // The nodes go away with the rebuild; nothing may act on the old one meanwhile, and the
     // details still being read belong to the old listing.
     CurrentNode_ = TreeNode();
-    detailsView_->cancel();
-    DemoFolder_ = demoFolderOf(DemoRoot_);
+    treeDetails_->cancel();
+    DemoFolder_ = library::demoFolderOf(DemoRoot_);
     tvwDemos->setEmptyText(texts_.itmNoDemos.arg(DemoFolder_));
     return scanDemoFolder();
 }
 
 void FrmMain::takeUpListing()
 {
-    detailsView_->readListed();
+    treeDetails_->readListed();
     barLibrarySearch->listed();
     follower_->follow(tvwDemos->library());
 }
 
-DemoLibrary FrmMain::scanDemoFolder() const
+library::DemoLibrary FrmMain::scanDemoFolder() const
 {
     // A link to a large part of the file system makes a long scan: the user sees it going
     // and may end it, keeping what was found.
@@ -87,11 +87,11 @@ DemoLibrary FrmMain::scanDemoFolder() const
         progress->setLabelText(texts_.itmScanCount.arg(folders).arg(demos));
         return progress->advance(folders + demos);
     };
-    const DemoLibrary& earlier = tvwDemos->library();
+    const library::DemoLibrary& earlier = tvwDemos->library();
     // Every listing watches its folders: the tree follows the disk from the start.
-    return DemoLibrary::scan(DemoFolder_, shown,
-                             earlier.folder() == DemoFolder_ ? &earlier : nullptr,
-                             FolderWatching::Always);
+    return library::DemoLibrary::scan(DemoFolder_, shown,
+                                      earlier.folder() == DemoFolder_ ? &earlier : nullptr,
+                                      library::FolderWatching::Always);
 }
 
 bool FrmMain::IsDemoNode(const TreeNode& node) const

@@ -14,11 +14,11 @@ void FrmMain::mnuDuplicate_Click()
         return;
     QString name;
     QString folderPart;
-    SplitPath(CurrentNode_.FullPath(), name, folderPart);
+    library::SplitPath(CurrentNode_.FullPath(), name, folderPart);
     const QString copyName = texts_.itmCopy + QStringLiteral(" ") + name;
     // The prefix comes from the language file: one holding a path separator would put the
     // copy outside the item's folder, so such a name is refused as a typed one would be.
-    if (!IsValidFileName(copyName)) {
+    if (!library::IsValidFileName(copyName)) {
         dialogs_.messageBox(texts_.errCharacters, MB_ICONINFORMATION, ProductTitle);
         return;
     }

@@ -1,11 +1,11 @@
 #include "app/frmmain.h"
 
-#include "app/demodetailsview.h"
 #include "app/demoeventspanel.h"
 #include "app/librarysearchbar.h"
+#include "app/libraryservices.h"
+#include "app/treedetails.h"
 #include "core/dialogs.h"
 #include "core/library/libraryfollower.h"
-#include "core/store/detailscache.h"
 #include "core/version.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
@@ -96,11 +96,13 @@ struct CheckSpec
 
 } // namespace
 
-FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
+FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& services,
+                 QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      locations_(fileLocations(programDir, desktopLanguages(QLocale::system().uiLanguages()))),
-      dialogs_(dialogs)
+      locations_(
+          game::fileLocations(programDir, game::desktopLanguages(QLocale::system().uiLanguages()))),
+      dialogs_(dialogs), services_(services)
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(ProgramTitle + QStringLiteral(" v") + KrellixVersion);
@@ -127,8 +129,8 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent)
     createControls();
     createMenu();
     applyTabOrder();
-    detailsView_ = std::make_unique<DemoDetailsView>(*this, *tvwDemos, texts_);
-    detailsView_->restoreWindowState();
+    treeDetails_ = std::make_unique<TreeDetails>(*tvwDemos, services_.detailsLoader(), texts_);
+    restoreWindowState();
     createSearchBar();
     follower_ = new library::LibraryFollower(this);
     connect(follower_, &library::LibraryFollower::changed, this, &FrmMain::followDisk);
@@ -304,7 +306,8 @@ void FrmMain::createStartButton()
 void FrmMain::createEventsPanel()
 {
     // Shown only in the enlarged window, below the tree; it follows the tree's current item.
-    pnlDemoEvents = new DemoEventsPanel(windowSettingsFile(), this);
+    pnlDemoEvents =
+        new DemoEventsPanel(game::windowSettingsFile(), services_.eventsLoader(), dialogs_, this);
     pnlDemoEvents->hide();
     connect(tvwDemos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         const TreeNode node = tvwDemos->selectedNode();
@@ -313,16 +316,18 @@ void FrmMain::createEventsPanel()
     connect(pnlDemoEvents, &DemoEventsPanel::timeCodeChosen, this,
             [this](qint64 serverTime) { txtTimeMS->setText(QString::number(serverTime)); });
     connect(pnlDemoEvents, &DemoEventsPanel::watchFromRequested, this, &FrmMain::launchCurrentDemo);
+    connect(pnlDemoEvents, &DemoEventsPanel::cutRequested, this,
+            &FrmMain::pnlDemoEvents_CutRequested);
+    connect(&cutRunner_, &DemoCutRunner::finished, this, &FrmMain::cutRunner_Finished);
 }
 
 void FrmMain::createSearchBar()
 {
     // Above the tree in the enlarged window; at the start size over the tree's last line, and
     // only while searching.
-    barLibrarySearch =
-        new LibrarySearchBar(*tvwDemos, detailsCacheFolder(), windowSettingsFile(), this);
+    barLibrarySearch = new LibrarySearchBar(*tvwDemos, services_, game::windowSettingsFile(), this);
     barLibrarySearch->hide();
-    connect(detailsView_.get(), &DemoDetailsView::detailsRead, barLibrarySearch,
+    connect(treeDetails_.get(), &TreeDetails::detailsRead, barLibrarySearch,
             &LibrarySearchBar::detailsRead);
     connect(barLibrarySearch, &LibrarySearchBar::narrowed, this, &FrmMain::searchNarrowed);
     connect(barLibrarySearch, &LibrarySearchBar::leftForTree, tvwDemos, &TreeView::SetFocus);
@@ -381,9 +386,10 @@ void FrmMain::closeEvent(QCloseEvent* event)
         int cancel = 0;
         Form_Unload(cancel);
         // What is still being read is no longer needed; what was read stays in the cache.
-        detailsView_->cancel();
+        treeDetails_->cancel();
+        services_.eventsLoader().cancel();
         if (isVisible())
-            detailsView_->saveWindowState();
+            saveWindowState();
     }
     event->accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/democutrunner.h"
 #include "core/demo/demodetails.h"
 #include "core/game/filelocations.h"
 #include "core/game/gameinstall.h"
@@ -26,9 +27,10 @@ class QTimer;
 namespace krellix {
 
 class Dialogs;
-class DemoDetailsView;
 class DemoEventsPanel;
+class LibraryServices;
 class LibrarySearchBar;
+class TreeDetails;
 namespace library {
 class LibraryFollower;
 }
@@ -39,8 +41,10 @@ class FrmMain : public QWidget
     Q_OBJECT
 public:
     // programDir is the folder of the program's executable, which tells where language.lng
-    // and path.dat are; every question goes through dialogs.
-    FrmMain(const QString& programDir, Dialogs& dialogs, QWidget* parent = nullptr);
+    // and path.dat are; every question goes through dialogs. The library's services are the
+    // application's and outlive the window.
+    FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& services,
+            QWidget* parent = nullptr);
     ~FrmMain() override;
 
     enum class LoadResult
@@ -59,7 +63,7 @@ public:
     // State the commands work on.
     TreeNode CurrentNode() const { return CurrentNode_; }
     QString GamePath() const { return GamePath_; }
-    const GameInstall& Game() const { return game_; }
+    const game::GameInstall& Game() const { return game_; }
     QString DemoFolder() const { return DemoFolder_; }
     QString ConfigHeader() const { return ConfigHeader_; }
     QString ConfigFilePath() const { return ConfigFilePath_; }
@@ -87,6 +91,9 @@ private:
     void createEventsPanel();
     // After the details' view: the search learns the details it reads.
     void createSearchBar();
+    // The window's size and the sort of the details' columns, remembered between starts.
+    void restoreWindowState();
+    void saveWindowState() const;
     void createMenu();
     void applyTabOrder();
     QList<QIcon> ilsIcons;
@@ -111,11 +118,11 @@ private:
     // once no question is being answered and no name edited.
     void followDisk();
     // Finds the demo folder again and lists it; no node is current meanwhile.
-    DemoLibrary listDemoFolder();
+    library::DemoLibrary listDemoFolder();
     // The listing just shown is read, searched and followed.
     void takeUpListing();
     // Lists the demo folder; a long listing shows its progress and may be cancelled.
-    DemoLibrary scanDemoFolder() const;
+    library::DemoLibrary scanDemoFolder() const;
     bool IsDemoNode(const TreeNode& node) const;
     QString itemFullPath(const TreeNode& node) const;
 
@@ -159,6 +166,11 @@ private:
     // lies in.
     QString execAtTimeConfigReference() const;
 
+    // Cut of a demo (cutdemo.cpp).
+    void pnlDemoEvents_CutRequested(const CutOrder& order);
+    void cutRunner_Finished(const CutOrder& order, const CutOutcome& outcome);
+    void showWrittenCut(const QString& writtenPath);
+
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
     // Plays the current demo, fast up to `normalSpeedAt` (a server time) when it is not -1.
@@ -167,8 +179,8 @@ private:
     // when not.
     QString launchableDemo();
     // The options of the launch; none when the chosen config could not be read.
-    std::optional<LaunchSettings> launchSettings(const QString& relativePath);
-    bool writeTempConfig(const LaunchSettings& settings);
+    std::optional<game::LaunchSettings> launchSettings(const QString& relativePath);
+    bool writeTempConfig(const game::LaunchSettings& settings);
     // The game's process id, or 0 when it did not start.
     qint64 startGame();
     // False when the user chose not to play a demo that another mod recorded.
@@ -176,19 +188,20 @@ private:
     void DeleteTempConfig();
     void Form_Unload(int& Cancel);
 
-    const FileLocations locations_;
+    const game::FileLocations locations_;
     Dialogs& dialogs_;
+    LibraryServices& services_;
     SingleInstance instance_;
     HeldTexts texts_;
     bool unloaded_ = false;
 
     QString ConfigHeader_;
     QString GamePath_;
-    GameInstall game_; // the game GamePath_ holds
+    game::GameInstall game_; // the game GamePath_ holds
     QString DemoRoot_;
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;
-    std::unique_ptr<DemoDetailsView> detailsView_;
+    std::unique_ptr<TreeDetails> treeDetails_;
     // Tells when the disk no longer holds what the tree shows.
     library::LibraryFollower* follower_ = nullptr;
     int LastMouseButton = 0;
@@ -201,6 +214,7 @@ private:
     QString TempConfigPath_;
     QString SeekConfigPath_;
     qint64 SeekGame_ = 0; // the game last started to watch from a moment
+    DemoCutRunner cutRunner_;
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;

@@ -24,10 +24,11 @@ QString inDirectory(const QString& directory, const QString& name)
     return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
 }
 
-GameInstall gameIn(const QString& directory)
+game::GameInstall gameIn(const QString& directory)
 {
-    return GameInstall(directory, FileExists(inDirectory(directory, NativeProgramName)),
-                       FileExists(inDirectory(directory, WindowsProgramName)), homeFolder());
+    return game::GameInstall(directory, FileExists(inDirectory(directory, game::NativeProgramName)),
+                             FileExists(inDirectory(directory, game::WindowsProgramName)),
+                             platform::homeFolder());
 }
 
 } // namespace
@@ -52,8 +53,8 @@ QString FrmMain::ChooseGameDirectory(const QString& prompt)
 {
     // The browser opens on the game when it lies where it is usually installed, else on the
     // player's home folder.
-    const QString home = homeFolder();
-    const QString found = findGameFolder(usualGameFolders(home));
+    const QString home = platform::homeFolder();
+    const QString found = game::findGameFolder(game::usualGameFolders(home));
     const QString chosen = BrowseForFolder(prompt, found.isEmpty() ? home : found, CSIDL_DRIVES, 0,
                                            dialogs_, QString());
     // path.dat gives back only the first line it holds: such a folder would be asked for
@@ -69,7 +70,7 @@ bool FrmMain::gameDirectoryStage()
 {
     GamePath_ = LoadGamePath();
     game_ = gameIn(GamePath_);
-    if (game_.kind() != GameInstall::Kind::None)
+    if (game_.kind() != game::GameInstall::Kind::None)
         return true;
 
     // The folder browser is offered once per start; a wrong choice ends the start.
@@ -77,8 +78,8 @@ bool FrmMain::gameDirectoryStage()
     if (GamePath_ == Cancelled)
         return false;
     // A choice without a path is no folder, whatever the root holds.
-    game_ = GamePath_.isEmpty() ? GameInstall() : gameIn(GamePath_);
-    if (game_.kind() == GameInstall::Kind::None) {
+    game_ = GamePath_.isEmpty() ? game::GameInstall() : gameIn(GamePath_);
+    if (game_.kind() == game::GameInstall::Kind::None) {
         dialogs_.messageBox(texts_.errInvalidSelection + CRLF + texts_.errProgramEnd,
                             MB_ICONWARNING, productTitle(texts_.itmError));
         return false;

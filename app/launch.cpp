@@ -1,5 +1,5 @@
-#include "app/demodetailsview.h"
 #include "app/frmmain.h"
+#include "app/treedetails.h"
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
@@ -25,7 +25,7 @@ void FrmMain::launchCurrentDemo(qint64 normalSpeedAt)
     const QString relativePath = launchableDemo();
     if (relativePath.isEmpty())
         return;
-    std::optional<LaunchSettings> settings = launchSettings(relativePath);
+    std::optional<game::LaunchSettings> settings = launchSettings(relativePath);
     if (!settings)
         return;
     settings->normalSpeedAt = normalSpeedAt;
@@ -46,7 +46,7 @@ QString FrmMain::launchableDemo()
     // Demo names come from other players: one that could break out of the demo command is
     // refused like a demo that is not there.
     const QString demoPath = itemFullPath(CurrentNode_);
-    if (!IsFile(demoPath) || !isLaunchableDemoPath(relativePath)) {
+    if (!IsFile(demoPath) || !game::isLaunchableDemoPath(relativePath)) {
         dialogs_.messageBox(texts_.errFileUnreacheable + CRLF + demoPath, MB_ICONINFORMATION,
                             ProductTitle);
         return {};
@@ -54,12 +54,12 @@ QString FrmMain::launchableDemo()
     return relativePath;
 }
 
-std::optional<LaunchSettings> FrmMain::launchSettings(const QString& relativePath)
+std::optional<game::LaunchSettings> FrmMain::launchSettings(const QString& relativePath)
 {
-    LaunchSettings settings;
+    game::LaunchSettings settings;
     if (chkConfigFile->Value() == 1) {
         QString rawText;
-        if (!ReadTextFile(TrimAtNul(ConfigFilePath_), rawText, settings.extraConfig)) {
+        if (!ReadTextFile(platform::TrimAtNul(ConfigFilePath_), rawText, settings.extraConfig)) {
             dialogs_.messageBox(texts_.errUnableToLoad, MB_OK);
             chkConfigFile->setValue(0); // forgets the file and resets its label
             return std::nullopt;
@@ -75,10 +75,10 @@ std::optional<LaunchSettings> FrmMain::launchSettings(const QString& relativePat
     return settings;
 }
 
-bool FrmMain::writeTempConfig(const LaunchSettings& settings)
+bool FrmMain::writeTempConfig(const game::LaunchSettings& settings)
 {
     // Without its config the game would play nothing, or the demo of an earlier launch.
-    TempConfigPath_ = game_.modFolder() + u'/' + TempConfigName;
+    TempConfigPath_ = game_.modFolder() + u'/' + game::TempConfigName;
     if (!WriteFileData(TempConfigPath_, buildTempConfig(ConfigHeader_, settings), true)) {
         dialogs_.messageBox(texts_.errTempConfig + CRLF + TempConfigPath_, MB_ICONINFORMATION,
                             ProductTitle);
@@ -87,8 +87,8 @@ bool FrmMain::writeTempConfig(const LaunchSettings& settings)
     if (settings.normalSpeedAt < 0)
         return true;
     // Without it the game would run the whole demo fast.
-    SeekConfigPath_ = game_.modFolder() + u'/' + SeekConfigName;
-    if (WriteFileData(SeekConfigPath_, buildSeekConfig(ConfigHeader_), true))
+    SeekConfigPath_ = game_.modFolder() + u'/' + game::SeekConfigName;
+    if (WriteFileData(SeekConfigPath_, game::buildSeekConfig(ConfigHeader_), true))
         return true;
     dialogs_.messageBox(texts_.errTempConfig + CRLF + SeekConfigPath_, MB_ICONINFORMATION,
                         ProductTitle);
@@ -98,13 +98,13 @@ bool FrmMain::writeTempConfig(const LaunchSettings& settings)
 qint64 FrmMain::startGame()
 {
     long errorCode = 0;
-    const qint64 game =
-        ShellExecuteVerb(0, game_.program(), GamePath_, buildGameParameters(chkFullscreen->Value()),
-                         SW_SHOWNORMAL, errorCode);
+    const qint64 game = ShellExecuteVerb(0, game_.program(), GamePath_,
+                                         game::buildGameParameters(chkFullscreen->Value()),
+                                         SW_SHOWNORMAL, errorCode);
     if (game != 0)
         return game;
     // The Windows game's text names its program and Wine; the native one's is named here.
-    const QString text = game_.kind() == GameInstall::Kind::Native
+    const QString text = game_.kind() == game::GameInstall::Kind::Native
                              ? texts_.errExecNativeGame.arg(game_.programName())
                              : texts_.errExecGame;
     dialogs_.messageBox(text, MB_ICONINFORMATION,
@@ -115,7 +115,7 @@ qint64 FrmMain::startGame()
 bool FrmMain::confirmOtherMod()
 {
     const QString mod = CurrentNode_ && CurrentNode_.isDemo()
-                            ? detailsView_->otherModOf(CurrentNode_.entry())
+                            ? treeDetails_->otherModOf(CurrentNode_.entry())
                             : QString();
     return mod.isEmpty() ||
            dialogs_.messageBox(texts_.actOtherMod.arg(mod), MB_YESNO | MB_ICONQUESTION) == IDYES;

@@ -1,6 +1,6 @@
 #include "app/librarysearchbar.h"
 
-#include "core/library/pathdigest.h"
+#include "app/libraryservices.h"
 #include "core/search/searchquery.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
@@ -31,44 +31,27 @@ QString number(qint64 value)
 
 } // namespace
 
-LibrarySearchBar::LibrarySearchBar(TreeView& tree, const QString& indexFolder,
+LibrarySearchBar::LibrarySearchBar(TreeView& tree, LibraryServices& services,
                                    const QString& settingsPath, QWidget* parent)
-    : QWidget(parent), tree_(tree), settingsPath_(settingsPath),
-      // The finder tells its listings from its own thread; the indexer is reached from here.
-      finder_([this](QList<QByteArray> paths) {
-          QMetaObject::invokeMethod(
-              this,
-              [this, paths = std::move(paths)]() mutable { indexer_.index(std::move(paths)); },
-              Qt::QueuedConnection);
-      }),
-      indexer_(indexFolder)
+    : QWidget(parent), tree_(tree), services_(services), settingsPath_(settingsPath)
 {
     createControls();
-    // The window goes with the program: its end must not wait for readers at idle priority.
-    indexer_.abandonReadings();
-    indexer_.tellIndexed([this](const QByteArray& digest, const DemoSearchFacts& facts) {
-        finder_.knowIndexed(digest, facts);
-    });
-    connect(&indexer_, &LibraryIndexer::demoIndexed, this,
-            [this](const QByteArray& path, const DemoSearchFacts& facts) {
-                finder_.knowIndexed(pathDigest(path), facts);
-            });
-    connect(&indexer_, &LibraryIndexer::progress, this, [this](int done, int total) {
+    store::LibraryIndexer& indexer = services_.indexer();
+    connect(&indexer, &store::LibraryIndexer::progress, this, [this](int done, int total) {
         showProgress(done, total);
         searchAgainSoon();
     });
-    connect(&indexer_, &LibraryIndexer::finished, this, [this] {
+    connect(&indexer, &store::LibraryIndexer::finished, this, [this] {
         showProgress(indexedTotal_, indexedTotal_);
         search();
     });
-    connect(&finder_, &LibraryFinder::listed, this, &LibrarySearchBar::search);
-    connect(&finder_, &LibraryFinder::learnt, this, &LibrarySearchBar::searchAgainSoon);
+    connect(&services_.finder(), &search::LibraryFinder::listed, this, &LibrarySearchBar::search);
+    connect(&services_.finder(), &search::LibraryFinder::learnt, this,
+            &LibrarySearchBar::searchAgainSoon);
     searchAgain_.setSingleShot(true);
     connect(&searchAgain_, &QTimer::timeout, this, &LibrarySearchBar::searchAgainSoon);
     setIndexingPaused(QSettings(settingsPath_, QSettings::IniFormat).value(PausedKey).toBool());
 }
-
-LibrarySearchBar::~LibrarySearchBar() = default;
 
 void LibrarySearchBar::createControls()
 {
@@ -120,19 +103,19 @@ void LibrarySearchBar::listed()
     shown_.clear();
     if (tree_.isNarrowed()) {
         const DemoTreeModel& model = *tree_.demoModel();
-        const DemoLibrary& library = model.library();
+        const library::DemoLibrary& library = model.library();
         shown_.resize(library.size());
         for (qint32 entry = 0; entry < library.size(); ++entry) {
-            if (library.at(entry).kind == LibraryEntry::Kind::Demo && model.isShown(entry))
+            if (library.at(entry).kind == library::LibraryEntry::Kind::Demo && model.isShown(entry))
                 shown_.setBit(entry);
         }
     }
-    finder_.list(tree_.library());
+    services_.listed(tree_.library());
 }
 
-void LibrarySearchBar::detailsRead(qint32 entry, const SharedDetails& details)
+void LibrarySearchBar::detailsRead(qint32 entry, const demo::SharedDetails& details)
 {
-    finder_.knowDetails(tree_.library(), entry, details);
+    services_.detailsRead(tree_.library(), entry, details);
 }
 
 void LibrarySearchBar::setPinned(bool pinned)
@@ -156,9 +139,9 @@ bool LibrarySearchBar::isSearching() const
 
 void LibrarySearchBar::setIndexingPaused(bool paused)
 {
-    if (paused == indexer_.isPaused())
+    if (paused == services_.indexer().isPaused())
         return;
-    indexer_.setPaused(paused);
+    services_.indexer().setPaused(paused);
     actPauseIndexing->setChecked(paused);
     // Said in words, the line kept enabled: its menu is where indexing resumes.
     showProgress(indexedDone_, indexedTotal_);
@@ -195,7 +178,7 @@ void LibrarySearchBar::clearAndLeave()
 void LibrarySearchBar::search()
 {
     sinceSearch_.restart();
-    const SearchQuery query = parseSearchQuery(txtSearch->text());
+    const search::SearchQuery query = search::parseSearchQuery(txtSearch->text());
     if (query.isEmpty()) {
         lblSearchCount->clear();
         if (tree_.isNarrowed()) {
@@ -206,9 +189,9 @@ void LibrarySearchBar::search()
         return;
     }
     // A listing being taken up is searched once it is searchable (LibraryFinder::listed).
-    if (!finder_.isListed())
+    if (!services_.finder().isListed())
         return;
-    LibraryMatches matches = finder_.find(query);
+    search::LibraryMatches matches = services_.finder().find(query);
     keepUnknownAsShown(matches);
     showCount(matches, query.ignored);
     if (tree_.isNarrowed() && matches.demos == shown_)
@@ -218,7 +201,7 @@ void LibrarySearchBar::search()
     emit narrowed();
 }
 
-void LibrarySearchBar::keepUnknownAsShown(LibraryMatches& matches) const
+void LibrarySearchBar::keepUnknownAsShown(search::LibraryMatches& matches) const
 {
     // A demo the search knows nothing of yet (renamed, or new on the disk, its details not read
     // again) keeps its place in the narrowed tree until it is known: a rename or a refresh
@@ -244,11 +227,12 @@ void LibrarySearchBar::searchAgainSoon()
         return;
     }
     // A new search would end a rename in place.
-    if (!tree_.isEditingLabel() && !parseSearchQuery(txtSearch->text()).isEmpty())
+    if (!tree_.isEditingLabel() && !search::parseSearchQuery(txtSearch->text()).isEmpty())
         search();
 }
 
-void LibrarySearchBar::showCount(const LibraryMatches& matches, const QStringList& notUnderstood)
+void LibrarySearchBar::showCount(const search::LibraryMatches& matches,
+                                 const QStringList& notUnderstood)
 {
     QString count = texts_.itmSearchCount.arg(number(matches.found), number(matches.listed));
     if (matches.notIndexed > 0)
@@ -263,7 +247,8 @@ void LibrarySearchBar::showProgress(int done, int total)
     indexedDone_ = done;
     indexedTotal_ = total;
     lblIndexing->setVisible(done < total);
-    const QString& progress = indexer_.isPaused() ? texts_.itmIndexingPaused : texts_.itmIndexing;
+    const QString& progress =
+        services_.indexer().isPaused() ? texts_.itmIndexingPaused : texts_.itmIndexing;
     lblIndexing->setText(progress.arg(number(done), number(total)));
 }
 

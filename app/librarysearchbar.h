@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/library/demolibrary.h"
+#include "core/demo/demodetails.h"
 #include "core/search/libraryfinder.h"
-#include "core/store/libraryindexer.h"
 #include "lang/languagekeys.h"
 
 #include <QBitArray>
@@ -16,26 +15,27 @@ class QLineEdit;
 
 namespace krellix {
 
+class LibraryServices;
 class TreeView;
 
 // The search over the whole library: a box whose words narrow the tree to the demos that
 // match (see parseSearchQuery), the count of demos found, and the index's progress, whose
-// context menu pauses it. The library is indexed in the background after each listing.
+// context menu pauses it. The library's services index it in the background after each
+// listing; the bar tells them what the tree lists and shows what they found.
 class LibrarySearchBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    // `indexFolder` holds the library index; `settingsPath` remembers a pause.
-    LibrarySearchBar(TreeView& tree, const QString& indexFolder, const QString& settingsPath,
+    // `settingsPath` remembers a pause.
+    LibrarySearchBar(TreeView& tree, LibraryServices& services, const QString& settingsPath,
                      QWidget* parent = nullptr);
-    ~LibrarySearchBar() override;
 
     void setTexts(const HeldTexts& texts);
     // The tree shows a new listing of the demo folder: search it and index it.
     void listed();
     // A demo's details were read: the search knows them until the demo is indexed.
-    void detailsRead(qint32 entry, const SharedDetails& details);
+    void detailsRead(qint32 entry, const demo::SharedDetails& details);
 
     // Shown for good (the enlarged window) or only while searching.
     void setPinned(bool pinned);
@@ -57,20 +57,18 @@ private:
     void createControls();
     void search();
     // Demos of which only the name is known keep what the narrowed tree shows of them.
-    void keepUnknownAsShown(LibraryMatches& matches) const;
+    void keepUnknownAsShown(search::LibraryMatches& matches) const;
     // Searches again when the index or the details learnt enough since the last search; at
     // most every so often, the last time once the pause is over.
     void searchAgainSoon();
-    void showCount(const LibraryMatches& matches, const QStringList& notUnderstood);
+    void showCount(const search::LibraryMatches& matches, const QStringList& notUnderstood);
     void showProgress(int done, int total);
     void clearAndLeave();
 
     TreeView& tree_;
+    LibraryServices& services_;
     const QString settingsPath_;
     HeldTexts texts_;
-    // Destroyed after the indexer, whose thread tells it what the index holds.
-    LibraryFinder finder_;
-    LibraryIndexer indexer_;
     QLineEdit* txtSearch = nullptr;
     QLabel* lblSearchCount = nullptr;
     QLabel* lblIndexing = nullptr;

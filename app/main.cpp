@@ -1,8 +1,10 @@
 #include "app/frmmain.h"
+#include "app/libraryservices.h"
 #include "core/game/filelocations.h"
 #include "core/platform/homefolder.h"
 #include "core/platform/memorysettings.h"
 #include "core/platform/systemtext.h"
+#include "core/store/detailscache.h"
 #include "toolkit/qtdialogs.h"
 #include "toolkit/qttranslations.h"
 
@@ -13,7 +15,7 @@
 
 int main(int argc, char** argv)
 {
-    krellix::tuneAllocator();
+    krellix::platform::tuneAllocator();
     const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") ||
                             !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
                             !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -24,9 +26,9 @@ int main(int argc, char** argv)
     }
 
     // Qt finds the config folder from HOME, which a service or `env -i` may leave unset.
-    if (const QString home = krellix::homeFolder();
+    if (const QString home = krellix::platform::homeFolder();
         qEnvironmentVariableIsEmpty("HOME") && !home.isEmpty())
-        qputenv("HOME", krellix::encodeSystemText(home));
+        qputenv("HOME", krellix::platform::encodeSystemText(home));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Krellix"));
@@ -34,10 +36,12 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("io.github.krellix.Krellix"));
     // Qt's own buttons and dialog titles follow the desktop's language as the installed
     // language files do.
-    krellix::installQtTranslations(
-        krellix::desktopLanguage(krellix::desktopLanguages(QLocale::system().uiLanguages())));
+    krellix::installQtTranslations(krellix::game::desktopLanguage(
+        krellix::game::desktopLanguages(QLocale::system().uiLanguages())));
     krellix::QtDialogs dialogs;
-    krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs);
+    // Made before the window and ended after it: the window observes them.
+    krellix::LibraryServices services(krellix::store::detailsCacheFolder());
+    krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs, services);
     dialogs.setOwner(&window);
     if (window.Form_Load() != krellix::FrmMain::LoadResult::Running)
         return 1;

@@ -25,7 +25,7 @@ QString configFilter(const QString& description)
 // The name a label shows for a chosen file: the part after the last "/", without the NUL.
 QString shownFileName(const QString& chosenPath)
 {
-    const QString path = TrimAtNul(chosenPath);
+    const QString path = platform::TrimAtNul(chosenPath);
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
@@ -74,9 +74,9 @@ void FrmMain::chkExecAtTime_Click()
         }
         // The game only finds the config below one of its own folders; the bound command
         // must also stay one command when the key runs it.
-        const bool inGameFolder = ExecAtTimeConfigPath_.contains(ModFolderName) ||
-                                  ExecAtTimeConfigPath_.contains(BaseFolderName);
-        if (inGameFolder && isSafeExecAtTimeReference(execAtTimeConfigReference())) {
+        const bool inGameFolder = ExecAtTimeConfigPath_.contains(game::ModFolderName) ||
+                                  ExecAtTimeConfigPath_.contains(game::BaseFolderName);
+        if (inGameFolder && game::isSafeExecAtTimeReference(execAtTimeConfigReference())) {
             SetExecAtTimeControls(true, shownFileName(ExecAtTimeConfigPath_));
             return;
         }
@@ -102,13 +102,14 @@ void FrmMain::SetExecAtTimeControls(bool enabled, QString caption)
 
 QString FrmMain::execAtTimeConfigReference() const
 {
-    return execAtTimeReference(game_.configRootOf(TrimAtNul(ExecAtTimeConfigPath_)),
-                               ExecAtTimeConfigPath_);
+    return game::execAtTimeReference(game_.configRootOf(platform::TrimAtNul(ExecAtTimeConfigPath_)),
+                                     ExecAtTimeConfigPath_);
 }
 
 QString FrmMain::BuildExecAtTimeBind() const
 {
-    return execAtTimeBindLine(txtBindKey->text(), txtTimeMS->text(), execAtTimeConfigReference());
+    return game::execAtTimeBindLine(txtBindKey->text(), txtTimeMS->text(),
+                                    execAtTimeConfigReference());
 }
 
 } // namespace krellix

@@ -44,7 +44,7 @@ void FrmMain::RenameSelectedItem(const TreeNode& item, QString sNewName)
 {
     QString currentName;
     QString folderPart;
-    SplitPath(item.FullPath(), currentName, folderPart);
+    library::SplitPath(item.FullPath(), currentName, folderPart);
     if (sNewName.isEmpty())
         sNewName =
             dialogs_.inputBox(texts_.errValidFileName, texts_.itmRename, currentName).trimmed();
@@ -63,8 +63,8 @@ void FrmMain::RenameSelectedItem(const TreeNode& item, QString sNewName)
 
     // The note follows its demo unless that would take the place of another note.
     if (item.isDemo()) {
-        const QString oldNote = noteNameOf(oldFullPath);
-        const QString newNote = noteNameOf(newFullPath);
+        const QString oldNote = library::noteNameOf(oldFullPath);
+        const QString newNote = library::noteNameOf(newFullPath);
         if (IsFile(oldNote) && !IsFile(newNote))
             RenamePath(oldNote, newNote, 0, nullptr);
     }
@@ -76,11 +76,11 @@ bool FrmMain::acceptsNewName(const TreeNode& item, const QString& newName,
                              const QString& newFullPath)
 {
     const bool isDemo = item.isDemo();
-    if (!IsValidFileName(newName)) {
+    if (!library::IsValidFileName(newName)) {
         dialogs_.messageBox(texts_.errCharacters, MB_ICONINFORMATION, ProductTitle);
         return false;
     }
-    if (isDemo && !HasDemoMarker(newName)) {
+    if (isDemo && !library::HasDemoMarker(newName)) {
         dialogs_.messageBox(texts_.errInvalidFilename, MB_OK);
         return false;
     }

@@ -43,7 +43,7 @@ FrmMain::LoadResult FrmMain::Form_Load()
     tvwDemos->setIndentation(0.0f);
     game_.makeModFolder();
     // Left by a game that was still playing when Krellix closed.
-    if (const QString seek = game_.modFolder() + u'/' + SeekConfigName; FileExists(seek))
+    if (const QString seek = game_.modFolder() + u'/' + game::SeekConfigName; FileExists(seek))
         DeletePath(seek, FOF_NOCONFIRMATION, &dialogs_);
     SetDemoRoot(game_.modFolder());
     tmrAfterLabelEdit->setInterval(100);

@@ -1,5 +1,8 @@
 #include "bench/benchwindow.h"
 
+#include "app/libraryservices.h"
+#include "core/store/detailscache.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -23,6 +26,12 @@ QString RefusingDialogs::openFile(const OpenFileRequest&)
     return {};
 }
 
+std::optional<TimeRange> RefusingDialogs::chooseTimeRange(const TimeRangeRequest&)
+{
+    asked = true;
+    return std::nullopt;
+}
+
 int RefusingDialogs::showMessage(const Message&)
 {
     asked = true;
@@ -31,7 +40,11 @@ int RefusingDialogs::showMessage(const Message&)
 
 std::unique_ptr<FrmMain> startWindow(const QString& programDir, RefusingDialogs& dialogs)
 {
-    auto window = std::make_unique<FrmMain>(programDir, dialogs);
+    // The program's services as main() makes them; here they go with the window, which is
+    // their only observer.
+    auto* services = new LibraryServices(store::detailsCacheFolder());
+    auto window = std::make_unique<FrmMain>(programDir, dialogs, *services);
+    services->setParent(window.get());
     dialogs.setOwner(window.get());
     if (window->Form_Load() != FrmMain::LoadResult::Running || dialogs.asked)
         return nullptr;

@@ -19,6 +19,7 @@ public:
                      const QString& defaultText) override;
     std::optional<QString> browseForFolder(const FolderBrowseRequest& request) override;
     QString openFile(const OpenFileRequest& request) override;
+    std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
 
 protected:
     int showMessage(const Message& message) override;

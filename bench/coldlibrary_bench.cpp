@@ -85,7 +85,7 @@ private:
     QList<QByteArray> paths_;
 };
 
-ColdLibrary& library()
+ColdLibrary& benchLibrary()
 {
     static ColdLibrary instance;
     return instance;
@@ -108,12 +108,12 @@ qint64 diskReadBytes()
 qint64 readLibrary(const QString& cacheFolder)
 {
     qint64 known = 0;
-    DetailsLoader loader(cacheFolder);
-    QObject::connect(&loader, &DetailsLoader::detailsRead,
-                     [&](qint32, const SharedDetails& details) { known += details->known; });
+    store::DetailsLoader loader(cacheFolder);
+    QObject::connect(&loader, &store::DetailsLoader::detailsRead,
+                     [&](qint32, const demo::SharedDetails& details) { known += details->known; });
     QEventLoop loop;
-    QObject::connect(&loader, &DetailsLoader::finished, &loop, &QEventLoop::quit);
-    const QList<QByteArray>& paths = library().paths();
+    QObject::connect(&loader, &store::DetailsLoader::finished, &loop, &QEventLoop::quit);
+    const QList<QByteArray>& paths = benchLibrary().paths();
     QList<qint32> items(paths.size());
     std::iota(items.begin(), items.end(), 0);
     loader.read(std::move(items), [&paths](qint32 item) { return paths.at(item); });
@@ -128,7 +128,7 @@ void BM_ReadColdLibrary(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir cache;
-        library().dropCachedPages();
+        benchLibrary().dropCachedPages();
         const qint64 before = diskReadBytes();
         state.ResumeTiming();
         fewestKnown = std::min(fewestKnown, readLibrary(cache.path()));
@@ -147,12 +147,12 @@ BENCHMARK(BM_ReadColdLibrary)->Iterations(5)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char** argv)
 {
-    krellix::tuneAllocator(); // as the program runs its readers
+    krellix::platform::tuneAllocator(); // as the program runs its readers
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     QCoreApplication app(argc, argv);
-    krellix::library(); // laid out before anything is timed
+    krellix::benchLibrary(); // laid out before anything is timed
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -47,12 +47,12 @@ void BM_ReadDetails(benchmark::State& state, QByteArray (*recording)())
 {
     const QByteArray path = recording();
     // The first read also grows the message code, once per process: not part of a read.
-    if (!readDemoDetails(path).known) {
+    if (!demo::readDemoDetails(path).known) {
         state.SkipWithError("the recording cannot be read");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(readDemoDetails(path));
+        benchmark::DoNotOptimize(demo::readDemoDetails(path));
 }
 BENCHMARK_CAPTURE(BM_ReadDetails, shared, &sharedRecording)
     ->Unit(benchmark::kMicrosecond)

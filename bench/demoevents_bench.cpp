@@ -44,21 +44,21 @@ QByteArray syntheticMatchFile()
 void BM_ReadEvents(benchmark::State& state, QByteArray (*recording)())
 {
     const QByteArray path = recording();
-    const DemoEvents first = readDemoEvents(path);
-    if (first.error != DemoEventsError::None) {
+    const demo::DemoEvents first = demo::readDemoEvents(path);
+    if (first.error != demo::DemoEventsError::None) {
         state.SkipWithError("the recording cannot be read");
         return;
     }
     const qint64 bytes = QFileInfo(QFile::decodeName(path)).size();
     for (auto _ : state)
-        benchmark::DoNotOptimize(readDemoEvents(path));
+        benchmark::DoNotOptimize(demo::readDemoEvents(path));
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["MB"] = double(bytes) / 1e6;
     state.counters["events"] = double(first.events.size());
     // What the reader holds at most, whatever the recording's length: 32 frames and the
     // baselines, each up to every entity.
     state.counters["frames_kept"] = 32;
-    state.counters["bound_KiB"] = double((32 + 1) * 1024 * sizeof(EntityState)) / 1024;
+    state.counters["bound_KiB"] = double((32 + 1) * 1024 * sizeof(demo::EntityState)) / 1024;
 }
 BENCHMARK_CAPTURE(BM_ReadEvents, synthetic12MB, &syntheticMatchFile)
     ->Unit(benchmark::kMillisecond)

@@ -86,9 +86,9 @@ double residentMegabytes(const std::string& field)
 bool waitForAllDetails(TreeView& tree)
 {
     const auto allShown = [&tree] {
-        const DemoLibrary& library = tree.library();
+        const library::DemoLibrary& library = tree.library();
         for (qint32 entry = 0; entry < library.size(); ++entry) {
-            if (library.at(entry).kind == LibraryEntry::Kind::Demo &&
+            if (library.at(entry).kind == library::LibraryEntry::Kind::Demo &&
                 !tree.demoModel()->detailsOf(entry))
                 return false;
         }
@@ -129,7 +129,7 @@ void BM_Scan(benchmark::State& state)
     const QString folder = QString::fromStdString(session().library.demoDir);
     qint32 entries = 0;
     for (auto _ : state)
-        entries = DemoLibrary::scan(folder).size();
+        entries = library::DemoLibrary::scan(folder).size();
     state.counters["entries"] = entries;
 }
 
@@ -364,7 +364,8 @@ std::string recordingOfFolder(int folder)
 int measureSettledMemory(const QString& programDir, int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const bool secondStart = QFile::exists(DetailsCache(detailsCacheFolder()).filePath());
+    const bool secondStart =
+        QFile::exists(store::DetailsCache(store::detailsCacheFolder()).filePath());
     RefusingDialogs dialogs;
     const std::unique_ptr<FrmMain> window = startWindow(programDir, dialogs);
     if (!window || !waitForAllDetails(*demoTree(*window)))
@@ -523,7 +524,7 @@ int main(int argc, char** argv)
 {
     using namespace krellix::bench;
     // The window's process as the program runs it.
-    krellix::tuneAllocator();
+    krellix::platform::tuneAllocator();
     std::vector<std::string> arguments(argv, argv + argc);
     if (argc == 2 && arguments[1].rfind(SettledOption, 0) == 0)
         return measureSettledMemory(

@@ -89,7 +89,7 @@ private:
     QList<QByteArray> paths_;
 };
 
-Library& library()
+Library& benchLibrary()
 {
     static Library instance;
     return instance;
@@ -107,14 +107,14 @@ struct RunFigures
 RunFigures readLibrary(const QString& cacheFolder)
 {
     RunFigures figures;
-    DetailsLoader loader(cacheFolder);
-    QObject::connect(&loader, &DetailsLoader::detailsRead,
-                     [&](qint32, const SharedDetails& details) {
+    store::DetailsLoader loader(cacheFolder);
+    QObject::connect(&loader, &store::DetailsLoader::detailsRead,
+                     [&](qint32, const demo::SharedDetails& details) {
                          ++figures.delivered;
                          figures.known += details->known;
                      });
     QEventLoop loop;
-    QObject::connect(&loader, &DetailsLoader::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&loader, &store::DetailsLoader::finished, &loop, &QEventLoop::quit);
 
     QElapsedTimer clock;
     qint64 lastTickNs = 0;
@@ -130,7 +130,7 @@ RunFigures readLibrary(const QString& cacheFolder)
 
     clock.start();
     ticker.start();
-    const QList<QByteArray>& paths = library().paths();
+    const QList<QByteArray>& paths = benchLibrary().paths();
     QList<qint32> items(paths.size());
     std::iota(items.begin(), items.end(), 0);
     loader.read(std::move(items), [&paths](qint32 item) { return paths.at(item); });
@@ -143,7 +143,7 @@ RunFigures readLibrary(const QString& cacheFolder)
 
 void report(benchmark::State& state, const RunFigures& worst)
 {
-    state.counters["demos"] = double(library().paths().size());
+    state.counters["demos"] = double(benchLibrary().paths().size());
     state.counters["delivered"] = double(worst.delivered);
     state.counters["known"] = double(worst.known);
     state.counters["longest_gap_ms"] = worst.longestGapMs;
@@ -157,7 +157,7 @@ RunFigures worseOf(const RunFigures& a, const RunFigures& b)
 
 void BM_ReadWithEmptyCache(benchmark::State& state)
 {
-    RunFigures worst{library().paths().size(), library().paths().size(), 0};
+    RunFigures worst{benchLibrary().paths().size(), benchLibrary().paths().size(), 0};
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir cache;
@@ -172,7 +172,7 @@ void BM_ReadWithWarmCache(benchmark::State& state)
 {
     QTemporaryDir cache;
     readLibrary(cache.path());
-    RunFigures worst{library().paths().size(), library().paths().size(), 0};
+    RunFigures worst{benchLibrary().paths().size(), benchLibrary().paths().size(), 0};
     for (auto _ : state)
         worst = worseOf(worst, readLibrary(cache.path()));
     report(state, worst);
@@ -183,16 +183,16 @@ BENCHMARK(BM_ReadWithWarmCache)->Iterations(3)->Unit(benchmark::kMillisecond)->U
 // one status call each, on the window's thread. Here all 20,000 are such demos, unchanged.
 void BM_CheckFilesWithOtherNames(benchmark::State& state)
 {
-    FilesWithOtherNames files;
-    for (const QByteArray& path : library().paths()) {
-        DetailsKey key = *detailsKeyOf(path);
+    store::FilesWithOtherNames files;
+    for (const QByteArray& path : benchLibrary().paths()) {
+        store::DetailsKey key = *store::detailsKeyOf(path);
         key.hasOtherNames = true;
         files.remember(key);
     }
     qsizetype changed = 0;
     for (auto _ : state)
         changed += files.takeChanged().size();
-    state.counters["files"] = double(library().paths().size());
+    state.counters["files"] = double(benchLibrary().paths().size());
     state.counters["changed"] = double(changed);
 }
 BENCHMARK(BM_CheckFilesWithOtherNames)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -202,12 +202,12 @@ BENCHMARK(BM_CheckFilesWithOtherNames)->Iterations(5)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    krellix::tuneAllocator(); // as the program runs its readers
+    krellix::platform::tuneAllocator(); // as the program runs its readers
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     QCoreApplication app(argc, argv);
-    krellix::library(); // laid out before anything is timed
+    krellix::benchLibrary(); // laid out before anything is timed
     std::printf("reader threads: %d\n", QThread::idealThreadCount());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,8 @@
 // The events panel of the enlarged window: from selecting a demo of a 12 MB match to its kills,
-// highlights and scoreboard listed, and the longest the window's event loop waits meanwhile.
-// Targets: the panel filled within 300 ms, the window never waiting more than 50 ms.
+// highlights and scoreboard listed, and from pressing Cut… for 30 s of it to the cut selected in
+// the tree; each with the longest the window's event loop waits meanwhile.
+// Targets: the panel filled within 300 ms, the cut within 0.3 s, the window never waiting more
+// than 50 ms.
 
 #include "bench/benchwindow.h"
 #include "bench/syntheticmatch.h"
@@ -10,7 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListView>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -25,6 +29,18 @@ namespace {
 constexpr qint64 MatchBytes = 12 * 1024 * 1024;
 constexpr int TickMs = 5;
 constexpr qint64 GiveUpMs = 10000;
+// Near the end of the hour the match lasts: the cutter reads the whole match up to it.
+constexpr TimeRange ThirtySeconds{3560000, 3590000};
+
+// Accepts a cut of the same 30 s each time it is asked; refuses everything else.
+class CuttingDialogs : public RefusingDialogs
+{
+public:
+    std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest&) override
+    {
+        return ThirtySeconds;
+    }
+};
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -109,6 +125,81 @@ BENCHMARK(BM_SelectDemoUntilPanelFilled)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_CutFromThePanelUntilSelected(benchmark::State& state)
+{
+    QTemporaryDir root;
+    const QString program = layOut(root.path());
+    CuttingDialogs dialogs;
+    const std::unique_ptr<FrmMain> window =
+        program.isEmpty() ? nullptr : startWindow(program, dialogs);
+    if (!window) {
+        state.SkipWithError("the window did not start");
+        return;
+    }
+    window->resize(window->size() + QSize(600, 400));
+    TreeView* tree = demoTree(*window);
+    auto* events = window->findChild<QTreeView*>(QStringLiteral("lvwEvents"));
+    auto* cut = window->findChild<QPushButton*>(QStringLiteral("cmdCutDemo"));
+    const auto waitFor = [](const auto& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < GiveUpMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, TickMs);
+        return done();
+    };
+    const auto selected = [tree] {
+        const TreeNode node = tree->selectedNode();
+        return node ? node.FullPath() : QString();
+    };
+
+    // The loop's ticks: a gap between two is how long the window could not answer.
+    QElapsedTimer clock;
+    qint64 lastTick = 0, longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(TickMs);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+
+    qint64 worst = 0, cutBytes = 0;
+    for (auto _ : state) {
+        // The match shown with an event chosen, as before a press of Cut….
+        state.PauseTiming();
+        tree->nodeOf(tree->library().find(QStringLiteral("a.dm_84"))).setSelected(true);
+        if (!waitFor([&] { return events->model()->rowCount() > 0; })) {
+            state.SkipWithError("the match's events were never listed");
+            break;
+        }
+        events->setCurrentIndex(events->model()->index(0, 0));
+        state.ResumeTiming();
+
+        ticker.start();
+        clock.start();
+        lastTick = 0;
+        cut->click();
+        const bool shown = waitFor([&] { return selected().startsWith("a_59-20-59-50"); });
+        const qint64 shownAfter = clock.elapsed();
+        ticker.stop();
+        state.SetIterationTime(double(shownAfter) / 1000);
+        worst = std::max(worst, shownAfter);
+        if (!shown || dialogs.asked) {
+            state.SkipWithError("the cut was not shown, or a message asked something");
+            break;
+        }
+        cutBytes = QFileInfo(program + "/../game/etpro/demos/" + selected()).size();
+    }
+    state.counters["worst_ms"] = double(worst);
+    state.counters["longest_wait_ms"] = double(longestGap);
+    state.counters["cut_kB"] = double(cutBytes) / 1024;
+}
+BENCHMARK(BM_CutFromThePanelUntilSelected)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 

@@ -13,29 +13,29 @@
 namespace krellix {
 namespace {
 
-const DemoEvents& syntheticMatchEvents()
+const demo::DemoEvents& syntheticMatchEvents()
 {
-    static const DemoEvents events = [] {
+    static const demo::DemoEvents events = [] {
         QTemporaryDir folder;
         QFile file(folder.filePath("synthetic.dm_84"));
         if (!file.open(QIODevice::WriteOnly) || file.write(syntheticMatch(12 * 1024 * 1024)) < 0)
-            return DemoEvents();
+            return demo::DemoEvents();
         file.close();
-        return readDemoEvents(QFile::encodeName(file.fileName()));
+        return demo::readDemoEvents(QFile::encodeName(file.fileName()));
     }();
     return events;
 }
 
 void BM_Highlights(benchmark::State& state)
 {
-    const DemoEvents& events = syntheticMatchEvents();
-    if (events.error != DemoEventsError::None) {
+    const demo::DemoEvents& events = syntheticMatchEvents();
+    if (events.error != demo::DemoEventsError::None) {
         state.SkipWithError("the recording cannot be read");
         return;
     }
     qsizetype found = 0;
     for (auto _ : state) {
-        const QList<Highlight> highlights = findHighlights(events, true);
+        const QList<demo::Highlight> highlights = findHighlights(events, true);
         found = highlights.size();
         benchmark::DoNotOptimize(highlights);
     }
@@ -46,7 +46,7 @@ BENCHMARK(BM_Highlights)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 
 void BM_Scoreboard(benchmark::State& state)
 {
-    const DemoEvents& events = syntheticMatchEvents();
+    const demo::DemoEvents& events = syntheticMatchEvents();
     for (auto _ : state)
         benchmark::DoNotOptimize(scoreboard(events));
     state.counters["players"] = double(events.players.size());

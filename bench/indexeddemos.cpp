@@ -23,14 +23,14 @@ QString playerName(int name)
 
 } // namespace
 
-IndexedDemo indexedDemoNumber(int demo)
+store::IndexedDemo indexedDemoNumber(int demo)
 {
-    IndexedDemo indexed;
-    indexed.digest = pathDigest("/demos/" + QByteArray::number(demo / 1000) + "/match" +
-                                QByteArray::number(demo) + ".dm_84");
+    store::IndexedDemo indexed;
+    indexed.digest = library::pathDigest("/demos/" + QByteArray::number(demo / 1000) + "/match" +
+                                         QByteArray::number(demo) + ".dm_84");
     indexed.stamp = {12'000'000 + demo, 1'700'000'000'000'000'000 + qint64(demo) * 1'000'000'000,
                      quint64(1000 + demo), 1'700'000'000'000'000'000};
-    DemoDetails& d = indexed.details;
+    demo::DemoDetails& d = indexed.details;
     d.known = true;
     d.protocol = 84;
     d.map = QString::fromLatin1(Maps[demo % std::size(Maps)]);
@@ -41,8 +41,8 @@ IndexedDemo indexedDemoNumber(int demo)
     d.firstServerTime = 10'000;
     d.lastServerTime = 10'000 + 60'000 * (5 + demo % 25);
     d.recordedAt = QDateTime::fromSecsSinceEpoch(1'650'000'000 + qint64(demo) * 300);
-    DemoEvents& e = indexed.events;
-    e.error = DemoEventsError::None;
+    demo::DemoEvents& e = indexed.events;
+    e.error = demo::DemoEventsError::None;
     e.protocol = 84;
     e.gameName = d.gameName;
     e.recordingClient = d.recordingClient;
@@ -57,11 +57,12 @@ IndexedDemo indexedDemoNumber(int demo)
     quint32 random = quint32(demo) * 2654435761u + 1;
     for (int k = 0; k < IndexedKillsPerDemo; ++k) {
         random = random * 1664525u + 1013904223u;
-        DemoEvent kill;
+        demo::DemoEvent kill;
         kill.killer = int(random >> 8) % IndexedPlayers;
         kill.victim = (kill.killer + 1 + int(random >> 16) % (IndexedPlayers - 1)) % IndexedPlayers;
-        kill.kind = (kill.killer + kill.victim) % 2 == 0 && k % 50 == 0 ? DemoEventKind::TeamKill
-                                                                        : DemoEventKind::Kill;
+        kill.kind = (kill.killer + kill.victim) % 2 == 0 && k % 50 == 0
+                        ? demo::DemoEventKind::TeamKill
+                        : demo::DemoEventKind::Kill;
         kill.serverTime = qint32(d.firstServerTime + k * 7'000 + int(random >> 20) % 3000);
         kill.matchClock = 1'800'000 - (kill.serverTime - qint32(d.firstServerTime));
         const int weapon = int(random >> 12) % int(std::size(Weapons));

@@ -9,6 +9,6 @@ constexpr int IndexedKillsPerDemo = 200;
 
 // One demo of a synthetic library as the index holds it: twelve players from a pool of 2,000
 // names, one of eight maps, one of a hundred servers, and 200 kills with weapons of the game.
-IndexedDemo indexedDemoNumber(int demo);
+store::IndexedDemo indexedDemoNumber(int demo);
 
 } // namespace krellix::bench

@@ -57,8 +57,8 @@ double readerSeconds(const QList<QByteArray>& paths)
     for (int t = 0; t < Threads; ++t)
         threads.emplace_back([&] {
             for (int demo = next++; demo < paths.size(); demo = next++) {
-                const DemoDetails details = readDemoDetails(paths[demo]);
-                const DemoEvents events = readDemoEvents(paths[demo]);
+                const demo::DemoDetails details = demo::readDemoDetails(paths[demo]);
+                const demo::DemoEvents events = demo::readDemoEvents(paths[demo]);
                 if (!details.known || events.events.isEmpty())
                     std::printf("demo %d was not read\n", demo);
             }
@@ -70,9 +70,10 @@ double readerSeconds(const QList<QByteArray>& paths)
 double indexerSeconds(const QList<QByteArray>& paths)
 {
     QTemporaryDir indexFolder;
-    LibraryIndexer indexer(indexFolder.path(), readDemoEvents, readDemoDetails, Threads);
+    store::LibraryIndexer indexer(indexFolder.path(), demo::readDemoEvents, demo::readDemoDetails,
+                                  Threads);
     QEventLoop loop;
-    QObject::connect(&indexer, &LibraryIndexer::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&indexer, &store::LibraryIndexer::finished, &loop, &QEventLoop::quit);
     QElapsedTimer wall;
     wall.start();
     indexer.index(paths);

@@ -7,7 +7,7 @@
 #include "bench/indexeddemos.h"
 #include "bench/medianreporter.h"
 #include "core/library/pathdigest.h"
-#include "core/search/librarysearch.h"
+#include "core/search/searchtable.h"
 #include "core/store/detailscache.h"
 #include "core/store/libraryindex.h"
 
@@ -34,15 +34,15 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-const LibrarySearch& library()
+const search::SearchTable& benchLibrary()
 {
-    static const LibrarySearch search = [] {
-        LibrarySearch built;
+    static const search::SearchTable search = [] {
+        search::SearchTable built;
         const double start = threadCpuSeconds();
         for (int demo = 0; demo < LibraryDemos; ++demo) {
-            const IndexedDemo indexed = bench::indexedDemoNumber(demo);
+            const store::IndexedDemo indexed = bench::indexedDemoNumber(demo);
             built.setDemo(demo, QStringLiteral("match%1.dm_84").arg(demo),
-                          searchFactsOf(indexed.details, indexed.events));
+                          store::searchFactsOf(indexed.details, indexed.events));
         }
         std::printf("Search of %d demos built in %.2f s of processor time (demos made "
                     "included)\n",
@@ -55,10 +55,10 @@ const LibrarySearch& library()
 // One keystroke: what the box holds after it, parsed and matched against every demo.
 void BM_Keystroke(benchmark::State& state, const char* typed)
 {
-    const LibrarySearch& search = library();
+    const search::SearchTable& search = benchLibrary();
     qsizetype found = 0;
     for (auto _ : state) {
-        const QBitArray matches = search.match(parseSearchQuery(QString::fromUtf8(typed)));
+        const QBitArray matches = search.match(search::parseSearchQuery(QString::fromUtf8(typed)));
         found = matches.count(true);
         benchmark::DoNotOptimize(found);
     }
@@ -80,7 +80,7 @@ BENCHMARK_CAPTURE(BM_Keystroke, everything,
 void measureDatabase(int demos)
 {
     QTemporaryDir dir;
-    LibraryIndex index(dir.path());
+    store::LibraryIndex index(dir.path());
     double start = threadCpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -99,9 +99,9 @@ void measureDatabase(int demos)
 
     start = threadCpuSeconds();
     wall.restart();
-    LibrarySearch search;
+    search::SearchTable search;
     int item = 0;
-    index.readSearchFacts([&](const QByteArray&, DemoSearchFacts facts) {
+    index.readSearchFacts([&](const QByteArray&, store::DemoSearchFacts facts) {
         search.setDemo(item, QStringLiteral("match%1.dm_84").arg(item), facts);
         ++item;
     });
@@ -113,22 +113,22 @@ void measureDatabase(int demos)
     start = threadCpuSeconds();
     wall.restart();
     int details = 0;
-    index.readDetails([&](const QByteArray&, DemoDetails) { ++details; });
+    index.readDetails([&](const QByteArray&, demo::DemoDetails) { ++details; });
     std::printf("  %-52s %8.2f s for 200,000 (%.2f s of processor)\n",
                 "details read from the database", wall.elapsed() / 1000.0 * 200'000 / demos,
                 (threadCpuSeconds() - start) * 200'000 / demos);
 
     {
-        DetailsCache cache(dir.path());
+        store::DetailsCache cache(dir.path());
         for (int demo = 0; demo < demos; ++demo) {
             const QByteArray path = "/demos/" + QByteArray::number(demo);
             cache.store({path, demo, demo}, bench::indexedDemoNumber(demo).details);
         }
-        cache.save(DetailsCache::Keep::All);
+        cache.save(store::DetailsCache::Keep::All);
     }
     start = threadCpuSeconds();
     wall.restart();
-    DetailsCache cache(dir.path());
+    store::DetailsCache cache(dir.path());
     for (int demo = 0; demo < demos; ++demo) {
         const QByteArray path = "/demos/" + QByteArray::number(demo);
         benchmark::DoNotOptimize(cache.lookup({path, demo, demo}));

@@ -20,16 +20,17 @@ int main(int argc, char** argv)
         return 2;
     }
     using namespace krellix;
-    const DemoLibrary library = DemoLibrary::scan(decodeSystemText(argv[1]));
-    LibraryIndex index(decodeSystemText(argv[2]));
+    const library::DemoLibrary library =
+        library::DemoLibrary::scan(platform::decodeSystemText(argv[1]));
+    store::LibraryIndex index(platform::decodeSystemText(argv[2]));
     int demos = 0;
     for (qint32 entry = 0; entry < library.size(); ++entry) {
-        if (library.at(entry).kind != LibraryEntry::Kind::Demo)
+        if (library.at(entry).kind != library::LibraryEntry::Kind::Demo)
             continue;
-        const QByteArray path = encodeSystemText(library.filePath(entry));
-        IndexedDemo demo = bench::indexedDemoNumber(demos++);
-        demo.digest = pathDigest(path);
-        demo.stamp = fileStampOf(path).value_or(FileStamp{});
+        const QByteArray path = platform::encodeSystemText(library.filePath(entry));
+        store::IndexedDemo demo = bench::indexedDemoNumber(demos++);
+        demo.digest = library::pathDigest(path);
+        demo.stamp = library::fileStampOf(path).value_or(library::FileStamp{});
         if (!index.write(demo)) {
             std::fprintf(stderr, "writing %s failed\n", path.constData());
             return 1;

@@ -44,12 +44,12 @@ struct Keystroke
 };
 
 // What the search bar does on the window's thread when its text changes.
-Keystroke type(const QString& text, const LibraryFinder& finder, TreeView& tree)
+Keystroke type(const QString& text, const search::LibraryFinder& finder, TreeView& tree)
 {
     QElapsedTimer wall;
     wall.start();
     const double cpu = threadCpuMs();
-    const LibraryMatches matches = finder.find(parseSearchQuery(text));
+    const search::LibraryMatches matches = finder.find(search::parseSearchQuery(text));
     tree.narrow(matches.demos);
     paintOnce(&tree);
     return {threadCpuMs() - cpu, double(wall.nsecsElapsed()) / 1e6, matches.found};
@@ -68,7 +68,8 @@ int run()
     std::printf("Laying out %d demos...\n", shape.topFolders * 100 * shape.demosPerFolder);
     const LaidOutLibrary laid = layOutLibrary(shape, root.path().toStdString(),
                                               KRELLIX_SOURCE_DIR "/resources/lang/english.lng");
-    const DemoLibrary library = DemoLibrary::scan(QString::fromStdString(laid.demoDir));
+    const library::DemoLibrary library =
+        library::DemoLibrary::scan(QString::fromStdString(laid.demoDir));
 
     TreeView tree;
     tree.resize(800, 600);
@@ -76,15 +77,15 @@ int run()
     tree.show();
     paintOnce(&tree);
 
-    LibraryFinder finder;
+    search::LibraryFinder finder;
     finder.list(library);
     int demos = 0;
     for (qint32 entry = 0; entry < library.size(); ++entry) {
-        if (library.at(entry).kind != LibraryEntry::Kind::Demo)
+        if (library.at(entry).kind != library::LibraryEntry::Kind::Demo)
             continue;
-        const IndexedDemo indexed = indexedDemoNumber(demos++);
-        finder.knowIndexed(pathDigest(encodeSystemText(library.filePath(entry))),
-                           searchFactsOf(indexed.details, indexed.events));
+        const store::IndexedDemo indexed = indexedDemoNumber(demos++);
+        finder.knowIndexed(library::pathDigest(platform::encodeSystemText(library.filePath(entry))),
+                           store::searchFactsOf(indexed.details, indexed.events));
     }
     while (!finder.isListed())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -9,39 +9,39 @@ namespace krellix {
 
 namespace {
 
-QString kindName(DemoEventKind kind)
+QString kindName(demo::DemoEventKind kind)
 {
     switch (kind) {
-    case DemoEventKind::Kill:
+    case demo::DemoEventKind::Kill:
         return QStringLiteral("kill");
-    case DemoEventKind::TeamKill:
+    case demo::DemoEventKind::TeamKill:
         return QStringLiteral("teamKill");
-    case DemoEventKind::Suicide:
+    case demo::DemoEventKind::Suicide:
         return QStringLiteral("suicide");
-    case DemoEventKind::Chat:
+    case demo::DemoEventKind::Chat:
         return QStringLiteral("chat");
-    case DemoEventKind::TeamChat:
+    case demo::DemoEventKind::TeamChat:
         return QStringLiteral("teamChat");
     }
     return {};
 }
 
-QString errorName(DemoEventsError error)
+QString errorName(demo::DemoEventsError error)
 {
     switch (error) {
-    case DemoEventsError::None:
+    case demo::DemoEventsError::None:
         return QStringLiteral("none");
-    case DemoEventsError::NotARecording:
+    case demo::DemoEventsError::NotARecording:
         return QStringLiteral("notARecording");
-    case DemoEventsError::Damaged:
+    case demo::DemoEventsError::Damaged:
         return QStringLiteral("damaged");
-    case DemoEventsError::Cancelled:
+    case demo::DemoEventsError::Cancelled:
         return QStringLiteral("cancelled");
     }
     return {};
 }
 
-void writeEvent(JsonLine& json, const DemoEvent& event)
+void writeEvent(JsonLine& json, const demo::DemoEvent& event)
 {
     json.beginObject()
         .number("serverTime", event.serverTime)
@@ -49,7 +49,7 @@ void writeEvent(JsonLine& json, const DemoEvent& event)
         .text("kind", kindName(event.kind))
         .number("killer", event.killer)
         .text("killerName", event.killerName);
-    if (event.kind == DemoEventKind::Chat || event.kind == DemoEventKind::TeamChat) {
+    if (event.kind == demo::DemoEventKind::Chat || event.kind == demo::DemoEventKind::TeamChat) {
         json.text("text", event.text);
     } else {
         json.number("victim", event.victim)
@@ -63,7 +63,7 @@ void writeEvent(JsonLine& json, const DemoEvent& event)
 
 // How far the recording was read, which every reading of its events prints first; false when
 // the file gave no recording and nothing more is to be said.
-bool writeReading(JsonLine& json, const QString& file, const DemoEvents& events)
+bool writeReading(JsonLine& json, const QString& file, const demo::DemoEvents& events)
 {
     json.beginObject().text("file", file).text("error", errorName(events.error));
     if (!events.known())
@@ -73,10 +73,10 @@ bool writeReading(JsonLine& json, const QString& file, const DemoEvents& events)
 }
 
 // Each player's line of the scoreboard, by client number.
-void writeScoreboard(JsonLine& json, const DemoEvents& events)
+void writeScoreboard(JsonLine& json, const demo::DemoEvents& events)
 {
     json.beginArray("players");
-    for (const ScoreLine& line : scoreboard(events)) {
+    for (const demo::ScoreLine& line : scoreboard(events)) {
         json.beginObject()
             .number("client", line.clientNumber)
             .text("name", line.name)
@@ -91,12 +91,12 @@ void writeScoreboard(JsonLine& json, const DemoEvents& events)
     json.endArray();
 }
 
-QString highlightKindName(HighlightKind kind)
+QString highlightKindName(demo::HighlightKind kind)
 {
     switch (kind) {
-    case HighlightKind::MultiKill:
+    case demo::HighlightKind::MultiKill:
         return QStringLiteral("multikill");
-    case HighlightKind::Spree:
+    case demo::HighlightKind::Spree:
         return QStringLiteral("spree");
     }
     return {};
@@ -104,7 +104,7 @@ QString highlightKindName(HighlightKind kind)
 
 } // namespace
 
-QByteArray detailsJson(const QString& file, const DemoDetails& details)
+QByteArray detailsJson(const QString& file, const demo::DemoDetails& details)
 {
     JsonLine json;
     json.beginObject().text("file", file).boolean("known", details.known);
@@ -118,7 +118,7 @@ QByteArray detailsJson(const QString& file, const DemoDetails& details)
             .number("recordingClient", details.recordingClient)
             .text("recordedBy", details.recordedBy)
             .beginArray("players");
-        for (const DemoPlayer& player : details.players) {
+        for (const demo::DemoPlayer& player : details.players) {
             json.beginObject()
                 .number("client", player.clientNumber)
                 .text("name", player.name)
@@ -134,12 +134,12 @@ QByteArray detailsJson(const QString& file, const DemoDetails& details)
     return json.endObject().bytes();
 }
 
-QByteArray highlightsJson(const QString& file, const DemoEvents& events)
+QByteArray highlightsJson(const QString& file, const demo::DemoEvents& events)
 {
     JsonLine json;
     if (writeReading(json, file, events)) {
         json.beginArray("highlights");
-        for (const Highlight& highlight : findHighlights(events, true)) {
+        for (const demo::Highlight& highlight : findHighlights(events, true)) {
             json.beginObject()
                 .text("kind", highlightKindName(highlight.kind))
                 .number("player", highlight.player)
@@ -158,7 +158,7 @@ QByteArray highlightsJson(const QString& file, const DemoEvents& events)
     return json.endObject().bytes();
 }
 
-QByteArray scoresJson(const QString& file, const DemoEvents& events)
+QByteArray scoresJson(const QString& file, const demo::DemoEvents& events)
 {
     JsonLine json;
     if (writeReading(json, file, events))
@@ -166,7 +166,7 @@ QByteArray scoresJson(const QString& file, const DemoEvents& events)
     return json.endObject().bytes();
 }
 
-QByteArray eventsJson(const QString& file, const DemoEvents& events)
+QByteArray eventsJson(const QString& file, const demo::DemoEvents& events)
 {
     JsonLine json;
     if (writeReading(json, file, events)) {
@@ -176,7 +176,7 @@ QByteArray eventsJson(const QString& file, const DemoEvents& events)
             .number("firstServerTime", events.firstServerTime)
             .number("lastServerTime", events.lastServerTime)
             .beginArray("events");
-        for (const DemoEvent& event : events.events)
+        for (const demo::DemoEvent& event : events.events)
             writeEvent(json, event);
         json.endArray();
         writeScoreboard(json, events);

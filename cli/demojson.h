@@ -8,16 +8,16 @@
 namespace krellix {
 
 // What `krellix-demo info` prints for one recording: one JSON object, compact.
-QByteArray detailsJson(const QString& file, const DemoDetails& details);
+QByteArray detailsJson(const QString& file, const demo::DemoDetails& details);
 
 // What `krellix-demo events` prints for one recording.
-QByteArray eventsJson(const QString& file, const DemoEvents& events);
+QByteArray eventsJson(const QString& file, const demo::DemoEvents& events);
 
 // What `krellix-demo highlights` prints: the multi-kills and sprees, the recording player's
 // first.
-QByteArray highlightsJson(const QString& file, const DemoEvents& events);
+QByteArray highlightsJson(const QString& file, const demo::DemoEvents& events);
 
 // What `krellix-demo scores` prints: each player's line of the scoreboard.
-QByteArray scoresJson(const QString& file, const DemoEvents& events);
+QByteArray scoresJson(const QString& file, const demo::DemoEvents& events);
 
 } // namespace krellix

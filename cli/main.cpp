@@ -1,3 +1,4 @@
+#include "cli/cutcommand.h"
 #include "cli/demojson.h"
 #include "cli/unreadablereason.h"
 #include "core/platform/systemtext.h"
@@ -67,11 +68,12 @@ int answerWithTheParser(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral(
         "Reads Enemy Territory demo recordings and prints, as one JSON object a line per "
         "file,\ntheir details (info), their kills and chat lines (events), their multi-kills "
-        "and sprees\n(highlights) or each player's score (scores)."));
+        "and sprees\n(highlights) or each player's score (scores); or writes a part of one as a "
+        "recording\nof its own (cut FILE FROM TO [-o OUT])."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("info, events, highlights or scores"));
+                                 QStringLiteral("info, events, highlights, scores or cut"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Demo recordings."),
                                  QStringLiteral("FILE..."));
     parser.process(app); // ends the process for help, the version and an unknown option
@@ -79,12 +81,15 @@ int answerWithTheParser(int argc, char** argv)
     return BadUsage;
 }
 
-using EventsJson = QByteArray (*)(const QString&, const krellix::DemoEvents&);
+using EventsJson = QByteArray (*)(const QString&, const krellix::demo::DemoEvents&);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The cut takes times and an output file of its own, not a list of files.
+    if (argc >= 2 && qstrcmp(argv[1], "cut") == 0)
+        return krellix::runCut(argc, argv);
     bool anyOption = false;
     const QList<QByteArray> arguments = positionalArguments(argc, argv, anyOption);
     const QByteArray command = arguments.value(0);
@@ -99,21 +104,21 @@ int main(int argc, char** argv)
 
     int result = AllRead;
     for (const QByteArray& path : arguments.mid(1)) {
-        const QString file = krellix::decodeSystemText(path);
+        const QString file = krellix::platform::decodeSystemText(path);
         if (command == "info") {
-            const krellix::DemoDetails details = krellix::readDemoDetails(path);
+            const krellix::demo::DemoDetails details = krellix::demo::readDemoDetails(path);
             print(krellix::detailsJson(file, details));
             if (!details.known) {
                 tellWhyUnreadable(path);
                 result = SomeUnreadable;
             }
         } else {
-            const krellix::DemoEvents events = krellix::readDemoEvents(path);
+            const krellix::demo::DemoEvents events = krellix::demo::readDemoEvents(path);
             print(readingsOfEvents.value(command)(file, events));
             if (!events.known()) {
                 tellWhyUnreadable(path);
                 result = SomeUnreadable;
-            } else if (events.error != krellix::DemoEventsError::None && result == AllRead)
+            } else if (events.error != krellix::demo::DemoEventsError::None && result == AllRead)
                 result = SomeDamaged;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,28 @@ enum OpenFileFlag : int
     OFN_FILEMUSTEXIST = 0x1000
 };
 
+// A stretch of a recording to choose, in whole seconds from its first snapshot (as ms), shown
+// as minutes and seconds.
+struct TimeRangeRequest
+{
+    QString title;
+    QString prompt;
+    QString fromLabel, toLabel;
+    qint64 fromMs = 0; // proposed
+    qint64 toMs = 0;
+    qint64 lengthMs = 0; // the stretch lies within 0 and this
+    // What else tells a time apart (the match clock), shown beside each; none when not set.
+    // Called only while the question is asked.
+    std::function<QString(qint64 ms)> note;
+};
+
+struct TimeRange
+{
+    qint64 fromMs = 0;
+    qint64 toMs = 0;
+    bool operator==(const TimeRange&) const = default;
+};
+
 // Progress of a long shell operation; advance() answers false once the user cancelled.
 class Progress
 {
@@ -92,6 +115,9 @@ public:
 
     // The chosen file's full path; the empty text on cancel.
     virtual QString openFile(const OpenFileRequest& request) = 0;
+
+    // The stretch as the user left it on OK (never empty, within the length); nullopt on cancel.
+    virtual std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) = 0;
 
     // A progress display for an operation of `total` units that shows itself only when the
     // operation takes longer than half a second.

@@ -37,7 +37,7 @@ bool isAscii(QByteArrayView bytes)
 
 QByteArrayView trimmedBlanks(QByteArrayView bytes)
 {
-    return trimmedOf(bytes, isBlank);
+    return platform::trimmedOf(bytes, isBlank);
 }
 
 // Language files saved on Windows come in its Western code page. The five bytes it leaves
@@ -94,7 +94,8 @@ public:
     {
         if (ascii_ && isAscii(inFile))
             return equalIgnoringAsciiCase(inFile, utf8_);
-        return decoded(inFile, isValidUtf8(inFile)).compare(text_, Qt::CaseInsensitive) == 0;
+        return decoded(inFile, platform::isValidUtf8(inFile)).compare(text_, Qt::CaseInsensitive) ==
+               0;
     }
 
 private:
@@ -205,7 +206,7 @@ std::optional<QString> FindIniString(const QString& section, const QString& key,
         return std::nullopt;
 
     ValueFinder finder(section, key);
-    Utf8Validator utf8;
+    platform::Utf8Validator utf8;
     for (;;) {
         const QByteArrayView bytes = file.next();
         if (bytes.isEmpty())

@@ -132,6 +132,22 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmTeamKills", &HeldTexts::itmTeamKills, "Team kills"),
     heldWithEnglish("Items", "itmSuicides", &HeldTexts::itmSuicides, "Suicides"),
     heldWithEnglish("Items", "itmBestSpree", &HeldTexts::itmBestSpree, "Best spree"),
+    heldWithEnglish("Actions", "actCutDemo", &HeldTexts::actCutDemo, "Cut\u2026"),
+    heldWithEnglish("Items", "itmCutTitle", &HeldTexts::itmCutTitle, "Cut the demo"),
+    heldWithEnglish("Items", "itmCutPrompt", &HeldTexts::itmCutPrompt,
+                    "The part of %1 to keep as a demo of its own, in minutes and seconds from the "
+                    "start of the demo (it lasts %2):"),
+    heldWithEnglish("Items", "itmCutFrom", &HeldTexts::itmCutFrom, "From"),
+    heldWithEnglish("Items", "itmCutTo", &HeldTexts::itmCutTo, "To"),
+    heldWithEnglish("Items", "itmCutClock", &HeldTexts::itmCutClock, "%1 on the match clock"),
+    heldWithEnglish("Items", "itmCutting", &HeldTexts::itmCutting, "Cutting\u2026"),
+    heldWithEnglish("Errors", "errCutDamaged", &HeldTexts::errCutDamaged,
+                    "The recording is damaged within this part, so no cut was written."),
+    heldWithEnglish("Errors", "errCutEmpty", &HeldTexts::errCutEmpty,
+                    "The recording holds nothing to play between %1 and %2, so no cut was "
+                    "written."),
+    heldWithEnglish("Errors", "errCutNotWritten", &HeldTexts::errCutNotWritten,
+                    "The cut could not be written into %1: %2"),
     heldWithEnglish("Items", "itmSearch", &HeldTexts::itmSearch, "Search demos (Ctrl+F)"),
     heldWithEnglish(
         "Items", "itmSearchHelp", &HeldTexts::itmSearchHelp,

@@ -28,7 +28,7 @@ QString BrowseForFolder(const QString& title, const QString& initialFolder, int 
         title, BrowseInitialFolder, QStringLiteral("/"), BrowseFlags | BIF_STATUSTEXT});
     if (!chosen)
         return QStringLiteral("cancel");
-    return TrimAtNul(*chosen);
+    return platform::TrimAtNul(*chosen);
 }
 
 QString OpenFileDialog(const QString& title, const QString& filter, int flags,

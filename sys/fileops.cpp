@@ -58,10 +58,11 @@ bool reportFailure(Dialogs* owner, const QString& text, const QString& title)
 
 bool copyFailed(Dialogs* owner, const QByteArray& from, const QByteArray& to, const QString& reason)
 {
-    return reportFailure(owner,
-                         QStringLiteral("Cannot copy “%1” to “%2”: %3.")
-                             .arg(decodeSystemText(from), decodeSystemText(to), reason),
-                         QStringLiteral("Copy"));
+    return reportFailure(
+        owner,
+        QStringLiteral("Cannot copy “%1” to “%2”: %3.")
+            .arg(platform::decodeSystemText(from), platform::decodeSystemText(to), reason),
+        QStringLiteral("Copy"));
 }
 
 // Removes the entry `name` of the folder `parentFd`, a folder with everything in it. Links
@@ -73,7 +74,7 @@ bool removeItem(int parentFd, const char* name)
     if (errno != EISDIR && errno != EPERM)
         return false;
     {
-        DirectoryReader folder(parentFd, name, O_NOFOLLOW);
+        platform::DirectoryReader folder(parentFd, name, O_NOFOLLOW);
         std::vector<RawEntry> entries;
         if (!posix::readAll(folder, entries))
             return false;
@@ -170,7 +171,8 @@ private:
 
         std::vector<Item> children;
         {
-            DirectoryReader folder(AT_FDCWD, (source_ + relative).constData(), O_NOFOLLOW);
+            platform::DirectoryReader folder(AT_FDCWD, (source_ + relative).constData(),
+                                             O_NOFOLLOW);
             std::vector<RawEntry> entries;
             if (!posix::readAll(folder, entries))
                 return false;
@@ -314,7 +316,7 @@ bool CopyPath(const QString& source, const QString& destination, long flags, Dia
     struct stat existing;
     if (::lstat(to.constData(), &existing) == 0) {
         if (owner && !(flags & FOF_NOCONFIRMATION)) {
-            const QFileInfo target(decodeSystemText(to));
+            const QFileInfo target(platform::decodeSystemText(to));
             owner->messageBox(
                 QStringLiteral("Cannot copy: an item named “%1” already exists in %2.")
                     .arg(target.fileName(), target.absolutePath()),
@@ -350,7 +352,7 @@ bool DeletePath(const QString& path, long flags, Dialogs* owner)
     // Deletion asks nothing, but says why it could not be done.
     const QString text = toTrash ? QStringLiteral("Cannot move “%1” to the trash: %2.")
                                  : QStringLiteral("Cannot delete “%1”: %2.");
-    return reportFailure(owner, text.arg(decodeSystemText(item), reasonFor(errno)),
+    return reportFailure(owner, text.arg(platform::decodeSystemText(item), reasonFor(errno)),
                          QStringLiteral("Delete"));
 }
 

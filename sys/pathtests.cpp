@@ -108,13 +108,13 @@ bool DirExists(const QString& path)
     if (!stripped.isEmpty())
         return findFirst(stripped) == Found::Directory;
     // Stripping leaves nothing of the root; slashes alone name it.
-    const QString trimmed = trimmedSpaces(path);
+    const QString trimmed = platform::trimmedSpaces(path);
     return !trimmed.isEmpty() && trimmed.count(u'/') == trimmed.size() && DriveExists(trimmed);
 }
 
 QString StripTrailingSlashes(const QString& path)
 {
-    QString stripped = trimmedSpaces(path);
+    QString stripped = platform::trimmedSpaces(path);
     while (stripped.endsWith(u'/') || stripped.endsWith(u'\\'))
         stripped.chop(1);
     return stripped;
@@ -124,7 +124,7 @@ bool ListDirectory(const QString& folder, QList<DirEntry>& entries, const SizeWa
                    DirectoryId* id)
 {
     entries.clear();
-    DirectoryReader dir(AT_FDCWD, nativePath(folder).constData());
+    platform::DirectoryReader dir(AT_FDCWD, nativePath(folder).constData());
     if (id) {
         // Asked of the open folder, which spares looking its path up again.
         struct stat info;
@@ -134,7 +134,7 @@ bool ListDirectory(const QString& folder, QList<DirEntry>& entries, const SizeWa
     }
     const bool listed = dir.forEach([&](const char* name, unsigned char type, ino_t) {
         DirEntry entry;
-        entry.name = decodeSystemText(QByteArray::fromRawData(name, qstrlen(name)));
+        entry.name = platform::decodeSystemText(QByteArray::fromRawData(name, qstrlen(name)));
         entry.isDir = type == DT_DIR;
         // The listing tells the type, except for links (a link to a folder counts as a folder)
         // and on file systems that do not say; only those, and the sizes asked for, need the

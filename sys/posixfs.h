@@ -25,7 +25,7 @@ namespace krellix::posix {
 // so it becomes the empty path, which names nothing.
 inline QByteArray nativePath(const QString& path)
 {
-    return path.contains(QChar(u'\0')) ? QByteArray() : encodeSystemText(path);
+    return path.contains(QChar(u'\0')) ? QByteArray() : platform::encodeSystemText(path);
 }
 
 // The folder that holds the item `path` names.
@@ -107,7 +107,7 @@ struct RawEntry
 
 // Every entry of an open folder but "." and "..", in the order the file system gives them;
 // false when the folder cannot be read to its end.
-inline bool readAll(DirectoryReader& folder, std::vector<RawEntry>& entries)
+inline bool readAll(platform::DirectoryReader& folder, std::vector<RawEntry>& entries)
 {
     entries.clear();
     return folder.forEach([&entries](const char* name, unsigned char type, ino_t) {

@@ -35,7 +35,7 @@ QByteArray dataHome()
     const char* configured = std::getenv("XDG_DATA_HOME");
     if (configured && configured[0] == '/')
         return configured;
-    const QByteArray home = encodeSystemText(homeFolder());
+    const QByteArray home = platform::encodeSystemText(platform::homeFolder());
     return home.startsWith('/') ? home + "/.local/share" : QByteArray();
 }
 

@@ -73,7 +73,7 @@ QStringList splitLines(const QByteArray& bytes)
         if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
             continue;
         if (i > start)
-            lines.append(decodeSystemText(bytes.mid(start, i - start)));
+            lines.append(platform::decodeSystemText(bytes.mid(start, i - start)));
         start = i + 1;
     }
     return lines;
@@ -82,11 +82,11 @@ QStringList splitLines(const QByteArray& bytes)
 QByteArray fileLayout(const FileDataValue& value)
 {
     if (const auto* text = std::get_if<QString>(&value))
-        return encodeSystemText(*text);
+        return platform::encodeSystemText(*text);
     if (const auto* lines = std::get_if<QStringList>(&value)) {
         QByteArray bytes;
         for (const QString& line : *lines)
-            bytes += encodeSystemText(line) + "\r\n";
+            bytes += platform::encodeSystemText(line) + "\r\n";
         return bytes;
     }
     return std::get<QByteArray>(value);
@@ -139,8 +139,8 @@ bool ReadTextFile(const QString& path, QString& rawText, QString& normalizedText
     QByteArray bytes;
     if (!readBytes(path, 0, bytes))
         return false;
-    rawText = decodeSystemText(bytes);
-    normalizedText = decodeSystemText(normalizeLineBreaks(bytes));
+    rawText = platform::decodeSystemText(bytes);
+    normalizedText = platform::decodeSystemText(normalizeLineBreaks(bytes));
     return true;
 }
 
@@ -152,7 +152,7 @@ bool ReadFileData(const QString& path, FileDataValue& value, qint32 byteLimit)
     if (!readBytes(path, byteLimit, bytes))
         return false;
     if (auto* text = std::get_if<QString>(&value)) {
-        *text = decodeSystemText(bytes);
+        *text = platform::decodeSystemText(bytes);
         return true;
     }
     if (auto* lines = std::get_if<QStringList>(&value)) {

@@ -21,7 +21,7 @@
 
 namespace krellix {
 
-void PrintTo(const DemoDetails& details, std::ostream* os)
+void PrintTo(const demo::DemoDetails& details, std::ostream* os)
 {
     *os << (details.known ? "known" : "unknown") << " protocol " << details.protocol << " map "
         << details.map.toStdString() << " by " << details.recordingClient << " "
@@ -47,7 +47,7 @@ public:
         EXPECT_TRUE(file.setFileTime(RecordedAt, QFileDevice::FileModificationTime));
         return QFile::encodeName(file.fileName());
     }
-    DemoDetails read(const QByteArray& bytes) { return readDemoDetails(write(bytes)); }
+    demo::DemoDetails read(const QByteArray& bytes) { return demo::readDemoDetails(write(bytes)); }
     QByteArray path(const QString& name) const { return QFile::encodeName(dir_.filePath(name)); }
 
 private:
@@ -55,9 +55,9 @@ private:
 };
 
 // What a reader must find in a recording the writer made of `demo`.
-DemoDetails expectedDetails(const SyntheticDemo& demo)
+demo::DemoDetails expectedDetails(const SyntheticDemo& demo)
 {
-    DemoDetails details;
+    demo::DemoDetails details;
     details.known = true;
     details.protocol = demo.protocol;
     details.map = QString::fromUtf8(demo.map);
@@ -151,7 +151,7 @@ TEST_P(ReadDemoDetails, FindsWhatTheRecordingHolds)
     if (c.damage)
         c.damage(bytes);
     DemoFolder folder;
-    EXPECT_EQ(folder.read(bytes), c.known ? expectedDetails(c.demo) : DemoDetails());
+    EXPECT_EQ(folder.read(bytes), c.known ? expectedDetails(c.demo) : demo::DemoDetails());
 }
 
 const auto noEndMarker = [] {
@@ -217,7 +217,7 @@ void expectDetailsWhenCut(const SyntheticDemo& demo, qsizetype fromByte)
     DemoFolder folder;
     for (qsizetype cut = fromByte; cut < bytes.size(); ++cut) {
         const qsizetype whole = starts.indexOf(cut); // records before the cut
-        DemoDetails expected;
+        demo::DemoDetails expected;
         if (whole >= 1) {
             SyntheticDemo kept = demo;
             kept.serverTimes = demo.serverTimes.first(whole - 1);
@@ -238,7 +238,7 @@ SyntheticDemo longDemo()
 {
     SyntheticDemo demo;
     demo.serverTimes = serverTimesFrom(10000, 300, 50);
-    demo.fileSize = 2 * DemoRecordFile::tailSpan(demo::LargestMessage);
+    demo.fileSize = 2 * demo::DemoRecordFile::tailSpan(demo::LargestMessage);
     return demo;
 }
 
@@ -247,7 +247,7 @@ struct EndCase
 {
     const char* name;
     QByteArray bytes;
-    DemoDetails expected;
+    demo::DemoDetails expected;
 };
 
 void PrintTo(const EndCase& c, std::ostream* os)
@@ -271,7 +271,7 @@ EndCase cutOffInsideTheLastRecord()
 {
     QByteArray bytes = writeDemo(longDemo());
     bytes.chop(8 + 100); // the end marker and the last message's end
-    return {"CutOffInsideTheLastRecord", bytes, DemoDetails()};
+    return {"CutOffInsideTheLastRecord", bytes, demo::DemoDetails()};
 }
 
 // The last message's unused bytes end in what reads as two whole snapshot records of their own,
@@ -370,10 +370,10 @@ TEST(ReadDemoDetailsFromTheEnd, ReadsTwiceOnly)
 {
     for (const SyntheticDemo& demo : {fourMegabytes(), firstSnapshotPastTheFirstRead()}) {
         DemoFolder folder;
-        DemoRecordFile file(folder.write(writeDemo(demo)));
-        DemoRecord first;
-        ASSERT_EQ(file.readHeader(0, first), DemoRecordFile::Header::Record);
-        const std::optional<SnapshotTimes> times =
+        demo::DemoRecordFile file(folder.write(writeDemo(demo)));
+        demo::DemoRecord first;
+        ASSERT_EQ(file.readHeader(0, first), demo::DemoRecordFile::Header::Record);
+        const std::optional<demo::SnapshotTimes> times =
             readSnapshotTimes(file, first.end(), demo::LargestMessage, {});
         ASSERT_TRUE(times);
         EXPECT_EQ(times->first, demo.serverTimes.first());
@@ -388,8 +388,8 @@ TEST(ReadDemoDetailsFromTheEnd, StopsWhenAsked)
     const QByteArray path = folder.write(writeDemo(longDemo()));
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_EQ(readDemoDetails(path, stop.get_token()), DemoDetails());
-    EXPECT_TRUE(readDemoDetails(path).known);
+    EXPECT_EQ(demo::readDemoDetails(path, stop.get_token()), demo::DemoDetails());
+    EXPECT_TRUE(demo::readDemoDetails(path).known);
 }
 
 TEST(ReadDemoDetails, NamesInEitherEncoding)
@@ -397,7 +397,7 @@ TEST(ReadDemoDetails, NamesInEitherEncoding)
     SyntheticDemo demo;
     demo.players = {{0, "J\xc3\xbcrgen", 1}, {1, "\xe9lan", 2}};
     DemoFolder folder;
-    const DemoDetails details = folder.read(writeDemo(demo));
+    const demo::DemoDetails details = folder.read(writeDemo(demo));
     ASSERT_EQ(details.players.size(), 2);
     EXPECT_EQ(details.players[0].name, QString::fromUtf8("J\xc3\xbcrgen"));
     EXPECT_EQ(details.players[1].name, QString::fromLatin1("\xe9lan"));
@@ -410,7 +410,7 @@ TEST(ReadDemoDetails, OnlyRegularFiles)
     // Nobody writes to the pipe: a reader that waited for it would hang here.
     ASSERT_EQ(::mkfifo(folder.path("pipe.dm_84").constData(), 0600), 0);
     for (const char* name : {"folder.dm_84", "pipe.dm_84", "missing.dm_84"})
-        EXPECT_EQ(readDemoDetails(folder.path(name)), DemoDetails()) << name;
+        EXPECT_EQ(demo::readDemoDetails(folder.path(name)), demo::DemoDetails()) << name;
 }
 
 // The real recording described in the shared data's README.
@@ -420,7 +420,7 @@ TEST(ReadDemoDetails, SharedRecording)
     if (!QFileInfo::exists(path))
         GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
 
-    const DemoDetails details = readDemoDetails(QFile::encodeName(path));
+    const demo::DemoDetails details = demo::readDemoDetails(QFile::encodeName(path));
     EXPECT_TRUE(details.known);
     EXPECT_EQ(details.protocol, 71);
     EXPECT_EQ(details.map, "oa_dm1");
@@ -431,7 +431,7 @@ TEST(ReadDemoDetails, SharedRecording)
               "ioq3 1.36+u20221123.70d07d9+dfsg-1/Debian linux-x86_64 Jan  8 2023");
     EXPECT_EQ(details.recordingClient, 0);
     EXPECT_EQ(details.recordedBy, "KrxRecorder");
-    EXPECT_EQ(details.players, QList<DemoPlayer>({{0, "KrxRecorder", 0}}));
+    EXPECT_EQ(details.players, QList<demo::DemoPlayer>({{0, "KrxRecorder", 0}}));
     EXPECT_EQ(details.firstServerTime, 2950);
     EXPECT_EQ(details.lastServerTime, 14250);
     EXPECT_EQ(details.lengthMs(), 11300);
@@ -445,15 +445,15 @@ TEST(ReadDemoDetails, SharedLongRecording)
     if (!QFileInfo::exists(path))
         GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
 
-    const DemoDetails details = readDemoDetails(QFile::encodeName(path));
+    const demo::DemoDetails details = demo::readDemoDetails(QFile::encodeName(path));
     EXPECT_EQ(details.map, "oa_dm1");
     EXPECT_EQ(details.recordedBy, "KrxRecorder");
     EXPECT_EQ(details.firstServerTime, 5750);
     EXPECT_EQ(details.lastServerTime, 263550);
 
-    DemoRecordFile file(QFile::encodeName(path));
-    DemoRecord first;
-    ASSERT_EQ(file.readHeader(0, first), DemoRecordFile::Header::Record);
+    demo::DemoRecordFile file(QFile::encodeName(path));
+    demo::DemoRecord first;
+    ASSERT_EQ(file.readHeader(0, first), demo::DemoRecordFile::Header::Record);
     ASSERT_TRUE(readSnapshotTimes(file, first.end(), demo::findProtocol(71)->largestMessage, {}));
     EXPECT_EQ(file.reads(), 2);
 }

@@ -79,17 +79,17 @@ TEST(ReadDemoEvents, SharedRecordingKills)
     if (!QFileInfo::exists(path))
         GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
 
-    const DemoEvents read = readDemoEvents(QFile::encodeName(path));
-    EXPECT_EQ(read.error, DemoEventsError::None);
+    const demo::DemoEvents read = demo::readDemoEvents(QFile::encodeName(path));
+    EXPECT_EQ(read.error, demo::DemoEventsError::None);
     EXPECT_EQ(read.protocol, 71);
     EXPECT_EQ(read.gameName, "baseoa");
     EXPECT_EQ(read.recordingClient, 0);
     EXPECT_EQ(read.firstServerTime, 5750);
     EXPECT_EQ(read.lastServerTime, 263550);
 
-    QList<DemoEvent> kills;
-    for (const DemoEvent& event : read.events) {
-        if (event.kind != DemoEventKind::Chat && event.kind != DemoEventKind::TeamChat)
+    QList<demo::DemoEvent> kills;
+    for (const demo::DemoEvent& event : read.events) {
+        if (event.kind != demo::DemoEventKind::Chat && event.kind != demo::DemoEventKind::TeamChat)
             kills.append(event);
     }
     const QList<ConsoleKill> expected = consoleKills(sharedRecording("oa_bots_kills.txt"));
@@ -108,11 +108,11 @@ TEST(ReadDemoEvents, SharedRecordingKills)
     QMap<int, std::pair<int, int>> killsAndDeaths;
     qint32 lastTime = 0;
     for (qsizetype i = 0; i < kills.size(); ++i) {
-        const DemoEvent& kill = kills[i];
+        const demo::DemoEvent& kill = kills[i];
         const ConsoleKill& line = expected[i];
         SCOPED_TRACE("kill " + std::to_string(i + 1) + ": " + line.victim.toStdString());
         const bool suicide = line.killer == line.victim;
-        EXPECT_EQ(kill.kind, suicide ? DemoEventKind::Suicide : DemoEventKind::Kill);
+        EXPECT_EQ(kill.kind, suicide ? demo::DemoEventKind::Suicide : demo::DemoEventKind::Kill);
         EXPECT_TRUE(sameName(kill.victim, line.victim));
         EXPECT_TRUE(sameName(kill.killer, line.killer));
         EXPECT_TRUE(line.means.contains(kill.meansOfDeath)) << kill.meansOfDeath;
@@ -128,7 +128,7 @@ TEST(ReadDemoEvents, SharedRecordingKills)
     EXPECT_EQ(kills[15].means, "Shotgun");
 
     ASSERT_EQ(read.players.size(), 7);
-    for (const PlayerTally& player : read.players) {
+    for (const demo::PlayerTally& player : read.players) {
         EXPECT_EQ(std::make_pair(player.kills, player.deaths),
                   killsAndDeaths.value(player.clientNumber))
             << player.clientNumber;
@@ -149,14 +149,16 @@ TEST(ReadDemoEvents, SharedRecordingsKillsAsTheIndependentAnalyserReadsThem)
 
     for (auto recording = reference.begin(); recording != reference.end(); ++recording) {
         SCOPED_TRACE(recording.key().toStdString());
-        const DemoEvents read = readDemoEvents(QFile::encodeName(sharedRecording(recording.key())));
-        EXPECT_EQ(read.error, DemoEventsError::None);
+        const demo::DemoEvents read =
+            demo::readDemoEvents(QFile::encodeName(sharedRecording(recording.key())));
+        EXPECT_EQ(read.error, demo::DemoEventsError::None);
         EXPECT_FALSE(read.cutOff);
         EXPECT_NE(read.firstServerTime, 0);
 
-        QList<DemoEvent> kills;
-        for (const DemoEvent& event : read.events) {
-            if (event.kind != DemoEventKind::Chat && event.kind != DemoEventKind::TeamChat)
+        QList<demo::DemoEvent> kills;
+        for (const demo::DemoEvent& event : read.events) {
+            if (event.kind != demo::DemoEventKind::Chat &&
+                event.kind != demo::DemoEventKind::TeamChat)
                 kills.append(event);
         }
         const QJsonArray expected = recording.value().toArray();
@@ -164,14 +166,15 @@ TEST(ReadDemoEvents, SharedRecordingsKillsAsTheIndependentAnalyserReadsThem)
         for (qsizetype i = 0; i < kills.size(); ++i) {
             SCOPED_TRACE("kill " + std::to_string(i + 1));
             const QJsonObject theirs = expected[i].toObject();
-            const DemoEvent& ours = kills[i];
+            const demo::DemoEvent& ours = kills[i];
             EXPECT_EQ(ours.killer, theirs["attackerClientNumber"].toInt());
             EXPECT_EQ(ours.victim, theirs["targetClientNumber"].toInt());
             if (!theirs["attackerCleanName"].isNull()) {
-                EXPECT_EQ(colourless(ours.killerName), theirs["attackerCleanName"].toString());
+                EXPECT_EQ(demo::colourless(ours.killerName),
+                          theirs["attackerCleanName"].toString());
             }
             if (!theirs["targetCleanName"].isNull()) {
-                EXPECT_EQ(colourless(ours.victimName), theirs["targetCleanName"].toString());
+                EXPECT_EQ(demo::colourless(ours.victimName), theirs["targetCleanName"].toString());
             }
             EXPECT_LE(qAbs(qint64(ours.serverTime) - theirs["serverTime"].toInteger()),
                       LongestSnapshotGap);
@@ -196,11 +199,11 @@ TEST(ReadDemoEvents, SharedRecordingsOfThisGameNameTheirWeapons)
         const QString path = sharedRecording(recording.file);
         if (!QFileInfo::exists(path))
             GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
-        const DemoEvents read = readDemoEvents(QFile::encodeName(path));
+        const demo::DemoEvents read = demo::readDemoEvents(QFile::encodeName(path));
         EXPECT_EQ(read.protocol, 84);
         EXPECT_EQ(read.gameName, recording.gameName);
         QStringList means;
-        for (const DemoEvent& event : read.events)
+        for (const demo::DemoEvent& event : read.events)
             means.append(event.means);
         EXPECT_EQ(means, recording.means);
     }
@@ -213,21 +216,21 @@ TEST(ReadDemoEvents, SharedRecordingChat)
     if (!QFileInfo::exists(path))
         GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
 
-    const DemoEvents read = readDemoEvents(QFile::encodeName(path));
-    EXPECT_EQ(read.error, DemoEventsError::None);
+    const demo::DemoEvents read = demo::readDemoEvents(QFile::encodeName(path));
+    EXPECT_EQ(read.error, demo::DemoEventsError::None);
     EXPECT_EQ(read.firstServerTime, 2950);
     EXPECT_EQ(read.lastServerTime, 14250);
-    DemoEvent begin;
-    begin.kind = DemoEventKind::Chat;
+    demo::DemoEvent begin;
+    begin.kind = demo::DemoEventKind::Chat;
     begin.serverTime = 3950;
     begin.killer = 0;
     begin.killerName = "KrxRecorder";
     begin.text = "^2KRX_DEMO_MARKER_BEGIN";
-    DemoEvent end = begin;
+    demo::DemoEvent end = begin;
     end.serverTime = 13950;
     end.text = "^2KRX_DEMO_MARKER_END";
-    EXPECT_EQ(read.events, QList<DemoEvent>({begin, end}));
-    EXPECT_EQ(read.players, QList<PlayerTally>({{0, "KrxRecorder", 0, 0, 0}}));
+    EXPECT_EQ(read.events, QList<demo::DemoEvent>({begin, end}));
+    EXPECT_EQ(read.players, QList<demo::PlayerTally>({{0, "KrxRecorder", 0, 0, 0}}));
 }
 
 } // namespace

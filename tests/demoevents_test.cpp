@@ -11,7 +11,7 @@
 
 namespace krellix {
 
-void PrintTo(const DemoEvent& event, std::ostream* os)
+void PrintTo(const demo::DemoEvent& event, std::ostream* os)
 {
     *os << event.serverTime << " clock " << event.matchClock << " kind " << int(event.kind) << " "
         << event.killer << " " << event.killerName.toStdString() << " -> " << event.victim << " "
@@ -20,7 +20,7 @@ void PrintTo(const DemoEvent& event, std::ostream* os)
         << event.text.toStdString();
 }
 
-void PrintTo(const PlayerTally& player, std::ostream* os)
+void PrintTo(const demo::PlayerTally& player, std::ostream* os)
 {
     *os << player.clientNumber << " " << player.name.toStdString() << " team " << player.team << " "
         << player.kills << "/" << player.deaths << "/" << player.teamKills;
@@ -71,10 +71,10 @@ QList<SyntheticSnapshot> moving(int count, const QList<QList<SyntheticEntity>>& 
     return snapshots;
 }
 
-DemoEvent killEvent(qint32 time, DemoEventKind kind, int killer, QString killerName, int victim,
-                    QString victimName, int means, QString meansName)
+demo::DemoEvent killEvent(qint32 time, demo::DemoEventKind kind, int killer, QString killerName,
+                          int victim, QString victimName, int means, QString meansName)
 {
-    DemoEvent event;
+    demo::DemoEvent event;
     event.serverTime = time;
     event.matchClock = 20 * 60000 - (time - 8000);
     event.kind = kind;
@@ -87,9 +87,10 @@ DemoEvent killEvent(qint32 time, DemoEventKind kind, int killer, QString killerN
     return event;
 }
 
-DemoEvent chatEvent(qint32 time, DemoEventKind kind, int sender, QString name, QString text)
+demo::DemoEvent chatEvent(qint32 time, demo::DemoEventKind kind, int sender, QString name,
+                          QString text)
 {
-    DemoEvent event;
+    demo::DemoEvent event;
     event.serverTime = time;
     event.matchClock = 20 * 60000 - (time - 8000);
     event.kind = kind;
@@ -120,8 +121,8 @@ struct EventsCase
     SyntheticDemo demo;
     QList<SyntheticSnapshot> snapshots;
     QList<SyntheticEntity> baselines;
-    QList<DemoEvent> events;
-    QList<PlayerTally> players;
+    QList<demo::DemoEvent> events;
+    QList<demo::PlayerTally> players;
 };
 
 void PrintTo(const EventsCase& c, std::ostream* os)
@@ -135,7 +136,7 @@ EventsCase killCase()
             territoryMatch(),
             moving(4, {{}, {obituary(300, 1, 0, 9)}}),
             {},
-            {killEvent(10050, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40")},
+            {killEvent(10050, demo::DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40")},
             {{0, "^1Axe", 1, 1, 0, 0}, {1, "^4Bob", 2, 0, 1, 0}, {2, "Cid", 1, 0, 0, 0}}};
 }
 
@@ -145,7 +146,7 @@ EventsCase teamKillCase()
             territoryMatch(),
             moving(3, {{obituary(300, 2, 0, 26)}}),
             {},
-            {killEvent(10000, DemoEventKind::TeamKill, 0, "^1Axe", 2, "Cid", 26, "Dynamite")},
+            {killEvent(10000, demo::DemoEventKind::TeamKill, 0, "^1Axe", 2, "Cid", 26, "Dynamite")},
             {{0, "^1Axe", 1, 0, 0, 1}, {1, "^4Bob", 2, 0, 0, 0}, {2, "Cid", 1, 0, 1, 0}}};
 }
 
@@ -155,8 +156,8 @@ EventsCase worldKillCase()
             territoryMatch(),
             moving(3, {{obituary(300, 1, World, 36)}, {}, {obituary(301, 0, 0, 46)}}),
             {},
-            {killEvent(10000, DemoEventKind::Suicide, -1, "", 1, "^4Bob", 36, "Falling"),
-             killEvent(10100, DemoEventKind::Suicide, 0, "^1Axe", 0, "^1Axe", 46, "Satchel")},
+            {killEvent(10000, demo::DemoEventKind::Suicide, -1, "", 1, "^4Bob", 36, "Falling"),
+             killEvent(10100, demo::DemoEventKind::Suicide, 0, "^1Axe", 0, "^1Axe", 46, "Satchel")},
             {{0, "^1Axe", 1, 0, 1, 0}, {1, "^4Bob", 2, 0, 1, 0}, {2, "Cid", 1, 0, 0, 0}}};
 }
 
@@ -169,8 +170,8 @@ EventsCase threeSnapshotsCase()
             territoryMatch(),
             moving(5, {{first}, {first, second}, {first}}),
             {},
-            {killEvent(10000, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40"),
-             killEvent(10050, DemoEventKind::Kill, 1, "^4Bob", 0, "^1Axe", 10, "Thompson")},
+            {killEvent(10000, demo::DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40"),
+             killEvent(10050, demo::DemoEventKind::Kill, 1, "^4Bob", 0, "^1Axe", 10, "Thompson")},
             {{0, "^1Axe", 1, 1, 1, 0}, {1, "^4Bob", 2, 1, 1, 0}, {2, "Cid", 1, 0, 0, 0}}};
 }
 
@@ -187,9 +188,9 @@ EventsCase removedAndAddedCase()
             territoryMatch(),
             snapshots,
             {waiting},
-            {killEvent(10000, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40"),
-             killEvent(10100, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40"),
-             killEvent(10200, DemoEventKind::Kill, 1, "^4Bob", 2, "Cid", 7, "Luger")},
+            {killEvent(10000, demo::DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40"),
+             killEvent(10100, demo::DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40"),
+             killEvent(10200, demo::DemoEventKind::Kill, 1, "^4Bob", 2, "Cid", 7, "Luger")},
             {{0, "^1Axe", 1, 2, 0, 0}, {1, "^4Bob", 2, 1, 2, 0}, {2, "Cid", 1, 0, 1, 0}}};
 }
 
@@ -205,8 +206,8 @@ EventsCase chatCase()
             territoryMatch(),
             snapshots,
             {},
-            {chatEvent(10050, DemoEventKind::Chat, 0, "^1Axe", "^2gg: well ^3played"),
-             chatEvent(10050, DemoEventKind::TeamChat, 1, "^4Bob", "^5cover me")},
+            {chatEvent(10050, demo::DemoEventKind::Chat, 0, "^1Axe", "^2gg: well ^3played"),
+             chatEvent(10050, demo::DemoEventKind::TeamChat, 1, "^4Bob", "^5cover me")},
             {{0, "^1Axe", 1, 0, 0, 0}, {1, "^4Bob", 2, 0, 0, 0}, {2, "Cid", 1, 0, 0, 0}}};
 }
 
@@ -215,7 +216,8 @@ EventsCase restartCase()
 {
     QList<SyntheticSnapshot> snapshots = moving(4, {{}, {}, {obituary(300, 0, 2, 9)}});
     snapshots[1].commands = {"map_restart", "cs 11 \"10050\"", "cs 691 \"n\\Cy\\t\\2\\c\\1\""};
-    DemoEvent kill = killEvent(10100, DemoEventKind::Kill, 2, "Cy", 0, "^1Axe", 9, "MP40");
+    demo::DemoEvent kill =
+        killEvent(10100, demo::DemoEventKind::Kill, 2, "Cy", 0, "^1Axe", 9, "MP40");
     kill.matchClock = 20 * 60000 - 50;
     return {"RestartMovesTheLevelStart",
             territoryMatch(),
@@ -233,14 +235,16 @@ EventsCase legacyCase()
     SyntheticEntity headshot = obituary(300, 1, 0, 64, demo);
     headshot.loopSound = 1;
     headshot.weapon = 53;
-    DemoEvent kill = killEvent(10000, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 64, "Bazooka");
+    demo::DemoEvent kill =
+        killEvent(10000, demo::DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 64, "Bazooka");
     kill.headshot = true;
-    return {"LegacyHeadshot",
-            demo,
-            moving(2, {{headshot, obituary(301, 2, 1, 9, demo)}}),
-            {},
-            {kill, killEvent(10000, DemoEventKind::Kill, 1, "^4Bob", 2, "Cid", 9, "Thompson")},
-            {{0, "^1Axe", 1, 1, 0, 0}, {1, "^4Bob", 2, 1, 1, 0}, {2, "Cid", 1, 0, 1, 0}}};
+    return {
+        "LegacyHeadshot",
+        demo,
+        moving(2, {{headshot, obituary(301, 2, 1, 9, demo)}}),
+        {},
+        {kill, killEvent(10000, demo::DemoEventKind::Kill, 1, "^4Bob", 2, "Cid", 9, "Thompson")},
+        {{0, "^1Axe", 1, 1, 0, 0}, {1, "^4Bob", 2, 1, 1, 0}, {2, "Cid", 1, 0, 1, 0}}};
 }
 
 // The mods built on the game's own code send the obituary in the fields its source names.
@@ -252,7 +256,7 @@ EventsCase gameCodeModCase()
             demo,
             moving(2, {{}, {obituary(300, 1, 0, 12, demo)}}),
             {},
-            {killEvent(10050, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 12, "Garand")},
+            {killEvent(10050, demo::DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 12, "Garand")},
             {{0, "^1Axe", 1, 1, 0, 0}, {1, "^4Bob", 2, 0, 1, 0}, {2, "Cid", 1, 0, 0, 0}}};
 }
 
@@ -272,8 +276,8 @@ EventsCase arenaCase()
             demo,
             snapshots,
             {},
-            {killEvent(10050, DemoEventKind::Kill, 0, "Axe", 1, "Bob", 7, "Rocket splash"),
-             chatEvent(10100, DemoEventKind::Chat, 1, "Bob", "^2nice")},
+            {killEvent(10050, demo::DemoEventKind::Kill, 0, "Axe", 1, "Bob", 7, "Rocket splash"),
+             chatEvent(10100, demo::DemoEventKind::Chat, 1, "Bob", "^2nice")},
             {{0, "Axe", 0, 1, 0, 0}, {1, "Bob", 0, 0, 1, 0}}};
 }
 
@@ -292,7 +296,7 @@ EventsCase olderFramesCase()
             territoryMatch(),
             snapshots,
             {},
-            {killEvent(10100, DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40")},
+            {killEvent(10100, demo::DemoEventKind::Kill, 0, "^1Axe", 1, "^4Bob", 9, "MP40")},
             {{0, "^1Axe", 1, 1, 0, 0}, {1, "^4Bob", 2, 0, 1, 0}, {2, "Cid", 1, 0, 0, 0}}};
 }
 
@@ -304,9 +308,9 @@ TEST_P(ReadDemoEventsTable, FindsTheEvents)
 {
     const EventsCase& c = GetParam();
     RecordingFile file;
-    const DemoEvents read =
-        readDemoEvents(file.write(writeDemoSnapshots(c.demo, c.snapshots, c.baselines)));
-    EXPECT_EQ(read.error, DemoEventsError::None);
+    const demo::DemoEvents read =
+        demo::readDemoEvents(file.write(writeDemoSnapshots(c.demo, c.snapshots, c.baselines)));
+    EXPECT_EQ(read.error, demo::DemoEventsError::None);
     EXPECT_EQ(read.protocol, c.demo.protocol);
     EXPECT_EQ(read.gameName, QString::fromUtf8(c.demo.gameName));
     EXPECT_EQ(read.firstServerTime, c.snapshots.first().serverTime);
@@ -338,23 +342,23 @@ TEST(ReadDemoEvents, CutAnywhere)
 {
     const QByteArray whole = killsEveryFifth(60);
     RecordingFile file;
-    const DemoEvents full = readDemoEvents(file.write(whole));
-    ASSERT_EQ(full.error, DemoEventsError::None);
+    const demo::DemoEvents full = demo::readDemoEvents(file.write(whole));
+    ASSERT_EQ(full.error, demo::DemoEventsError::None);
     ASSERT_FALSE(full.cutOff);
     ASSERT_EQ(full.events.size(), 12);
     EXPECT_EQ(full.readTo, whole.size() - 8); // up to the end marker
     for (qsizetype length = 0; length < whole.size(); length += 7) {
         SCOPED_TRACE(length);
-        const DemoEvents cut = readDemoEvents(file.write(whole.left(length)));
+        const demo::DemoEvents cut = demo::readDemoEvents(file.write(whole.left(length)));
         if (!cut.known())
             continue;
-        EXPECT_EQ(cut.error, DemoEventsError::None);
+        EXPECT_EQ(cut.error, demo::DemoEventsError::None);
         EXPECT_TRUE(cut.cutOff);
         EXPECT_LE(cut.readTo, length);
         EXPECT_GT(cut.readTo, length - 8 - 32768);
         EXPECT_EQ(full.events.mid(0, cut.events.size()), cut.events);
         // The records after the last whole one are all that is missing.
-        const DemoEvents upToIt = readDemoEvents(file.write(whole.left(cut.readTo)));
+        const demo::DemoEvents upToIt = demo::readDemoEvents(file.write(whole.left(cut.readTo)));
         EXPECT_EQ(upToIt.events, cut.events);
     }
 }
@@ -371,12 +375,12 @@ TEST(ReadDemoEvents, SkipsSnapshotsTheClientCannotRebuild)
     snapshots[37].deltaBack = 0;
     snapshots[37].entities.append(obituary(302, 1, 2, 11));
     RecordingFile file;
-    const DemoEvents read =
-        readDemoEvents(file.write(writeDemoSnapshots(territoryMatch(), snapshots)));
-    EXPECT_EQ(read.error, DemoEventsError::None);
+    const demo::DemoEvents read =
+        demo::readDemoEvents(file.write(writeDemoSnapshots(territoryMatch(), snapshots)));
+    EXPECT_EQ(read.error, demo::DemoEventsError::None);
     EXPECT_EQ(read.lastServerTime, snapshots.last().serverTime);
-    EXPECT_EQ(read.events, QList{killEvent(snapshots[37].serverTime, DemoEventKind::Kill, 2, "Cid",
-                                           1, "^4Bob", 11, "Sten")});
+    EXPECT_EQ(read.events, QList{killEvent(snapshots[37].serverTime, demo::DemoEventKind::Kill, 2,
+                                           "Cid", 1, "^4Bob", 11, "Sten")});
 }
 
 // A record that cannot be parsed ends the reading there: what came before stays.
@@ -390,9 +394,9 @@ TEST(ReadDemoEvents, DamagedRecordKeepsWhatCameBefore)
                                  "ffffff"); // too short for any message
     bytes += writeSnapshotRecord(territoryMatch(), 90000, 22);
     RecordingFile file;
-    const DemoEvents whole = readDemoEvents(file.write(killsEveryFifth(20)));
-    const DemoEvents read = readDemoEvents(file.write(bytes));
-    EXPECT_EQ(read.error, DemoEventsError::Damaged);
+    const demo::DemoEvents whole = demo::readDemoEvents(file.write(killsEveryFifth(20)));
+    const demo::DemoEvents read = demo::readDemoEvents(file.write(bytes));
+    EXPECT_EQ(read.error, demo::DemoEventsError::Damaged);
     EXPECT_FALSE(read.cutOff);
     EXPECT_EQ(read.readTo, damageAt);
     EXPECT_EQ(read.events, whole.events);
@@ -409,7 +413,7 @@ TEST(ReadDemoEvents, DamagedBytes)
         QByteArray damaged = whole;
         for (int i = 0; i < 1 + round % 5; ++i)
             damaged[random.bounded(qsizetype(60), damaged.size())] = char(random.bounded(256));
-        const DemoEvents read = readDemoEvents(file.write(damaged));
+        const demo::DemoEvents read = demo::readDemoEvents(file.write(damaged));
         EXPECT_LE(read.events.size(), 200) << round;
     }
 }
@@ -426,11 +430,12 @@ TEST(ReadDemoEvents, NotARecording)
     RecordingFile file;
     for (const QByteArray& bytes :
          {QByteArray(), QByteArray("hello, world"), QByteArray(64, '\xff'), unknownProtocol()}) {
-        const DemoEvents read = readDemoEvents(file.write(bytes));
-        EXPECT_EQ(read.error, DemoEventsError::NotARecording);
+        const demo::DemoEvents read = demo::readDemoEvents(file.write(bytes));
+        EXPECT_EQ(read.error, demo::DemoEventsError::NotARecording);
         EXPECT_TRUE(read.events.isEmpty());
     }
-    EXPECT_EQ(readDemoEvents("/nonexistent/demo.dm_84").error, DemoEventsError::NotARecording);
+    EXPECT_EQ(demo::readDemoEvents("/nonexistent/demo.dm_84").error,
+              demo::DemoEventsError::NotARecording);
 }
 
 TEST(ReadDemoEvents, StopsWhenAsked)
@@ -439,8 +444,8 @@ TEST(ReadDemoEvents, StopsWhenAsked)
     const QByteArray path = file.write(killsEveryFifth(300));
     std::stop_source stop;
     stop.request_stop();
-    const DemoEvents read = readDemoEvents(path, stop.get_token());
-    EXPECT_EQ(read.error, DemoEventsError::Cancelled);
+    const demo::DemoEvents read = demo::readDemoEvents(path, stop.get_token());
+    EXPECT_EQ(read.error, demo::DemoEventsError::Cancelled);
     EXPECT_LT(read.events.size(), 60);
 }
 

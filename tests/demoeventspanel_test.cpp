@@ -1,6 +1,6 @@
 #include "sys/processes.h"
 #include "tests/demowriter.h"
-#include "tests/windowfixture.h"
+#include "tests/eventspanelfixture.h"
 #include "toolkit/detailstexts.h"
 #include "toolkit/eventtimeline.h"
 #include "toolkit/scoreboardmodel.h"
@@ -20,125 +20,6 @@
 
 namespace krellix::test {
 namespace {
-
-const QSize EnlargedSize(431 + 400, 318 + 300);
-constexpr int Grenade = 4, MP40 = 9, Thompson = 10;
-
-// Axe (who recorded) kills Bob at 15 s; Bob kills Axe at 20 s, Cid at 21 s and Axe again at 22 s
-// (a triple kill); Axe kills his team mate Cid at 25 s and Bob says "gg" at 27.5 s. The level
-// started at 8 s and lasts 20 minutes. `snapshotCount` fewer than 40 ends it early without its
-// end marker, as a game that stopped recording does.
-QByteArray matchRecording(int snapshotCount = 40, bool kills = true)
-{
-    SyntheticDemo demo;
-    demo.baselines = 0;
-    demo.players = {{0, "^1Axe", 1}, {1, "^4Bob", 2}, {2, "Cid", 1}};
-    demo.timeLimit = "20";
-    demo.configStrings = {{11, "8000"}};
-    QList<SyntheticSnapshot> snapshots(snapshotCount);
-    for (int i = 0; i < snapshots.size(); ++i) {
-        snapshots[i].serverTime = 10000 + i * 500;
-        snapshots[i].deltaBack = i == 0 ? 0 : 1; // the first is whole
-        snapshots[i].entities = {{.number = 0}, {.number = 1}, {.number = 2}};
-    }
-    // A recording ended early holds only the kills before its end.
-    const auto kill = [&](int at, int victim, int killer, int means) {
-        if (at < snapshots.size())
-            snapshots[at].entities.append(obituary(demo, 100, victim, killer, means));
-    };
-    if (kills) {
-        kill(10, 1, 0, MP40);
-        kill(20, 0, 1, Thompson);
-        kill(22, 2, 1, Thompson);
-        kill(24, 0, 1, Grenade);
-        kill(30, 2, 0, MP40);
-    }
-    if (snapshotCount > 35)
-        snapshots[35].commands = {"chat \"^4Bob^7: ^2gg\" 1 0"};
-    QByteArray bytes = writeDemoSnapshots(demo, snapshots);
-    if (snapshotCount < 40)
-        bytes.chop(8); // the end marker
-    return bytes;
-}
-
-class DemoEventsPanel : public WindowWorld
-{
-protected:
-    void SetUp() override
-    {
-        WindowWorld::SetUp();
-        createFile(demoDir() + "/cup/final.dm_84", matchRecording());
-        createFile(demoDir() + "/cup/broken.dm_84", "not a recording");
-    }
-
-    // The window enlarged as a user does, which shows the panel.
-    void startEnlarged()
-    {
-        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
-        window().resize(EnlargedSize);
-        ASSERT_TRUE(control<QWidget>("pnlDemoEvents")->isVisible());
-    }
-
-    QTreeView* events() { return control<QTreeView>("lvwEvents"); }
-    QListView* highlights() { return control<QListView>("lvwHighlights"); }
-    QTreeView* scores() { return control<QTreeView>("lvwScoreboard"); }
-    EventTimeline* timeline() { return control<EventTimeline>("picEventsTimeline"); }
-    QString status() { return control<QLabel>("lblEventsStatus")->text(); }
-    QString timeCode() { return control<QLineEdit>("txtTimeMS")->text(); }
-    // Each line of a list, its cells joined by blanks.
-    static QStringList lines(const QAbstractItemView* view)
-    {
-        const QAbstractItemModel* model = view->model();
-        QStringList lines;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < model->columnCount(); ++column)
-                cells << model->index(row, column).data().toString();
-            lines << cells.join(u' ');
-        }
-        return lines;
-    }
-    // Each shown event as "clock killer weapon victim".
-    QStringList rows() { return lines(events()); }
-    QList<int> selectedRows()
-    {
-        QList<int> rows;
-        for (const QModelIndex& index : events()->selectionModel()->selectedRows())
-            rows << index.row();
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
-    static void clickRow(QAbstractItemView* view, int row)
-    {
-        view->scrollTo(view->model()->index(row, 0));
-        const QRect cell = view->visualRect(view->model()->index(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-    void activate()
-    {
-        window().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    }
-    // The game's config ends with where it plays normally from.
-    bool watchedFrom(GameStart& game, int count, qint64 serverTime)
-    {
-        return waitForGameStart(game, count) &&
-               game.config.contains(QStringLiteral("exec_at_time %1 ").arg(serverTime).toUtf8());
-    }
-    bool selectAndWait(const QString& demo, int rowCount)
-    {
-        clickNode(demo);
-        return QTest::qWaitFor([&] { return events()->model()->rowCount() == rowCount; });
-    }
-    // Scrolled into sight first, as a user does in the panel's few lines.
-    void doubleClickEvent(int row)
-    {
-        events()->scrollTo(events()->model()->index(row, 1));
-        const QRect cell = events()->visualRect(events()->model()->index(row, 1));
-        QTest::mouseClick(events()->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(events()->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-};
 
 TEST_F(DemoEventsPanel, ListsTheSelectedDemosKillsAndChatWithATimeline)
 {
@@ -357,7 +238,7 @@ TEST_F(DemoEventsPanel, ScoreboardTalliesEachPlayerSortsByHeaderAndNarrowsTheEve
 // Tallies of ten and more sort as numbers, not as text.
 TEST(ScoreboardModel, SortsTalliesAsNumbers)
 {
-    DemoEvents events;
+    demo::DemoEvents events;
     events.players = {{0, "^1ten", 1, 10, 9, 0}, {1, "nine", 2, 9, 10, 0}, {2, "two", 2, 2, 0, 0}};
     ScoreboardModel model;
     QAbstractItemModelTester tester(&model);
@@ -451,6 +332,52 @@ TEST_F(DemoEventsPanel, TimelineClickPicksTheNearestEventAndTellsWhatHappened)
     EXPECT_EQ(tooltipAt(strip->xOf(15000)), "19:53 Axe MP40 Bob");
     EXPECT_EQ(tooltipAt(strip->xOf(25000) + 2), "19:43 Axe MP40 Cid");
     EXPECT_EQ(tooltipAt(beyondLast), "");
+}
+
+// A drag chooses a stretch to cut instead of an event; a click, Esc or chosen events drop it.
+TEST_F(DemoEventsPanel, TimelineDragChoosesAStretchToCut)
+{
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    auto* cut = control<QPushButton>("cmdCutDemo");
+    EXPECT_EQ(cut->text(), window().texts().actCutDemo);
+    EXPECT_FALSE(cut->isEnabled()) << "nothing chosen yet";
+    EventTimeline* strip = timeline();
+    dragTimeline(strip->xOf(22500), strip->xOf(16500));
+    EXPECT_FALSE(strip->range().isEmpty());
+    EXPECT_FALSE(events()->currentIndex().isValid()) << "a drag picks no event";
+    ASSERT_TRUE(cut->isEnabled());
+
+    // Proposed in whole seconds of the demo, widened to them; the level's clock plays no part.
+    dialogs.answerTimeRange(std::nullopt);
+    QTest::mouseClick(cut, Qt::LeftButton);
+    ASSERT_EQ(dialogs.timeRangeRequests().size(), 1);
+    const TimeRangeRequest& asked = dialogs.timeRangeRequests().constFirst();
+    EXPECT_EQ(asked.title, "Krellix : Cut the demo");
+    EXPECT_EQ(asked.prompt, window().texts().itmCutPrompt.arg("final.dm_84", "0:20"));
+    EXPECT_EQ(asked.fromLabel, "From");
+    EXPECT_EQ(asked.toLabel, "To");
+    EXPECT_EQ(asked.fromMs, 6000);
+    EXPECT_EQ(asked.toMs, 13000);
+    EXPECT_EQ(asked.lengthMs, 20000);
+    // Beside each time, the match clock the list and the timeline speak in.
+    ASSERT_TRUE(asked.note);
+    EXPECT_EQ(asked.note(5000), "19:53 on the match clock");
+
+    // A click drops it and picks the nearest kill, as without a drag.
+    const int y = strip->height() / 4;
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(strip->xOf(22000) + 1, y));
+    EXPECT_TRUE(strip->range().isEmpty());
+    EXPECT_EQ(events()->currentIndex().row(), 3);
+
+    dragTimeline(strip->xOf(16500), strip->xOf(22500));
+    ASSERT_FALSE(strip->range().isEmpty());
+    QTest::keyClick(strip, Qt::Key_Escape);
+    EXPECT_TRUE(strip->range().isEmpty());
+    dragTimeline(strip->xOf(16500), strip->xOf(22500));
+    clickRow(highlights(), 0);
+    EXPECT_TRUE(strip->range().isEmpty());
+    EXPECT_EQ(selectedRows(), QList<int>({1, 2, 3}));
 }
 
 TEST_F(DemoEventsPanel, AtTheStartSizeThePanelIsHiddenAndReadsNothing)

@@ -27,7 +27,7 @@ namespace {
 // A library as one line per entry, in the scan's order: the path, then for a folder its
 // number and what it holds, for a demo whether its folder lists a note. Checks on the way
 // that the children of every folder give back the same order, each knowing its parent and row.
-QStringList linesOf(const DemoLibrary& library)
+QStringList linesOf(const library::DemoLibrary& library)
 {
     std::vector<qint32> walked;
     const std::function<void(qint32)> walk = [&](qint32 parent) {
@@ -46,15 +46,15 @@ QStringList linesOf(const DemoLibrary& library)
 
     QStringList lines;
     for (qint32 entry = 0; entry < library.size(); ++entry) {
-        const LibraryEntry& item = library.at(entry);
+        const library::LibraryEntry& item = library.at(entry);
         QString line = library.relativePath(entry);
-        if (item.kind == LibraryEntry::Kind::Folder) {
+        if (item.kind == library::LibraryEntry::Kind::Folder) {
             line += QStringLiteral(" #%1").arg(item.folderNumber);
             if (!item.hasContent)
                 line += QStringLiteral(" empty");
             if (item.unlisted)
                 line += QStringLiteral(" unlisted");
-        } else if (item.note == LibraryEntry::Note::Listed) {
+        } else if (item.note == library::LibraryEntry::Note::Listed) {
             line += QStringLiteral(" note");
         }
         lines << line;
@@ -62,10 +62,11 @@ QStringList linesOf(const DemoLibrary& library)
     return lines;
 }
 
-int countOf(const DemoLibrary& library, LibraryEntry::Kind kind)
+int countOf(const library::DemoLibrary& library, library::LibraryEntry::Kind kind)
 {
-    return int(std::count_if(library.entries().begin(), library.entries().end(),
-                             [kind](const LibraryEntry& entry) { return entry.kind == kind; }));
+    return int(
+        std::count_if(library.entries().begin(), library.entries().end(),
+                      [kind](const library::LibraryEntry& entry) { return entry.kind == kind; }));
 }
 
 // The temporary world's demo folder, filled by each test; a link is made with `link`.
@@ -86,7 +87,7 @@ public:
     {
         ASSERT_TRUE(QFile::link(target, demoDir() + u'/' + name)) << name.toStdString();
     }
-    DemoLibrary scan() const { return DemoLibrary::scan(demoDir()); }
+    library::DemoLibrary scan() const { return library::DemoLibrary::scan(demoDir()); }
 };
 
 TEST_F(Library, SubfoldersFirstThenDemosEachInNameOrderIgnoringCase)
@@ -103,7 +104,7 @@ TEST_F(Library, SubfoldersFirstThenDemosEachInNameOrderIgnoringCase)
     createFile("game/etpro/demos/a.dm_84.txt");
     createFile("game/etpro/demos/c.dm_84.txt", "text");
 
-    const DemoLibrary library = scan();
+    const library::DemoLibrary library = scan();
     EXPECT_EQ(library.folder(), demoDir());
     EXPECT_FALSE(library.cancelled());
     // Folders are numbered as they are found: a folder's subtree before its next sibling.
@@ -166,14 +167,14 @@ TEST_F(Library, LargeFolderListsInTheSameOrderAsASmallOne)
     for (qsizetype i = 0; i < names.size(); ++i) {
         createFile(QStringLiteral("game/etpro/demos/") + names[i]);
         if (i % 3 == 0)
-            createFile(QStringLiteral("game/etpro/demos/") + noteNameOf(names[i]));
+            createFile(QStringLiteral("game/etpro/demos/") + library::noteNameOf(names[i]));
     }
 
     QStringList expected;
     for (qsizetype i = 0; i < names.size(); ++i)
         expected << names[i] + (i % 3 == 0 ? QStringLiteral(" note") : QString());
     std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
-        return listsBefore(a.section(u' ', 0, 0), b.section(u' ', 0, 0));
+        return library::listsBefore(a.section(u' ', 0, 0), b.section(u' ', 0, 0));
     });
     EXPECT_EQ(linesOf(scan()), expected);
 }
@@ -181,8 +182,8 @@ TEST_F(Library, LargeFolderListsInTheSameOrderAsASmallOne)
 TEST_F(Library, ACopyKeepsItsNamesWhenTheOtherIsRenamed)
 {
     createFile("game/etpro/demos/clan/m.dm_84");
-    DemoLibrary edited = scan();
-    const DemoLibrary kept = edited;
+    library::DemoLibrary edited = scan();
+    const library::DemoLibrary kept = edited;
     const qint32 demo = edited.findExact("clan/m.dm_84");
     edited.rename(demo, QStringLiteral("renamed.dm_84"));
     EXPECT_EQ(edited.relativePath(demo), "clan/renamed.dm_84");
@@ -198,7 +199,7 @@ TEST_F(Library, NoteTextIsAskedOfTheDiskOncePerScan)
     createFile("game/etpro/demos/clan/text.dm_84");
     createFile("game/etpro/demos/clan/text.dm_84.txt", "x");
 
-    const DemoLibrary library = scan();
+    const library::DemoLibrary library = scan();
     const struct
     {
         const char* demo;
@@ -210,7 +211,7 @@ TEST_F(Library, NoteTextIsAskedOfTheDiskOncePerScan)
     // A note written since then shows with the next scan.
     createFile("game/etpro/demos/empty.dm_84.txt", "written later");
     EXPECT_FALSE(library.hasNoteText(library.findExact("empty.dm_84")));
-    const DemoLibrary again = scan();
+    const library::DemoLibrary again = scan();
     EXPECT_TRUE(again.hasNoteText(again.findExact("empty.dm_84")));
 }
 
@@ -285,7 +286,7 @@ TEST_F(Library, UnreadableFolderIsShownEmpty)
     createFile("game/etpro/demos/locked/a.dm_84");
     createFile("game/etpro/demos/b.dm_84");
     QFile::setPermissions(demoDir() + "/locked", {});
-    const DemoLibrary library = scan();
+    const library::DemoLibrary library = scan();
     QFile::setPermissions(demoDir() + "/locked",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(linesOf(library), (QStringList{"locked #1 empty unlisted", "b.dm_84"}));
@@ -296,14 +297,14 @@ TEST_F(Library, EachFolderIsEnteredOnceHoweverManyLinksLeadToIt)
     // 2^18 ways lead to the last folder; every second way into a folder shows it empty.
     const int levels = 18;
     makeLinkLadder(demoDir(), absolute("ladder"), levels);
-    const DemoLibrary library = scan();
+    const library::DemoLibrary library = scan();
 
     ASSERT_EQ(library.size(), 2 * levels + 1);
     EXPECT_GE(library.findExact(QStringLiteral("a/").repeated(levels) + "x.dm_84"), 0);
-    EXPECT_EQ(countOf(library, LibraryEntry::Kind::Demo), 1);
+    EXPECT_EQ(countOf(library, library::LibraryEntry::Kind::Demo), 1);
     for (qint32 entry = 0; entry < library.size(); ++entry) {
-        const LibraryEntry& item = library.at(entry);
-        if (item.kind == LibraryEntry::Kind::Demo)
+        const library::LibraryEntry& item = library.at(entry);
+        if (item.kind == library::LibraryEntry::Kind::Demo)
             continue;
         const bool secondWay = library.name(entry) == "b";
         EXPECT_EQ(item.unlisted, secondWay) << library.relativePath(entry).toStdString();
@@ -327,7 +328,7 @@ TEST_F(Library, TrashAtTheTopOfAMountIsNotListed)
                      << holder.readAllStandardError().toStdString();
 
     const QString seen = QStringLiteral("/proc/%1/root%2").arg(holder.processId()).arg(mountPoint);
-    EXPECT_EQ(linesOf(DemoLibrary::scan(seen)), (QStringList{"kept #1", "kept/k.dm_84"}));
+    EXPECT_EQ(linesOf(library::DemoLibrary::scan(seen)), (QStringList{"kept #1", "kept/k.dm_84"}));
     holder.closeWriteChannel();
     EXPECT_TRUE(holder.waitForFinished(10000));
 }
@@ -345,7 +346,7 @@ struct LibraryChange
 
 // The demos of a rescan that it did not take over from `earlier`; those it did must have the
 // same names there (a folder moved keeps what it holds).
-int demosNotTakenOver(const DemoLibrary& rescanned, const DemoLibrary& earlier)
+int demosNotTakenOver(const library::DemoLibrary& rescanned, const library::DemoLibrary& earlier)
 {
     EXPECT_TRUE(rescanned.wasScannedFrom(earlier));
     int count = 0;
@@ -353,7 +354,7 @@ int demosNotTakenOver(const DemoLibrary& rescanned, const DemoLibrary& earlier)
         const qint32 before = rescanned.earlierEntryOf(entry);
         if (before >= 0)
             EXPECT_EQ(earlier.name(before).toStdString(), rescanned.name(entry).toStdString());
-        else if (rescanned.at(entry).kind == LibraryEntry::Kind::Demo)
+        else if (rescanned.at(entry).kind == library::LibraryEntry::Kind::Demo)
             ++count;
     }
     return count;
@@ -422,12 +423,12 @@ TEST_F(Library, RescanReadsOnlyTheFoldersThatChangedAsAWhole)
          },
          6, 2},
     };
-    const DemoLibrary none;
-    DemoLibrary earlier = DemoLibrary::scan(demoDir(), {}, &none);
+    const library::DemoLibrary none;
+    library::DemoLibrary earlier = library::DemoLibrary::scan(demoDir(), {}, &none);
     for (const LibraryChange& change : changes) {
         SCOPED_TRACE(change.what);
         change.make(*this);
-        const DemoLibrary rescanned = DemoLibrary::scan(demoDir(), {}, &earlier);
+        const library::DemoLibrary rescanned = library::DemoLibrary::scan(demoDir(), {}, &earlier);
         EXPECT_EQ(linesOf(rescanned), linesOf(scan()));
         EXPECT_EQ(rescanned.foldersTakenOver(), change.foldersTakenOver);
         EXPECT_EQ(demosNotTakenOver(rescanned, earlier), change.demosNotTakenOver);
@@ -440,15 +441,15 @@ TEST_F(Library, LibrariesRenamedInOrScannedFromAlreadyGiveNothingToTakeOver)
     if (!listingsCanBeTakenOver())
         GTEST_SKIP() << "listings are taken over on ext4, XFS and tmpfs only";
     createFile("game/etpro/demos/alpha/a.dm_84");
-    const DemoLibrary none;
-    const DemoLibrary first = DemoLibrary::scan(demoDir(), {}, &none);
-    DemoLibrary again = DemoLibrary::scan(demoDir(), {}, &first);
+    const library::DemoLibrary none;
+    const library::DemoLibrary first = library::DemoLibrary::scan(demoDir(), {}, &none);
+    library::DemoLibrary again = library::DemoLibrary::scan(demoDir(), {}, &first);
     EXPECT_EQ(again.foldersTakenOver(), 2);
     // The first scan's reports went with the second.
-    EXPECT_EQ(DemoLibrary::scan(demoDir(), {}, &first).foldersTakenOver(), 0);
+    EXPECT_EQ(library::DemoLibrary::scan(demoDir(), {}, &first).foldersTakenOver(), 0);
 
     again.rename(again.findExact("alpha/a.dm_84"), QStringLiteral("edited.dm_84"));
-    const DemoLibrary afterEdit = DemoLibrary::scan(demoDir(), {}, &again);
+    const library::DemoLibrary afterEdit = library::DemoLibrary::scan(demoDir(), {}, &again);
     EXPECT_EQ(afterEdit.foldersTakenOver(), 0);
     EXPECT_EQ(linesOf(afterEdit), linesOf(scan()));
 }
@@ -462,11 +463,12 @@ TEST_F(Library, CancelledScanKeepsWhatItFound)
 
     int foldersTold = -1;
     int demosTold = -1;
-    const DemoLibrary library = DemoLibrary::scan(demoDir(), [&](int foldersSoFar, int demos) {
-        foldersTold = foldersSoFar;
-        demosTold = demos;
-        return false;
-    });
+    const library::DemoLibrary library =
+        library::DemoLibrary::scan(demoDir(), [&](int foldersSoFar, int demos) {
+            foldersTold = foldersSoFar;
+            demosTold = demos;
+            return false;
+        });
 
     EXPECT_TRUE(library.cancelled());
     ASSERT_GT(foldersTold, 0) << "the scan never told its progress";
@@ -479,11 +481,12 @@ TEST_F(Library, CancelledScanKeepsWhatItFound)
     }
     expected << "top.dm_84";
     EXPECT_EQ(linesOf(library), expected);
-    EXPECT_EQ(countOf(library, LibraryEntry::Kind::Demo), demosTold);
+    EXPECT_EQ(countOf(library, library::LibraryEntry::Kind::Demo), demosTold);
 
-    const DemoLibrary whole = DemoLibrary::scan(demoDir(), [](int, int) { return true; });
+    const library::DemoLibrary whole =
+        library::DemoLibrary::scan(demoDir(), [](int, int) { return true; });
     EXPECT_FALSE(whole.cancelled());
-    EXPECT_EQ(countOf(whole, LibraryEntry::Kind::Folder), folders);
+    EXPECT_EQ(countOf(whole, library::LibraryEntry::Kind::Folder), folders);
 }
 
 struct FindCase
@@ -518,7 +521,7 @@ protected:
         return entry < 0 ? QString() : library.relativePath(entry);
     }
 
-    DemoLibrary library;
+    library::DemoLibrary library;
 };
 
 class Find : public Lookup, public ::testing::WithParamInterface<FindCase>
@@ -598,7 +601,7 @@ TEST_P(DemoFolder, IsTheModsFolderNamedDemosInAnyCase)
         createDir("mod/" + folder);
     for (const QString& file : GetParam().files)
         createFile("mod/" + file);
-    EXPECT_EQ(demoFolderOf(mod), mod + u'/' + GetParam().found);
+    EXPECT_EQ(library::demoFolderOf(mod), mod + u'/' + GetParam().found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -613,7 +616,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MountTable, TellsTheKernelsFileSystemsAndWhatIsMountedInsideAFolder)
 {
-    const MountTable table = MountTable::fromMountInfo(
+    const library::MountTable table = library::MountTable::fromMountInfo(
         "22 28 0:21 / /proc rw,nosuid,nodev,noexec,relatime shared:12 - proc proc rw\n"
         "28 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw,errors=remount-ro\n"
         "40 28 0:35 / /media/usb\\040stick rw,relatime shared:20 - vfat /dev/sdb1 rw\n");
@@ -632,11 +635,11 @@ TEST(MountTable, TellsTheKernelsFileSystemsAndWhatIsMountedInsideAFolder)
                  {"/home", false}};
     for (const auto& c : cases)
         EXPECT_EQ(table.hasMountInside(c.folder), c.mountInside) << c.folder;
-    EXPECT_TRUE(MountTable::fromMountInfo("").hasMountInside("/home"));
+    EXPECT_TRUE(library::MountTable::fromMountInfo("").hasMountInside("/home"));
 
     struct stat proc;
     ASSERT_EQ(::stat("/proc", &proc), 0);
-    EXPECT_TRUE(MountTable::mounted().isKernelFileSystem(proc.st_dev));
+    EXPECT_TRUE(library::MountTable::mounted().isKernelFileSystem(proc.st_dev));
 }
 
 TEST_F(Library, FolderMountedInsideItselfIsEnteredOnce)

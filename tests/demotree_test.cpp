@@ -36,10 +36,12 @@ TEST(DemoRule, TailOfThePatternLengthBeginsWithItsCore)
         {"match1.dm-84", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsDemoFileName(QString::fromUtf8(c.name), DemoNamePattern), c.demo) << c.name;
+        EXPECT_EQ(library::IsDemoFileName(QString::fromUtf8(c.name), library::DemoNamePattern),
+                  c.demo)
+            << c.name;
     // The "?" only count in the length, wherever they stand.
-    EXPECT_TRUE(IsDemoFileName(u"zabx", u"?a?"));
-    EXPECT_FALSE(IsDemoFileName(u"zxab", u"?a?"));
+    EXPECT_TRUE(library::IsDemoFileName(u"zabx", u"?a?"));
+    EXPECT_FALSE(library::IsDemoFileName(u"zxab", u"?a?"));
 }
 
 class DemoTree : public WindowWorld

@@ -83,7 +83,7 @@ QByteArray info(std::initializer_list<std::pair<const char*, QByteArray>> pairs)
 // small, floats in full, and fields left at zero.
 void writeBaseline(MessageWriter& message, int number, int protocol)
 {
-    message.bits(quint32(number), EntityNumberBits);
+    message.bits(quint32(number), demo::EntityNumberBits);
     message.bits(0, 1); // not removed
     message.bits(1, 1); // changed from the null entity
     const auto fields = engineFields(protocol).entity;
@@ -103,7 +103,7 @@ void writeBaseline(MessageWriter& message, int number, int protocol)
             message.bits((quint32(number + field) & mask) | 1, width);
         } else if (kind == 2) {
             message.bits(0, 1);
-            message.bits(quint32(number + 4096), FloatAsIntegerBits);
+            message.bits(quint32(number + 4096), demo::FloatAsIntegerBits);
         } else {
             message.bits(1, 1);
             message.bits(0x40490fdb, 32);
@@ -116,7 +116,7 @@ void writeEntityBaselines(MessageWriter& message, int protocol,
 
 QByteArray gameState(const SyntheticDemo& demo, const QList<SyntheticEntity>& baselines = {})
 {
-    const Protocol* protocol = findProtocol(demo.protocol);
+    const demo::Protocol* protocol = findProtocol(demo.protocol);
     MessageWriter message;
     message.longValue(0);
     message.byte(OpGameState);
@@ -127,7 +127,7 @@ QByteArray gameState(const SyntheticDemo& demo, const QList<SyntheticEntity>& ba
         message.string(text);
     };
     configString(
-        ServerInfoString,
+        demo::ServerInfoString,
         info({{"mapname", demo.map},
               {"sv_hostname", demo.serverName},
               {"gamename", demo.gameName},
@@ -135,7 +135,8 @@ QByteArray gameState(const SyntheticDemo& demo, const QList<SyntheticEntity>& ba
               {"version", "ET 2.60b linux-i386 May  8 2006"},
               {"mod_version", demo.version}}) +
             (demo.timeLimit.isEmpty() ? QByteArray() : info({{"timelimit", demo.timeLimit}})));
-    configString(SystemInfoString, info({{"sv_serverid", "1234"}, {"fs_game", demo.modFolder}}));
+    configString(demo::SystemInfoString,
+                 info({{"sv_serverid", "1234"}, {"fs_game", demo.modFolder}}));
     configString(2, "music/level.wav");
     const int firstPlayer = protocol ? protocol->firstPlayerString : 689;
     for (const SyntheticPlayer& player : demo.players) {
@@ -147,7 +148,7 @@ QByteArray gameState(const SyntheticDemo& demo, const QList<SyntheticEntity>& ba
         configString(index, text);
     for (int number = 0; number < demo.baselines; ++number) {
         message.byte(OpBaseline);
-        writeBaseline(message, (64 + number * 7) % MaxEntities, demo.protocol);
+        writeBaseline(message, (64 + number * 7) % demo::MaxEntities, demo.protocol);
     }
     writeEntityBaselines(message, demo.protocol, baselines);
     message.byte(OpEnd);
@@ -263,9 +264,10 @@ void writeFloat(MessageWriter& message, quint32 bits)
     float value;
     std::memcpy(&value, &bits, sizeof value);
     const int whole = int(value);
-    if (float(whole) == value && whole + 4096 >= 0 && whole + 4096 < (1 << FloatAsIntegerBits)) {
+    if (float(whole) == value && whole + 4096 >= 0 &&
+        whole + 4096 < (1 << demo::FloatAsIntegerBits)) {
         message.bits(0, 1);
-        message.bits(quint32(whole + 4096), FloatAsIntegerBits);
+        message.bits(quint32(whole + 4096), demo::FloatAsIntegerBits);
     } else {
         message.bits(1, 1);
         message.bits(bits, 32);
@@ -276,7 +278,7 @@ void writeFloat(MessageWriter& message, quint32 bits)
 void writeEntityDelta(MessageWriter& message, int protocol, int number, const FieldValues& from,
                       const FieldValues& to)
 {
-    message.bits(quint32(number), EntityNumberBits);
+    message.bits(quint32(number), demo::EntityNumberBits);
     message.bits(0, 1); // not removed
     int count = 0;
     for (size_t field = 0; field < to.size(); ++field) {
@@ -407,7 +409,7 @@ QByteArray writeDemoSnapshots(const SyntheticDemo& demo, const QList<SyntheticSn
         numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
         for (int number : std::as_const(numbers)) {
             if (!now.contains(number)) { // removed
-                message.bits(quint32(number), EntityNumberBits);
+                message.bits(quint32(number), demo::EntityNumberBits);
                 message.bits(1, 1);
             } else if (!from.contains(number)) {
                 writeEntityDelta(message, protocol, number, baselineValues.value(number, nothing),
@@ -416,7 +418,7 @@ QByteArray writeDemoSnapshots(const SyntheticDemo& demo, const QList<SyntheticSn
                 writeEntityDelta(message, protocol, number, from[number], now[number]);
             }
         }
-        message.bits(MaxEntities - 1, EntityNumberBits);
+        message.bits(demo::MaxEntities - 1, demo::EntityNumberBits);
         message.byte(OpEnd);
         written.append(now);
         file += record(sequence, message.bytes());

@@ -20,9 +20,9 @@
 namespace krellix {
 namespace {
 
-DemoDetails someDetails(const QString& map)
+demo::DemoDetails someDetails(const QString& map)
 {
-    DemoDetails details;
+    demo::DemoDetails details;
     details.known = true;
     details.protocol = 84;
     details.map = map;
@@ -40,7 +40,7 @@ DemoDetails someDetails(const QString& map)
 }
 
 // Every field as text, so that a mismatch shows which one differs.
-std::string dump(const DemoDetails* d)
+std::string dump(const demo::DemoDetails* d)
 {
     if (!d)
         return "(none)";
@@ -53,7 +53,7 @@ std::string dump(const DemoDetails* d)
                        d->modVersion,
                        QString::number(d->recordingClient),
                        d->recordedBy};
-    for (const DemoPlayer& player : d->players)
+    for (const demo::DemoPlayer& player : d->players)
         fields << QString::number(player.clientNumber) << player.name
                << QString::number(player.team);
     fields << QString::number(d->firstServerTime) << QString::number(d->lastServerTime)
@@ -61,23 +61,23 @@ std::string dump(const DemoDetails* d)
     return fields.join('|').toStdString();
 }
 
-std::string dump(const DemoDetails& details)
+std::string dump(const demo::DemoDetails& details)
 {
     return dump(&details);
 }
 
-std::string dump(const std::optional<SharedDetails>& details)
+std::string dump(const std::optional<demo::SharedDetails>& details)
 {
     return dump(details ? details->get() : nullptr);
 }
 
-const DetailsKey First{QByteArrayLiteral("/demos/clan/match\xff.dm_84"), 123456,
-                       1700000000123456789, 4711, 1700000001000000000};
-const DetailsKey Second{QByteArrayLiteral("/demos/other.dm_84"), 42, 1600000000000000000, 815,
-                        1600000001000000000};
+const store::DetailsKey First{QByteArrayLiteral("/demos/clan/match\xff.dm_84"), 123456,
+                              1700000000123456789, 4711, 1700000001000000000};
+const store::DetailsKey Second{QByteArrayLiteral("/demos/other.dm_84"), 42, 1600000000000000000,
+                               815, 1600000001000000000};
 // A file of which nothing could be read: remembered too, so that it is not read again.
-const DetailsKey Unreadable{QByteArrayLiteral("/demos/broken.dm_84"), 7, 1500000000000000000, 9,
-                            1500000000000000000};
+const store::DetailsKey Unreadable{QByteArrayLiteral("/demos/broken.dm_84"), 7, 1500000000000000000,
+                                   9, 1500000000000000000};
 
 class DetailsCacheTest : public ::testing::Test
 {
@@ -87,11 +87,11 @@ protected:
 
     void saveEntries()
     {
-        DetailsCache cache(folder());
+        store::DetailsCache cache(folder());
         cache.store(First, someDetails(QStringLiteral("oasis")));
         cache.store(Second, someDetails(QStringLiteral("radar")));
-        cache.store(Unreadable, DemoDetails{});
-        ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
+        cache.store(Unreadable, demo::DemoDetails{});
+        ASSERT_TRUE(cache.save(store::DetailsCache::Keep::All));
     }
 
     QTemporaryDir dir_;
@@ -100,10 +100,10 @@ protected:
 TEST_F(DetailsCacheTest, SavedEntriesComeBackInAnotherCache)
 {
     saveEntries();
-    DetailsCache cache(folder());
+    store::DetailsCache cache(folder());
     EXPECT_EQ(dump(cache.lookup(First)), dump(someDetails(QStringLiteral("oasis"))));
     EXPECT_EQ(dump(cache.lookup(Second)), dump(someDetails(QStringLiteral("radar"))));
-    EXPECT_EQ(dump(cache.lookup(Unreadable)), dump(DemoDetails{}));
+    EXPECT_EQ(dump(cache.lookup(Unreadable)), dump(demo::DemoDetails{}));
     // The temporary file of the atomic save is gone.
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("details.cache")});
     // The file knows each demo by a digest of its path, and names none.
@@ -114,20 +114,20 @@ TEST_F(DetailsCacheTest, SavedEntriesComeBackInAnotherCache)
 
 TEST_F(DetailsCacheTest, TextsThatRecordingsRepeatAreHeldOnce)
 {
-    const auto holdsOnce = [](DetailsCache& cache) {
-        const SharedDetails first = *cache.lookup(First);
-        const SharedDetails second = *cache.lookup(Second);
+    const auto holdsOnce = [](store::DetailsCache& cache) {
+        const demo::SharedDetails first = *cache.lookup(First);
+        const demo::SharedDetails second = *cache.lookup(Second);
         EXPECT_EQ(first->serverName.constData(), second->serverName.constData());
         EXPECT_EQ(first->players.at(1).name.constData(), second->players.at(1).name.constData());
     };
     {
-        DetailsCache cache(folder());
+        store::DetailsCache cache(folder());
         cache.store(First, someDetails(QStringLiteral("oasis")));
         cache.store(Second, someDetails(QStringLiteral("radar")));
         holdsOnce(cache);
-        ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
+        ASSERT_TRUE(cache.save(store::DetailsCache::Keep::All));
     }
-    DetailsCache cache(folder());
+    store::DetailsCache cache(folder());
     holdsOnce(cache);
 }
 
@@ -136,15 +136,15 @@ TEST_F(DetailsCacheTest, ALargeCacheComesBackWhole)
     // More entries than the file is written in at a time.
     constexpr int Count = 1000;
     const auto keyOf = [](int i) {
-        return DetailsKey{"/demos/match" + QByteArray::number(i) + ".dm_84", i, i * 1000};
+        return store::DetailsKey{"/demos/match" + QByteArray::number(i) + ".dm_84", i, i * 1000};
     };
     {
-        DetailsCache cache(folder());
+        store::DetailsCache cache(folder());
         for (int i = 0; i < Count; ++i)
             cache.store(keyOf(i), someDetails(QString::number(i)));
-        ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
+        ASSERT_TRUE(cache.save(store::DetailsCache::Keep::All));
     }
-    DetailsCache cache(folder());
+    store::DetailsCache cache(folder());
     for (int i = 0; i < Count; ++i)
         ASSERT_EQ(dump(cache.lookup(keyOf(i))), dump(someDetails(QString::number(i)))) << i;
 }
@@ -152,20 +152,22 @@ TEST_F(DetailsCacheTest, ALargeCacheComesBackWhole)
 TEST_F(DetailsCacheTest, AnyChangeOfPathSizeTimesOrInodeIsAMiss)
 {
     saveEntries();
-    DetailsCache cache(folder());
+    store::DetailsCache cache(folder());
     // A file put under the name with `mv` has another inode, one rewritten with its old
     // modification time copied back another change time.
-    const std::function<void(DetailsKey&)> changes[] = {
-        [](DetailsKey& key) { key.size += 1; },      [](DetailsKey& key) { key.modifiedNs += 1; },
-        [](DetailsKey& key) { key.path.chop(1); },   [](DetailsKey& key) { key.inode += 1; },
-        [](DetailsKey& key) { key.changedNs += 1; },
+    const std::function<void(store::DetailsKey&)> changes[] = {
+        [](store::DetailsKey& key) { key.stamp.size += 1; },
+        [](store::DetailsKey& key) { key.stamp.modifiedNs += 1; },
+        [](store::DetailsKey& key) { key.path.chop(1); },
+        [](store::DetailsKey& key) { key.stamp.inode += 1; },
+        [](store::DetailsKey& key) { key.stamp.changedNs += 1; },
     };
     for (const auto& change : changes) {
-        DetailsKey key = First;
+        store::DetailsKey key = First;
         change(key);
         EXPECT_FALSE(cache.lookup(key));
     }
-    DetailsKey otherNames = First;
+    store::DetailsKey otherNames = First;
     otherNames.hasOtherNames = true;
     EXPECT_TRUE(cache.lookup(otherNames)) << "whether other names lead to it is no change";
 }
@@ -183,25 +185,25 @@ TEST_F(DetailsCacheTest, KeyFollowsTheFileOnDisk)
     struct stat status;
     ASSERT_EQ(::stat(path.constData(), &status), 0);
 
-    const std::optional<DetailsKey> key = detailsKeyOf(path);
+    const std::optional<store::DetailsKey> key = store::detailsKeyOf(path);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->path, path);
-    EXPECT_EQ(key->size, 5);
-    EXPECT_EQ(key->modifiedNs, 1700000000123456789);
-    EXPECT_EQ(key->inode, status.st_ino);
-    EXPECT_EQ(key->changedNs, status.st_ctim.tv_sec * 1'000'000'000 + status.st_ctim.tv_nsec);
+    EXPECT_EQ(key->stamp.size, 5);
+    EXPECT_EQ(key->stamp.modifiedNs, 1700000000123456789);
+    EXPECT_EQ(key->stamp.inode, status.st_ino);
+    EXPECT_EQ(key->stamp.changedNs, status.st_ctim.tv_sec * 1'000'000'000 + status.st_ctim.tv_nsec);
     EXPECT_FALSE(key->hasOtherNames);
 
-    EXPECT_FALSE(detailsKeyOf(QFile::encodeName(dir_.path())));
-    EXPECT_FALSE(detailsKeyOf(path + ".gone"));
+    EXPECT_FALSE(store::detailsKeyOf(QFile::encodeName(dir_.path())));
+    EXPECT_FALSE(store::detailsKeyOf(path + ".gone"));
 
     // Another hard link gives the file other names, and so does a symbolic link to it.
     const QByteArray symbolic = path + ".link";
     ASSERT_EQ(::symlink(path.constData(), symbolic.constData()), 0);
-    EXPECT_TRUE(detailsKeyOf(symbolic)->hasOtherNames);
-    EXPECT_FALSE(detailsKeyOf(path)->hasOtherNames);
+    EXPECT_TRUE(store::detailsKeyOf(symbolic)->hasOtherNames);
+    EXPECT_FALSE(store::detailsKeyOf(path)->hasOtherNames);
     ASSERT_EQ(::link(path.constData(), (path + ".hard").constData()), 0);
-    EXPECT_TRUE(detailsKeyOf(path)->hasOtherNames);
+    EXPECT_TRUE(store::detailsKeyOf(path)->hasOtherNames);
 }
 
 // A link at the cache's name is replaced by the cache; what it pointed to stays as it was.
@@ -213,14 +215,14 @@ TEST_F(DetailsCacheTest, ALinkAtTheCachesNameIsReplacedNotWrittenThrough)
     precious.write("the user's own words");
     precious.close();
     ASSERT_TRUE(QDir().mkpath(folder()));
-    const QString cacheFile = DetailsCache(folder()).filePath();
+    const QString cacheFile = store::DetailsCache(folder()).filePath();
     ASSERT_TRUE(QFile::link(target, cacheFile));
 
     saveEntries();
     ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
     EXPECT_EQ(precious.readAll(), "the user's own words");
     EXPECT_FALSE(QFileInfo(cacheFile).isSymLink());
-    EXPECT_EQ(dump(DetailsCache(folder()).lookup(Second)),
+    EXPECT_EQ(dump(store::DetailsCache(folder()).lookup(Second)),
               dump(someDetails(QStringLiteral("radar"))));
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("details.cache")});
 }
@@ -229,11 +231,11 @@ TEST_F(DetailsCacheTest, UsedKeepsOnlyWhatThisRunLookedUpOrStored)
 {
     saveEntries();
     {
-        DetailsCache cache(folder());
+        store::DetailsCache cache(folder());
         ASSERT_TRUE(cache.lookup(First));
-        ASSERT_TRUE(cache.save(DetailsCache::Keep::Used));
+        ASSERT_TRUE(cache.save(store::DetailsCache::Keep::Used));
     }
-    DetailsCache cache(folder());
+    store::DetailsCache cache(folder());
     EXPECT_TRUE(cache.lookup(First));
     EXPECT_FALSE(cache.lookup(Second));
 }
@@ -259,7 +261,7 @@ class DamagedCacheFile : public DetailsCacheTest, public ::testing::WithParamInt
 TEST_P(DamagedCacheFile, IsIgnoredAndReplaced)
 {
     saveEntries();
-    const QString path = DetailsCache(folder()).filePath();
+    const QString path = store::DetailsCache(folder()).filePath();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const QByteArray damaged = GetParam().damage(file.readAll());
@@ -268,16 +270,16 @@ TEST_P(DamagedCacheFile, IsIgnoredAndReplaced)
     file.close();
 
     {
-        DetailsCache cache(folder());
+        store::DetailsCache cache(folder());
         EXPECT_FALSE(cache.lookup(First));
         EXPECT_FALSE(cache.lookup(Second));
-        ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
+        ASSERT_TRUE(cache.save(store::DetailsCache::Keep::All));
     }
-    DetailsCache cache(folder());
+    store::DetailsCache cache(folder());
     EXPECT_FALSE(cache.lookup(First));
     cache.store(Second, someDetails(QStringLiteral("goldrush")));
-    ASSERT_TRUE(cache.save(DetailsCache::Keep::All));
-    EXPECT_EQ(dump(DetailsCache(folder()).lookup(Second)),
+    ASSERT_TRUE(cache.save(store::DetailsCache::Keep::All));
+    EXPECT_EQ(dump(store::DetailsCache(folder()).lookup(Second)),
               dump(someDetails(QStringLiteral("goldrush"))));
 }
 
@@ -310,11 +312,11 @@ TEST(DetailsCacheFolder, FollowsXdgCacheHomeElseHome)
     const QString home = QDir::homePath();
 
     qputenv("XDG_CACHE_HOME", "/var/tmp/cache");
-    EXPECT_EQ(detailsCacheFolder(), QStringLiteral("/var/tmp/cache/krellix"));
+    EXPECT_EQ(store::detailsCacheFolder(), QStringLiteral("/var/tmp/cache/krellix"));
     qputenv("XDG_CACHE_HOME", "relative/cache"); // not absolute: ignored
-    EXPECT_EQ(detailsCacheFolder(), home + QStringLiteral("/.cache/krellix"));
+    EXPECT_EQ(store::detailsCacheFolder(), home + QStringLiteral("/.cache/krellix"));
     qunsetenv("XDG_CACHE_HOME");
-    EXPECT_EQ(detailsCacheFolder(), home + QStringLiteral("/.cache/krellix"));
+    EXPECT_EQ(store::detailsCacheFolder(), home + QStringLiteral("/.cache/krellix"));
 
     if (!saved.isNull())
         qputenv("XDG_CACHE_HOME", saved);
@@ -330,13 +332,13 @@ TEST(HomeFolder, WithoutHomeTheAccountsHomeFromThePasswordDatabase)
     const QString accountsHome = QFile::decodeName(account->pw_dir);
 
     qputenv("HOME", "/somewhere/else");
-    EXPECT_EQ(homeFolder(), QStringLiteral("/somewhere/else"));
+    EXPECT_EQ(platform::homeFolder(), QStringLiteral("/somewhere/else"));
     qunsetenv("HOME");
-    EXPECT_EQ(homeFolder(), accountsHome);
+    EXPECT_EQ(platform::homeFolder(), accountsHome);
     qputenv("HOME", "");
-    EXPECT_EQ(homeFolder(), accountsHome);
+    EXPECT_EQ(platform::homeFolder(), accountsHome);
     qunsetenv("XDG_CACHE_HOME");
-    EXPECT_EQ(detailsCacheFolder(), accountsHome + QStringLiteral("/.cache/krellix"));
+    EXPECT_EQ(store::detailsCacheFolder(), accountsHome + QStringLiteral("/.cache/krellix"));
 
     qputenv("HOME", saved);
     if (!savedCacheHome.isNull())

@@ -27,11 +27,11 @@ struct CountingReader
 {
     std::atomic<int> calls = 0;
 
-    DetailsLoader::Reader reader()
+    store::DetailsLoader::Reader reader()
     {
         return [this](const QByteArray& path, std::stop_token) {
             ++calls;
-            DemoDetails details;
+            demo::DemoDetails details;
             details.known = true;
             details.map = QString::fromUtf8(path);
             return details;
@@ -40,7 +40,7 @@ struct CountingReader
 };
 
 // Asks for `paths`, numbering them from `first` on.
-void readPaths(DetailsLoader& loader, const QList<QByteArray>& paths, qint32 first = 0)
+void readPaths(store::DetailsLoader& loader, const QList<QByteArray>& paths, qint32 first = 0)
 {
     QList<qint32> items(paths.size());
     std::iota(items.begin(), items.end(), first);
@@ -51,13 +51,13 @@ void readPaths(DetailsLoader& loader, const QList<QByteArray>& paths, qint32 fir
 struct Deliveries
 {
     QHash<qint32, int> count;
-    QHash<qint32, DemoDetails> details;
+    QHash<qint32, demo::DemoDetails> details;
     bool offThread = false;
 
-    void listenTo(DetailsLoader& loader)
+    void listenTo(store::DetailsLoader& loader)
     {
-        QObject::connect(&loader, &DetailsLoader::detailsRead, &loader,
-                         [this](qint32 item, const SharedDetails& read) {
+        QObject::connect(&loader, &store::DetailsLoader::detailsRead, &loader,
+                         [this](qint32 item, const demo::SharedDetails& read) {
                              offThread = offThread || QThread::currentThread() != qApp->thread();
                              ++count[item];
                              details.insert(item, *read);
@@ -97,10 +97,10 @@ protected:
     // One whole run on a fresh loader over the cache folder.
     Deliveries readAll(const QList<QByteArray>& paths, CountingReader& reader)
     {
-        DetailsLoader loader(cacheFolder(), reader.reader());
+        store::DetailsLoader loader(cacheFolder(), reader.reader());
         Deliveries deliveries;
         deliveries.listenTo(loader);
-        QSignalSpy finished(&loader, &DetailsLoader::finished);
+        QSignalSpy finished(&loader, &store::DetailsLoader::finished);
         readPaths(loader, paths);
         EXPECT_TRUE(waitForSignals(finished));
         return deliveries;
@@ -175,14 +175,14 @@ TEST_P(StoppedRun, DeliversNothingMoreOfTheOldRun)
     const QList<QByteArray> oldRun = makeDemos(QStringLiteral("old"), 300);
     const QList<QByteArray> newRun = makeDemos(QStringLiteral("new"), 30);
     CountingReader reader;
-    DetailsLoader loader(cacheFolder(), reader.reader());
-    QSignalSpy finished(&loader, &DetailsLoader::finished);
+    store::DetailsLoader loader(cacheFolder(), reader.reader());
+    QSignalSpy finished(&loader, &store::DetailsLoader::finished);
     Deliveries deliveries;
     deliveries.listenTo(loader);
     // The new run's items follow the old one's, so that each delivery tells its run.
     const qint32 newFirst = qint32(oldRun.size());
     // Stop from the first result's slot, with the rest of its batch not yet handed over.
-    QObject::connect(&loader, &DetailsLoader::detailsRead, &loader, [&](qint32 item) {
+    QObject::connect(&loader, &store::DetailsLoader::detailsRead, &loader, [&](qint32 item) {
         if (deliveries.count.size() != 1 || item >= newFirst)
             return;
         if (startOver)
@@ -190,7 +190,7 @@ TEST_P(StoppedRun, DeliversNothingMoreOfTheOldRun)
         else
             loader.cancel();
     });
-    QSignalSpy delivered(&loader, &DetailsLoader::detailsRead);
+    QSignalSpy delivered(&loader, &store::DetailsLoader::detailsRead);
 
     readPaths(loader, oldRun);
     ASSERT_TRUE(waitForSignals(delivered));
@@ -219,8 +219,8 @@ TEST_F(DetailsLoaderTest, CancelStopsReadingAfterTheFilesInHand)
     QSemaphore gate;
     std::atomic<int> started = 0;
     CountingReader counting;
-    const DetailsLoader::Reader inner = counting.reader();
-    auto loader = std::make_unique<DetailsLoader>(
+    const store::DetailsLoader::Reader inner = counting.reader();
+    auto loader = std::make_unique<store::DetailsLoader>(
         cacheFolder(), [&](const QByteArray& path, std::stop_token stop) {
             ++started;
             gate.acquire();
@@ -244,14 +244,15 @@ TEST_F(DetailsLoaderTest, DestroyedMidRunSavesWhatWasRead)
 {
     const QList<QByteArray> paths = makeDemos(QStringLiteral("demos"), 400);
     CountingReader first;
-    const DetailsLoader::Reader counting = first.reader();
+    const store::DetailsLoader::Reader counting = first.reader();
     {
         // As slow as a real reader, so that the run is still going when the loader goes.
-        DetailsLoader loader(cacheFolder(), [&](const QByteArray& path, std::stop_token stop) {
-            QThread::usleep(500);
-            return counting(path, stop);
-        });
-        QSignalSpy delivered(&loader, &DetailsLoader::detailsRead);
+        store::DetailsLoader loader(cacheFolder(),
+                                    [&](const QByteArray& path, std::stop_token stop) {
+                                        QThread::usleep(500);
+                                        return counting(path, stop);
+                                    });
+        QSignalSpy delivered(&loader, &store::DetailsLoader::detailsRead);
         readPaths(loader, paths);
         ASSERT_TRUE(waitForSignals(delivered));
     }
@@ -275,12 +276,12 @@ TEST_F(DetailsLoaderTest, ALongFilesReadingStopsAtOnceAndIsNeverDoubled)
     ASSERT_TRUE(writeLongDemo(path, SyntheticDemo(), LongDemoRecords));
     const QByteArray huge = QFile::encodeName(path);
     std::atomic<int> started = 0, underWay = 0, mostUnderWay = 0;
-    auto loader = std::make_unique<DetailsLoader>(
+    auto loader = std::make_unique<store::DetailsLoader>(
         cacheFolder(), [&](const QByteArray& path, std::stop_token stop) {
             ++started;
             const int now = ++underWay;
             mostUnderWay = std::max<int>(mostUnderWay, now);
-            DemoDetails details = readDemoDetails(path, stop);
+            demo::DemoDetails details = demo::readDemoDetails(path, stop);
             --underWay;
             return details;
         });
@@ -301,7 +302,7 @@ TEST_F(DetailsLoaderTest, ALongFilesReadingStopsAtOnceAndIsNeverDoubled)
     EXPECT_LT(sinceClose.elapsed(), 500);
     EXPECT_EQ(mostUnderWay, 1);
     // A reading that was stopped is not remembered as a file of which nothing is known.
-    EXPECT_FALSE(DetailsCache(cacheFolder()).lookup(*detailsKeyOf(huge)));
+    EXPECT_FALSE(store::DetailsCache(cacheFolder()).lookup(*store::detailsKeyOf(huge)));
 }
 
 } // namespace

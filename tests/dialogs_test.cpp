@@ -3,6 +3,7 @@
 #include "toolkit/folderbrowser.h"
 #include "toolkit/qtdialogs.h"
 #include "toolkit/qttranslations.h"
+#include "toolkit/timerangedialog.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -298,6 +299,67 @@ TEST(QtDialogs, ProgressShowsAfterHalfASecondCountsBytesBeyondIntAndReportsCance
     EXPECT_EQ(dialog->value(), dialog->maximum() / 5 * 4);
     dialog->cancel();
     EXPECT_FALSE(progress->advance(total));
+}
+
+// OK opens only on a stretch that lies within the recording; what was typed comes back.
+TEST(QtDialogs, TimeRangeDialogShowsMinutesAndSecondsAndAcceptsOnlyAStretchWithin)
+{
+    QtDialogs dialogs;
+    QObject scope;
+    TimeRangeRequest request;
+    request.title = "Krellix : Cut";
+    request.prompt = "The part to keep:";
+    request.fromLabel = "From";
+    request.toLabel = "To";
+    request.fromMs = 5000;
+    request.toMs = 14000;
+    request.lengthMs = 80000;
+    request.note = [](qint64 ms) { return QStringLiteral("%1 s").arg(ms / 1000); };
+    whenModal<TimeRangeDialog>(&scope, [](TimeRangeDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Krellix : Cut");
+        EXPECT_EQ(dialog->findChild<QLabel*>("lblTimeRangePrompt")->text(), "The part to keep:");
+        auto* from = dialog->findChild<QLineEdit*>("txtFrom");
+        auto* to = dialog->findChild<QLineEdit*>("txtTo");
+        EXPECT_EQ(from->text(), "0:05");
+        EXPECT_EQ(to->text(), "0:14");
+        // Beside each time what else tells it, following what is typed.
+        auto* fromNote = dialog->findChild<QLabel*>("lblFromNote");
+        EXPECT_EQ(fromNote->text(), "5 s");
+        EXPECT_EQ(dialog->findChild<QLabel*>("lblToNote")->text(), "14 s");
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        EXPECT_TRUE(ok->isEnabled());
+        const struct
+        {
+            const char* from;
+            const char* to;
+            bool accepted;
+        } edits[] = {
+            {"0:05", "1:21", false}, // past the end
+            {"0:14", "0:14", false}, // no stretch
+            {"0:20", "0:14", false}, // backwards
+            {"0:05", "1:", false},   // not yet a time
+            {"", "0:14", false},     // none
+            {"1:00", "1:20", true},  // to the very end
+        };
+        for (const auto& edit : edits) {
+            from->setText(edit.from);
+            to->setText(edit.to);
+            EXPECT_EQ(ok->isEnabled(), edit.accepted) << edit.from << " " << edit.to;
+        }
+        EXPECT_EQ(fromNote->text(), "60 s");
+        // Letters never reach the box.
+        QTest::keyClicks(from, "x");
+        EXPECT_EQ(from->text(), "1:00");
+        to->setText("1:3");
+        EXPECT_EQ(dialog->findChild<QLabel*>("lblToNote")->text(), "");
+        to->setText("1:20");
+        ok->click();
+    });
+    EXPECT_EQ(dialogs.chooseTimeRange(request), (TimeRange{60000, 80000}));
+
+    whenModal<TimeRangeDialog>(
+        &scope, [](TimeRangeDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.chooseTimeRange(request), std::nullopt);
 }
 
 } // namespace

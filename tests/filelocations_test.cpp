@@ -1,4 +1,5 @@
 #include "core/game/filelocations.h"
+#include "core/store/detailscache.h"
 #include "tests/windowfixture.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ TEST_F(FileLocationsWorld, PortableBesideTheProgramElseTheUsersConfigAndTheInsta
             QFile::setPermissions(bin(), QFile::ReadOwner | QFile::ExeOwner);
         }
 
-        const FileLocations found = fileLocations(bin(), c.uiLanguages);
+        const game::FileLocations found = game::fileLocations(bin(), c.uiLanguages);
         const QString languages[] = {bin() + "/language.lng", userConfig() + "/language.lng",
                                      share() + "/english.lng", share() + "/french.lng",
                                      userConfig() + "/language.lng"};
@@ -132,7 +133,7 @@ TEST(DesktopLanguages, TheCLocaleMeansEnglish)
             else
                 qunsetenv(variables[i]);
         }
-        EXPECT_EQ(desktopLanguages(fromLanguage), c.english ? QStringList() : fromLanguage);
+        EXPECT_EQ(game::desktopLanguages(fromLanguage), c.english ? QStringList() : fromLanguage);
     }
     for (int i = 0; i < 3; ++i) {
         if (saved[i].isNull())
@@ -152,7 +153,8 @@ TEST_F(FileLocationsWorld, InstalledProgramKeepsTheGameFolderInTheUsersConfig)
         ScriptedDialogs dialogs;
         if (firstStart)
             dialogs.answerFolder(gameDir());
-        FrmMain window(bin(), dialogs);
+        LibraryServices services(store::detailsCacheFolder());
+        FrmMain window(bin(), dialogs, services);
         ASSERT_EQ(window.Form_Load(), FrmMain::LoadResult::Running);
         EXPECT_EQ(window.GamePath(), gameDir());
         EXPECT_EQ(dialogs.folderRequests().size(), firstStart ? 1 : 0);

@@ -102,7 +102,8 @@ TEST_F(Trash, TrashKeepsNamesByteForByteAndRecordsTheirPlace)
         // The date is written in whole seconds, from the system's coarse clock, which may lag
         // the precise one by a few milliseconds: a second either side covers both.
         const qint64 before = QDateTime::currentSecsSinceEpoch() - 1;
-        ASSERT_TRUE(DeletePath(decodeSystemText(folder + "/" + rawName), FOF_ALLOWUNDO, nullptr));
+        ASSERT_TRUE(
+            DeletePath(platform::decodeSystemText(folder + "/" + rawName), FOF_ALLOWUNDO, nullptr));
         const qint64 after = QDateTime::currentSecsSinceEpoch() + 1;
 
         struct stat info;

@@ -119,7 +119,7 @@ bool TempWorld::listingsCanBeTakenOver() const
 {
     const int fd =
         ::open(QFile::encodeName(root()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool named = fd >= 0 && listingsNameFolders(fd);
+    const bool named = fd >= 0 && library::listingsNameFolders(fd);
     if (fd >= 0)
         ::close(fd);
     return named;

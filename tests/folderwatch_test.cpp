@@ -13,6 +13,8 @@
 namespace krellix::test {
 namespace {
 
+using library::FolderWatch;
+
 class FolderWatchReports : public TempWorld
 {
 protected:

@@ -1,3 +1,4 @@
+#include "core/store/detailscache.h"
 #include "tests/windowfixture.h"
 
 #include "core/game/gamefolders.h"
@@ -80,18 +81,18 @@ TEST_P(StoredGamePath, ReadChosenAndSavedAsTheExactBytes)
         writePathDat(withFolder(*c.pathDat));
     const QByteArray storedBefore = readFile(programDir() + "/path.dat");
     if (c.chosen)
-        dialogs.answerFolder(decodeSystemText(withFolder(*c.chosen)));
+        dialogs.answerFolder(platform::decodeSystemText(withFolder(*c.chosen)));
 
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     const QByteArray expected = c.chosen ? withFolder(*c.chosen) : folder;
-    EXPECT_EQ(encodeSystemText(window().GamePath()), expected);
+    EXPECT_EQ(platform::encodeSystemText(window().GamePath()), expected);
     EXPECT_EQ(dialogs.folderRequests().size(), c.chosen ? 1 : 0);
     EXPECT_EQ(readFile(programDir() + "/path.dat"), c.chosen ? expected : storedBefore);
 
     // The next start finds the game without asking.
     closeWindow();
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
-    EXPECT_EQ(encodeSystemText(window().GamePath()), expected);
+    EXPECT_EQ(platform::encodeSystemText(window().GamePath()), expected);
     EXPECT_EQ(dialogs.folderRequests().size(), c.chosen ? 1 : 0);
 }
 
@@ -132,7 +133,8 @@ TEST_F(GameDirectory, CancelWrongOrUnstorableFolderEndsTheStartWithoutShowingThe
             local.answerMessage();
         if (c.warns)
             local.answerMessage();
-        FrmMain window(programDir(), local);
+        LibraryServices services(store::detailsCacheFolder());
+        FrmMain window(programDir(), local, services);
         EXPECT_EQ(window.Form_Load(), FrmMain::LoadResult::Closed);
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.findChild<TreeView*>("tvwDemos")->Nodes().Count(), 0);
@@ -224,13 +226,13 @@ TEST_F(TempWorld, GameFolderIsTheFirstPlaceHoldingEitherGameProgram)
         SCOPED_TRACE(c.name);
         for (const QString& file : c.files)
             createFile(file);
-        EXPECT_EQ(findGameFolder(places), c.found);
+        EXPECT_EQ(game::findGameFolder(places), c.found);
     }
 }
 
 TEST_F(GameDirectory, FirstStartOpensTheBrowserOnTheGameWhereItIsUsuallyInstalledElseHome)
 {
-    if (!findGameFolder(usualGameFolders(absolute("no-home"))).isEmpty())
+    if (!game::findGameFolder(game::usualGameFolders(absolute("no-home"))).isEmpty())
         GTEST_SKIP() << "this machine has the game installed, where the browser opens";
     const struct
     {
@@ -250,7 +252,8 @@ TEST_F(GameDirectory, FirstStartOpensTheBrowserOnTheGameWhereItIsUsuallyInstalle
         local.answerFolder(c.opensOn); // the player takes what is offered
         if (!c.program)
             local.answerMessage(); // the home folder is no game folder
-        FrmMain window(programDir(), local);
+        LibraryServices services(store::detailsCacheFolder());
+        FrmMain window(programDir(), local, services);
         EXPECT_EQ(window.Form_Load(),
                   c.program ? FrmMain::LoadResult::Running : FrmMain::LoadResult::Closed);
         ASSERT_EQ(local.folderRequests().size(), 1);
@@ -273,16 +276,17 @@ TEST_F(GameDirectory, FolderHoldsTheWindowsGameTheNativeGameOrNoGame)
     {
         const char* name;
         std::optional<Item> windows, native; // ET.exe and et.x86 in the folder
-        GameInstall::Kind kind;
+        game::GameInstall::Kind kind;
     };
     const Case cases[] = {
-        {"Windows game", Program, std::nullopt, GameInstall::Kind::Windows},
-        {"native game", std::nullopt, Program, GameInstall::Kind::Native},
-        {"both: the native one is used", Program, Program, GameInstall::Kind::Native},
-        {"neither", std::nullopt, std::nullopt, GameInstall::Kind::None},
-        {"a folder named et.x86", std::nullopt, Folder, GameInstall::Kind::None},
-        {"a folder named et.x86 beside ET.exe", Program, Folder, GameInstall::Kind::Windows},
-        {"et.x86 without its run bit", std::nullopt, ProgramWithoutRun, GameInstall::Kind::Native},
+        {"Windows game", Program, std::nullopt, game::GameInstall::Kind::Windows},
+        {"native game", std::nullopt, Program, game::GameInstall::Kind::Native},
+        {"both: the native one is used", Program, Program, game::GameInstall::Kind::Native},
+        {"neither", std::nullopt, std::nullopt, game::GameInstall::Kind::None},
+        {"a folder named et.x86", std::nullopt, Folder, game::GameInstall::Kind::None},
+        {"a folder named et.x86 beside ET.exe", Program, Folder, game::GameInstall::Kind::Windows},
+        {"et.x86 without its run bit", std::nullopt, ProgramWithoutRun,
+         game::GameInstall::Kind::Native},
     };
     const QString nativeMod = homeModDir();
     for (const Case& c : cases) {
@@ -299,20 +303,22 @@ TEST_F(GameDirectory, FolderHoldsTheWindowsGameTheNativeGameOrNoGame)
         }
         writePathDat(folder.toUtf8());
         QDir(homeDir() + "/.etwolf").removeRecursively();
-        const bool accepted = c.kind != GameInstall::Kind::None;
+        const bool accepted = c.kind != game::GameInstall::Kind::None;
         ScriptedDialogs local;
         if (!accepted)
             local.answerFolder(std::nullopt);
 
-        FrmMain window(programDir(), local);
+        LibraryServices services(store::detailsCacheFolder());
+
+        FrmMain window(programDir(), local, services);
         EXPECT_EQ(window.Form_Load(),
                   accepted ? FrmMain::LoadResult::Running : FrmMain::LoadResult::Closed);
         EXPECT_EQ(local.folderRequests().size(), accepted ? 0 : 1);
         if (!accepted)
             continue;
-        const GameInstall& game = window.Game();
+        const game::GameInstall& game = window.Game();
         EXPECT_EQ(game.kind(), c.kind);
-        const bool native = c.kind == GameInstall::Kind::Native;
+        const bool native = c.kind == game::GameInstall::Kind::Native;
         EXPECT_EQ(game.program(), folder + (native ? "/et.x86" : "/ET.exe"));
         EXPECT_EQ(game.modFolder(), native ? nativeMod : folder + "/etpro");
         // Only the native game's home path is made; the Windows game's folder is left as is.

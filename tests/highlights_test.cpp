@@ -12,10 +12,10 @@ namespace krellix {
 namespace {
 
 // Players 0 to 2 on the first team, 3 to 5 on the second; 0 recorded.
-DemoEvents match(const QList<DemoEvent>& kills)
+demo::DemoEvents match(const QList<demo::DemoEvent>& kills)
 {
-    DemoEvents events;
-    events.error = DemoEventsError::None;
+    demo::DemoEvents events;
+    events.error = demo::DemoEventsError::None;
     events.recordingClient = 0;
     for (int client = 0; client < 6; ++client)
         events.players.append({client, QString("P%1").arg(client), client < 3 ? 1 : 2});
@@ -24,34 +24,34 @@ DemoEvents match(const QList<DemoEvent>& kills)
 }
 
 // A kill at `seconds` of `victim` by `killer` (-1: the world), its kind as the teams make it.
-DemoEvent kill(double seconds, int killer, int victim)
+demo::DemoEvent kill(double seconds, int killer, int victim)
 {
-    DemoEvent event;
+    demo::DemoEvent event;
     event.serverTime = qint32(seconds * 1000);
     event.killer = killer;
     event.victim = victim;
     event.killerName = killer >= 0 ? QString("P%1").arg(killer) : QString();
     if (killer < 0 || killer == victim)
-        event.kind = DemoEventKind::Suicide;
+        event.kind = demo::DemoEventKind::Suicide;
     else if ((killer < 3) == (victim < 3))
-        event.kind = DemoEventKind::TeamKill;
+        event.kind = demo::DemoEventKind::TeamKill;
     else
-        event.kind = DemoEventKind::Kill;
+        event.kind = demo::DemoEventKind::Kill;
     return event;
 }
 
-DemoEvent chat(double seconds, int sender)
+demo::DemoEvent chat(double seconds, int sender)
 {
-    DemoEvent event;
+    demo::DemoEvent event;
     event.serverTime = qint32(seconds * 1000);
-    event.kind = DemoEventKind::Chat;
+    event.kind = demo::DemoEventKind::Chat;
     event.killer = sender;
     return event;
 }
 
 struct Found
 {
-    HighlightKind kind;
+    demo::HighlightKind kind;
     int player;
     QList<int> events;
     bool operator==(const Found&) const = default;
@@ -59,8 +59,8 @@ struct Found
 
 void PrintTo(const Found& found, std::ostream* os)
 {
-    *os << (found.kind == HighlightKind::Spree ? "spree" : "multikill") << " of " << found.player
-        << ":";
+    *os << (found.kind == demo::HighlightKind::Spree ? "spree" : "multikill") << " of "
+        << found.player << ":";
     for (int event : found.events)
         *os << " " << event;
 }
@@ -68,7 +68,7 @@ void PrintTo(const Found& found, std::ostream* os)
 struct HighlightsCase
 {
     const char* name;
-    QList<DemoEvent> events;
+    QList<demo::DemoEvent> events;
     QList<Found> found;
 };
 
@@ -78,9 +78,9 @@ class FindHighlights : public ::testing::TestWithParam<HighlightsCase>
 
 TEST_P(FindHighlights, FindsTheMoments)
 {
-    const DemoEvents events = match(GetParam().events);
+    const demo::DemoEvents events = match(GetParam().events);
     QList<Found> found;
-    for (const Highlight& highlight : findHighlights(events)) {
+    for (const demo::Highlight& highlight : findHighlights(events)) {
         found.append({highlight.kind, highlight.player, highlight.events});
         EXPECT_EQ(highlight.startServerTime, events.events[highlight.events.first()].serverTime);
         EXPECT_EQ(highlight.endServerTime, events.events[highlight.events.last()].serverTime);
@@ -89,8 +89,8 @@ TEST_P(FindHighlights, FindsTheMoments)
     EXPECT_EQ(found, GetParam().found);
 }
 
-constexpr HighlightKind Multi = HighlightKind::MultiKill;
-constexpr HighlightKind Spree = HighlightKind::Spree;
+constexpr demo::HighlightKind Multi = demo::HighlightKind::MultiKill;
+constexpr demo::HighlightKind Spree = demo::HighlightKind::Spree;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindHighlights,
@@ -132,12 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FindHighlights, TheRecordingPlayersComeFirstWhenAsked)
 {
-    const DemoEvents events = match({kill(1, 3, 0), kill(2, 3, 1), kill(3, 3, 2), kill(20, 0, 3),
-                                     kill(21, 0, 4), kill(22, 0, 5)});
-    const QList<Highlight> plain = findHighlights(events);
+    const demo::DemoEvents events = match({kill(1, 3, 0), kill(2, 3, 1), kill(3, 3, 2),
+                                           kill(20, 0, 3), kill(21, 0, 4), kill(22, 0, 5)});
+    const QList<demo::Highlight> plain = findHighlights(events);
     ASSERT_EQ(plain.size(), 2);
     EXPECT_EQ(plain[0].player, 3);
-    const QList<Highlight> mineFirst = findHighlights(events, true);
+    const QList<demo::Highlight> mineFirst = findHighlights(events, true);
     ASSERT_EQ(mineFirst.size(), 2);
     EXPECT_EQ(mineFirst[0].player, 0);
     EXPECT_EQ(mineFirst[0].playerName, "P0");
@@ -151,19 +151,19 @@ TEST(FindHighlights, SharedRecordingKeepsTheRules)
     const QString path = sharedRecording("oa_bots.dm_71");
     if (!QFileInfo::exists(path))
         GTEST_SKIP() << "the shared recording is missing";
-    const DemoEvents events = readDemoEvents(QFile::encodeName(path));
-    const QList<DemoEvent>& all = events.events;
-    const QList<Highlight> highlights = findHighlights(events);
+    const demo::DemoEvents events = demo::readDemoEvents(QFile::encodeName(path));
+    const QList<demo::DemoEvent>& all = events.events;
+    const QList<demo::Highlight> highlights = findHighlights(events);
     ASSERT_FALSE(highlights.isEmpty());
-    for (const Highlight& highlight : highlights) {
+    for (const demo::Highlight& highlight : highlights) {
         const int player = highlight.player;
         const auto killsOf = [&](int i) {
-            return all[i].kind == DemoEventKind::Kill && all[i].killer == player;
+            return all[i].kind == demo::DemoEventKind::Kill && all[i].killer == player;
         };
         const int first = highlight.events.first(), last = highlight.events.last();
         for (int i = first; i <= last; ++i)
             EXPECT_EQ(killsOf(i), highlight.events.contains(i)) << i;
-        if (highlight.kind == HighlightKind::MultiKill) {
+        if (highlight.kind == demo::HighlightKind::MultiKill) {
             EXPECT_GE(highlight.kills(), 3);
             for (int k = 1; k < highlight.kills(); ++k) {
                 EXPECT_LE(all[highlight.events[k]].serverTime -
@@ -187,15 +187,15 @@ TEST(FindHighlights, SharedRecordingKeepsTheRules)
 // A highlight's line; a player the recording never named leaves no empty part in it.
 TEST(HighlightText, NamesTheKindPlayerWeaponsAndClock)
 {
-    DemoEvents events = match({kill(61, 0, 3), kill(62, 0, 4), kill(63, 0, 5)});
-    for (DemoEvent& event : events.events)
+    demo::DemoEvents events = match({kill(61, 0, 3), kill(62, 0, 4), kill(63, 0, 5)});
+    for (demo::DemoEvent& event : events.events)
         event.means = QStringLiteral("MP40");
     events.firstServerTime = 1000;
     const HighlightsModel::Words words{"Triple kill", "Quadruple kill", "Multi-kill",
                                        "Spree of %1"};
-    const Highlight highlight = findHighlights(events).value(0);
+    const demo::Highlight highlight = findHighlights(events).value(0);
     EXPECT_EQ(highlightText(highlight, events, words), "Triple kill — P0 — MP40 ×3 — +1:00");
-    for (DemoEvent& event : events.events)
+    for (demo::DemoEvent& event : events.events)
         event.killerName.clear();
     EXPECT_EQ(highlightText(findHighlights(events).value(0), events, words),
               "Triple kill — MP40 ×3 — +1:00");
@@ -203,8 +203,8 @@ TEST(HighlightText, NamesTheKindPlayerWeaponsAndClock)
 
 TEST(Scoreboard, CountsEachPlayersKillsDeathsAndBestSpree)
 {
-    DemoEvents events = match({kill(1, 0, 3), kill(2, 0, 4), kill(3, 3, 0), kill(4, 0, 5),
-                               kill(5, 1, 2), kill(6, -1, 1), kill(7, 4, 4)});
+    demo::DemoEvents events = match({kill(1, 0, 3), kill(2, 0, 4), kill(3, 3, 0), kill(4, 0, 5),
+                                     kill(5, 1, 2), kill(6, -1, 1), kill(7, 4, 4)});
     // The reader's tallies of kills, deaths and team kills.
     const QList<std::array<int, 3>> tallies = {{3, 1, 0}, {0, 1, 1}, {0, 1, 0},
                                                {1, 1, 0}, {0, 2, 0}, {0, 1, 0}};
@@ -213,12 +213,12 @@ TEST(Scoreboard, CountsEachPlayersKillsDeathsAndBestSpree)
         events.players[client].deaths = tallies[client][1];
         events.players[client].teamKills = tallies[client][2];
     }
-    const QList<ScoreLine> lines = scoreboard(events);
+    const QList<demo::ScoreLine> lines = scoreboard(events);
     ASSERT_EQ(lines.size(), 6);
-    EXPECT_EQ(lines[0], (ScoreLine{0, "P0", 1, 3, 1, 0, 0, 2}));
-    EXPECT_EQ(lines[1], (ScoreLine{1, "P1", 1, 0, 1, 1, 1, 0}));
-    EXPECT_EQ(lines[3], (ScoreLine{3, "P3", 2, 1, 1, 0, 0, 1}));
-    EXPECT_EQ(lines[4], (ScoreLine{4, "P4", 2, 0, 2, 0, 1, 0}));
+    EXPECT_EQ(lines[0], (demo::ScoreLine{0, "P0", 1, 3, 1, 0, 0, 2}));
+    EXPECT_EQ(lines[1], (demo::ScoreLine{1, "P1", 1, 0, 1, 1, 1, 0}));
+    EXPECT_EQ(lines[3], (demo::ScoreLine{3, "P3", 2, 1, 1, 0, 0, 1}));
+    EXPECT_EQ(lines[4], (demo::ScoreLine{4, "P4", 2, 0, 2, 0, 1, 0}));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 
 TEST(HuffmanCode, IsTheCodeTheEngineGrowsFromItsByteCounts)
 {
-    const HuffmanCode& code = HuffmanCode::instance();
+    const demo::HuffmanCode& code = demo::HuffmanCode::instance();
     const EngineHuffman& engine = EngineHuffman::instance();
     for (int byte = 0; byte < 256; ++byte) {
         SCOPED_TRACE(byte);
@@ -55,9 +55,9 @@ TEST(HuffmanCode, ReadsWhatTheEngineCodeWrites)
         put(bytes, bit, code.bits, code.length);
     }
     const int size = int(bytes.size());
-    bytes.append(QByteArray(DemoMessage::ReadAhead, '\0'));
+    bytes.append(QByteArray(demo::DemoMessage::ReadAhead, '\0'));
 
-    DemoMessage message(reinterpret_cast<const uchar*>(bytes.constData()), size);
+    demo::DemoMessage message(reinterpret_cast<const uchar*>(bytes.constData()), size);
     for (int byte : everyByte())
         ASSERT_EQ(message.byte(), byte);
     EXPECT_FALSE(message.broken());
@@ -68,7 +68,7 @@ TEST(HuffmanCode, WritesWhatTheEngineCodeReads)
     QByteArray bytes;
     qint64 bit = 0;
     for (int byte : everyByte()) {
-        const HuffmanCode::Code code = HuffmanCode::instance().code(uchar(byte));
+        const demo::HuffmanCode::Code code = demo::HuffmanCode::instance().code(uchar(byte));
         put(bytes, bit, code.bits, code.length);
     }
     qint64 read = 0;

@@ -4,6 +4,7 @@
 #include "sys/wholefile.h"
 #include "tests/demowriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -68,7 +69,7 @@ ProgramRun runProgram(const QStringList& arguments)
 {
     QList<QByteArray> bytes;
     for (const QString& argument : arguments)
-        bytes.append(encodeSystemText(argument));
+        bytes.append(platform::encodeSystemText(argument));
     return runProgram(bytes);
 }
 
@@ -142,8 +143,8 @@ TEST_F(KrellixDemo, EventsOfEachFile)
 // The highlights and the scores of a recording, as the core finds them.
 TEST_F(KrellixDemo, HighlightsAndScores)
 {
-    const DemoEvents events = readDemoEvents(QFile::encodeName(longRecording));
-    const QList<Highlight> expected = findHighlights(events, true);
+    const demo::DemoEvents events = demo::readDemoEvents(QFile::encodeName(longRecording));
+    const QList<demo::Highlight> expected = findHighlights(events, true);
     ASSERT_FALSE(expected.isEmpty());
 
     const ProgramRun highlights = runProgram({"highlights", longRecording});
@@ -154,7 +155,7 @@ TEST_F(KrellixDemo, HighlightsAndScores)
     for (qsizetype i = 0; i < found.size(); ++i) {
         const QJsonObject highlight = found[i].toObject();
         EXPECT_EQ(highlight["kind"].toString(),
-                  expected[i].kind == HighlightKind::Spree ? "spree" : "multikill");
+                  expected[i].kind == demo::HighlightKind::Spree ? "spree" : "multikill");
         EXPECT_EQ(highlight["player"].toInt(), expected[i].player);
         EXPECT_EQ(highlight["kills"].toInt(), expected[i].kills());
         EXPECT_EQ(highlight["startServerTime"].toInt(), expected[i].startServerTime);
@@ -189,7 +190,7 @@ TEST_F(KrellixDemo, NamesThatAreNotUtf8)
     const QByteArray path = QFile::encodeName(folder.path()) + "/f\xe9te.dm_71";
     QFile source(shortRecording);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(WriteFileData(decodeSystemText(path), source.readAll(), false));
+    ASSERT_TRUE(WriteFileData(platform::decodeSystemText(path), source.readAll(), false));
     // Qt cannot name it to clean up.
     const auto removed = qScopeGuard([&] { ::unlink(path.constData()); });
 
@@ -199,7 +200,7 @@ TEST_F(KrellixDemo, NamesThatAreNotUtf8)
         const ProgramRun run = runProgram(QList<QByteArray>{command, path});
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.error.toStdString();
         ASSERT_EQ(run.objects.size(), 1);
-        EXPECT_EQ(encodeSystemText(run.objects[0]["file"].toString()), path);
+        EXPECT_EQ(platform::encodeSystemText(run.objects[0]["file"].toString()), path);
     }
 }
 
@@ -215,7 +216,7 @@ TEST_F(KrellixDemo, WritesEveryCharacterOfANameAsValidJson)
     QTemporaryDir dir;
     const QString path = dir.filePath("names.dm_84");
     ASSERT_TRUE(WriteFileData(path, writeDemo(demo), false));
-    const DemoDetails details = readDemoDetails(QFile::encodeName(path));
+    const demo::DemoDetails details = demo::readDemoDetails(QFile::encodeName(path));
     ASSERT_EQ(details.players.size(), 4);
     ASSERT_TRUE(details.players[0].name.contains(u'"'));
     ASSERT_TRUE(details.players[1].name.contains(u'\a'));
@@ -243,11 +244,11 @@ TEST_F(KrellixDemo, Failures)
     const ProgramRun wrong = runProgram({"play", shortRecording});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.objects.isEmpty());
-    EXPECT_TRUE(wrong.error.contains("info, events, highlights or scores"));
+    EXPECT_TRUE(wrong.error.contains("info, events, highlights, scores or cut"));
 
     const ProgramRun help = runProgram(QStringList{"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.contains("info, events, highlights or scores"));
+    EXPECT_TRUE(help.output.contains("info, events, highlights, scores or cut"));
 }
 
 // What gives no recording gets the same JSON, and a line on standard error that says why.
@@ -327,6 +328,70 @@ TEST_F(KrellixDemo, RecordingsCutOffOrDamaged)
     EXPECT_EQ(hurt.objects[0]["events"], cut.objects[0]["events"]);
 
     EXPECT_EQ(runProgram({"events", damaged, "/nonexistent.dm_84"}).exitCode, 1);
+}
+
+// A cut goes beside the demo under the name of its range, or where -o says, never over a file.
+TEST_F(KrellixDemo, CutsAPartOfADemo)
+{
+    QTemporaryDir dir;
+    const QString demo = dir.filePath("bots.dm_71");
+    ASSERT_TRUE(QFile::copy(longRecording, demo));
+
+    const ProgramRun first = runProgram({"cut", demo, "1:00", "1:30"});
+    EXPECT_EQ(first.exitCode, 0) << first.error.toStdString();
+    ASSERT_EQ(first.objects.size(), 1);
+    const QJsonObject& written = first.objects[0];
+    const QString name = dir.filePath("bots_1-00-1-30.dm_71");
+    EXPECT_EQ(written["file"].toString(), demo);
+    EXPECT_EQ(written["error"].toString(), "none");
+    EXPECT_EQ(written["output"].toString(), name);
+    EXPECT_TRUE(written["written"].toBool());
+    // The demo's first snapshot is at 5750 ms: the range is 65750 to 95750, and these are the
+    // first and last snapshots inside it.
+    EXPECT_EQ(written["firstServerTime"].toInteger(), 65800);
+    EXPECT_EQ(written["lastServerTime"].toInteger(), 95700);
+    EXPECT_EQ(QFileInfo(name).size(), written["bytes"].toInteger());
+    const demo::DemoDetails details = demo::readDemoDetails(QFile::encodeName(name));
+    EXPECT_EQ(details.firstServerTime, 65800);
+    EXPECT_EQ(details.lastServerTime, 95700);
+
+    const ProgramRun again = runProgram({"cut", demo, "65750", "95750"});
+    EXPECT_EQ(again.exitCode, 0);
+    ASSERT_EQ(again.objects.size(), 1);
+    const QString second = dir.filePath("bots_1-00-1-30 (2).dm_71");
+    EXPECT_EQ(again.objects[0]["output"].toString(), second);
+    QFile a(name), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    const ProgramRun taken = runProgram({"cut", demo, "0:10", "0:20", "-o", second});
+    EXPECT_EQ(taken.exitCode, 4);
+    ASSERT_EQ(taken.objects.size(), 1);
+    EXPECT_FALSE(taken.objects[0]["written"].toBool());
+    EXPECT_TRUE(taken.error.contains("File exists")) << taken.error.toStdString();
+    EXPECT_EQ(QFileInfo(second).size(), QFileInfo(name).size());
+
+    const ProgramRun outside = runProgram({"cut", demo, "10:00", "11:00"});
+    EXPECT_EQ(outside.exitCode, 4);
+    ASSERT_EQ(outside.objects.size(), 1);
+    EXPECT_EQ(outside.objects[0], (QJsonObject{{"file", demo}, {"error", "emptyRange"}}));
+
+    const ProgramRun missing = runProgram({"cut", dir.filePath("none.dm_71"), "0:10", "0:20"});
+    EXPECT_EQ(missing.exitCode, 1);
+    ASSERT_EQ(missing.objects.size(), 1);
+    EXPECT_EQ(missing.objects[0]["error"].toString(), "notARecording");
+
+    for (const QStringList& mistake :
+         {QStringList{"cut", demo, "1:60", "2:00"}, QStringList{"cut", demo, "soon", "2:00"},
+          QStringList{"cut", demo, "1:00"}, QStringList{"cut", demo, "1:00", "2:00", "-o"},
+          QStringList{"cut", demo, "1:00", "2:00", "--fast"}}) {
+        const ProgramRun run = runProgram(mistake);
+        EXPECT_EQ(run.exitCode, 2) << mistake.join(' ').toStdString();
+        EXPECT_TRUE(run.objects.isEmpty());
+        EXPECT_TRUE(run.error.startsWith("usage: krellix-demo cut"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"bots.dm_71", "bots_1-00-1-30 (2).dm_71", "bots_1-00-1-30.dm_71"}));
 }
 
 } // namespace

@@ -20,21 +20,24 @@ protected:
         createFile(demoDir() + "/cup/semi.dm_84");
     }
 
-    static QByteArray digestOf(const QString& path) { return pathDigest(QFile::encodeName(path)); }
-    // The found demos' paths.
-    static QStringList found(const LibraryFinder& finder, const DemoLibrary& library,
-                             const QString& words)
+    static QByteArray digestOf(const QString& path)
     {
-        const LibraryMatches matches = finder.find(parseSearchQuery(words));
+        return library::pathDigest(QFile::encodeName(path));
+    }
+    // The found demos' paths.
+    static QStringList found(const search::LibraryFinder& finder,
+                             const library::DemoLibrary& library, const QString& words)
+    {
+        const search::LibraryMatches matches = finder.find(search::parseSearchQuery(words));
         QStringList paths;
         for (qint32 entry = 0; entry < matches.demos.size(); ++entry)
             if (matches.demos.testBit(entry))
                 paths << library.relativePath(entry);
         return paths;
     }
-    static DemoSearchFacts killerOn(const QString& map, const QString& killer)
+    static store::DemoSearchFacts killerOn(const QString& map, const QString& killer)
     {
-        DemoSearchFacts facts;
+        store::DemoSearchFacts facts;
         facts.map = map;
         facts.players = facts.killers = {killer};
         facts.indexed = true;
@@ -43,7 +46,7 @@ protected:
 
     std::mutex pathsMutex;
     QList<QByteArray> listedPaths;
-    LibraryFinder finder{[this](QList<QByteArray> paths) {
+    search::LibraryFinder finder{[this](QList<QByteArray> paths) {
         std::lock_guard lock(pathsMutex);
         listedPaths = std::move(paths);
     }};
@@ -53,10 +56,10 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
 {
     // The index tells what it holds before the first listing is taken up.
     finder.knowIndexed(digestOf(demoDir() + "/cup/final.dm_84"), killerOn("oasis", "^1Axe"));
-    const DemoLibrary first = DemoLibrary::scan(demoDir());
+    const library::DemoLibrary first = library::DemoLibrary::scan(demoDir());
     finder.list(first);
     // Details that arrive while the listing is taken up are learnt for it.
-    auto details = std::make_shared<DemoDetails>();
+    auto details = std::make_shared<demo::DemoDetails>();
     details->known = true;
     details->map = QStringLiteral("goldrush");
     finder.knowDetails(first, first.find(QStringLiteral("cup/semi.dm_84")), details);
@@ -67,7 +70,7 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return found(finder, first, "goldrush") == QStringList({"cup/semi.dm_84"}); }));
     EXPECT_EQ(found(finder, first, "semi"), QStringList({"cup/semi.dm_84"}));
-    const LibraryMatches all = finder.find(SearchQuery());
+    const search::LibraryMatches all = finder.find(search::SearchQuery());
     EXPECT_EQ(all.found, 2);
     EXPECT_EQ(all.listed, 2);
     EXPECT_EQ(all.notIndexed, 1);
@@ -78,7 +81,7 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
 
     // A new listing with a demo more: what was known stays; the new demo is found by name.
     createFile(demoDir() + "/cup/quarter.dm_84");
-    const DemoLibrary second = DemoLibrary::scan(demoDir(), {}, &first);
+    const library::DemoLibrary second = library::DemoLibrary::scan(demoDir(), {}, &first);
     finder.list(second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
     EXPECT_EQ(found(finder, second, "kills:axe"), QStringList({"cup/final.dm_84"}));

@@ -47,7 +47,7 @@ protected:
     QStringList demoPaths()
     {
         QStringList paths;
-        const DemoLibrary& shown = tree()->library();
+        const library::DemoLibrary& shown = tree()->library();
         for (qint32 entry = 0; entry < shown.size(); ++entry)
             paths << shown.relativePath(entry);
         return paths;

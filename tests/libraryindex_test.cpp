@@ -2,6 +2,7 @@
 #include "core/store/detailscache.h"
 #include "core/store/libraryindex.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,9 +15,10 @@
 namespace krellix {
 namespace {
 
-DemoEvent kill(qint32 time, DemoEventKind kind, int killer, int victim, const char* weapon)
+demo::DemoEvent kill(qint32 time, demo::DemoEventKind kind, int killer, int victim,
+                     const char* weapon)
 {
-    DemoEvent event;
+    demo::DemoEvent event;
     event.serverTime = time;
     event.matchClock = 600'000 - time;
     event.kind = kind;
@@ -24,16 +26,16 @@ DemoEvent kill(qint32 time, DemoEventKind kind, int killer, int victim, const ch
     event.victim = victim;
     event.meansOfDeath = int(qHash(QByteArray(weapon)) % 60);
     event.means = QString::fromUtf8(weapon);
-    event.headshot = kind == DemoEventKind::Kill;
+    event.headshot = kind == demo::DemoEventKind::Kill;
     return event;
 }
 
-IndexedDemo someDemo(const QByteArray& path)
+store::IndexedDemo someDemo(const QByteArray& path)
 {
-    IndexedDemo demo;
-    demo.digest = pathDigest(path);
+    store::IndexedDemo demo;
+    demo.digest = library::pathDigest(path);
     demo.stamp = {6000, 1'700'000'000'123'456'789, 4242, 1'700'000'001'000'000'000};
-    DemoDetails& d = demo.details;
+    demo::DemoDetails& d = demo.details;
     d.known = true;
     d.protocol = 84;
     d.map = QStringLiteral("goldrush");
@@ -48,22 +50,22 @@ IndexedDemo someDemo(const QByteArray& path)
     d.firstServerTime = 1000;
     d.lastServerTime = 601000;
     d.recordedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123);
-    DemoEvents& e = demo.events;
-    e.error = DemoEventsError::Damaged;
+    demo::DemoEvents& e = demo.events;
+    e.error = demo::DemoEventsError::Damaged;
     e.protocol = 84;
     e.gameName = QStringLiteral("etpro");
     e.recordingClient = 3;
     e.firstServerTime = 1000;
     e.lastServerTime = 590000;
-    e.events = {kill(2000, DemoEventKind::Kill, 3, 7, "Panzerfaust"),
-                kill(2050, DemoEventKind::TeamKill, 7, 11, "MP40"),
-                kill(90000, DemoEventKind::Suicide, -1, 3, "Falling")};
+    e.events = {kill(2000, demo::DemoEventKind::Kill, 3, 7, "Panzerfaust"),
+                kill(2050, demo::DemoEventKind::TeamKill, 7, 11, "MP40"),
+                kill(90000, demo::DemoEventKind::Suicide, -1, 3, "Falling")};
     // A player who left before the recording's first message lists the others.
     e.players = {{3, QStringLiteral("^4Zoë"), 1, 1, 1},
                  {7, QStringLiteral("^1Blaze"), 2, 1, 1},
                  {11, QStringLiteral("Gone"), 2, 0, 1}};
-    for (DemoEvent& event : e.events) {
-        for (const PlayerTally& player : e.players) {
+    for (demo::DemoEvent& event : e.events) {
+        for (const demo::PlayerTally& player : e.players) {
             if (player.clientNumber == event.killer)
                 event.killerName = player.name;
             if (player.clientNumber == event.victim)
@@ -75,30 +77,33 @@ IndexedDemo someDemo(const QByteArray& path)
 
 TEST(LibraryIndexTest, KnowsADemoByTheDigestTheDetailsCacheUses)
 {
+    // Both stored files know a demo by these bytes: changing them would read every demo again.
     const QByteArray path = "/home/me/.etwolf/etpro/demos/cup/final.dm_84";
-    const PathDigest cached = PathDigest::of(path);
-    QByteArray bytes(16, '\0');
-    std::memcpy(bytes.data(), &cached.high, 8);
-    std::memcpy(bytes.data() + 8, &cached.low, 8);
-    EXPECT_EQ(pathDigest(path), bytes);
+    const QByteArray blake2b = QCryptographicHash::hash(path, QCryptographicHash::Blake2b_160);
+    const library::PathDigest digest = library::PathDigest::of(path);
+    QByteArray words(16, '\0');
+    std::memcpy(words.data(), &digest.high, 8);
+    std::memcpy(words.data() + 8, &digest.low, 8);
+    EXPECT_EQ(words, blake2b.first(16));
+    EXPECT_EQ(library::pathDigest(path), blake2b.first(16));
 }
 
 TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
 {
     QTemporaryDir dir;
-    const IndexedDemo final = someDemo("/demos/final.dm_84");
-    IndexedDemo other = someDemo("/demos/other.dm_84");
-    other.details = DemoDetails();
-    other.events = DemoEvents();
+    const store::IndexedDemo final = someDemo("/demos/final.dm_84");
+    store::IndexedDemo other = someDemo("/demos/other.dm_84");
+    other.details = demo::DemoDetails();
+    other.events = demo::DemoEvents();
     {
-        LibraryIndex index(dir.path());
+        store::LibraryIndex index(dir.path());
         ASSERT_TRUE(index.isOpen());
         ASSERT_TRUE(index.write(final));
         ASSERT_TRUE(index.write(final)); // written again: replaced, not doubled
         ASSERT_TRUE(index.write(other));
     }
-    LibraryIndex index(dir.path());
-    const std::optional<IndexedDemo> read = index.read(final.digest);
+    store::LibraryIndex index(dir.path());
+    const std::optional<store::IndexedDemo> read = index.read(final.digest);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->stamp, final.stamp);
     EXPECT_EQ(read->details, final.details);
@@ -106,12 +111,12 @@ TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
     EXPECT_EQ(read->events.players, final.events.players);
     EXPECT_EQ(read->events.error, final.events.error);
     EXPECT_EQ(read->events.lastServerTime, final.events.lastServerTime);
-    EXPECT_EQ(index.read(other.digest)->details, DemoDetails());
+    EXPECT_EQ(index.read(other.digest)->details, demo::DemoDetails());
     EXPECT_EQ(index.stamps().size(), 2);
 
     QList<QByteArray> digests;
-    QList<DemoSearchFacts> facts;
-    index.readSearchFacts([&](const QByteArray& digest, DemoSearchFacts f) {
+    QList<store::DemoSearchFacts> facts;
+    index.readSearchFacts([&](const QByteArray& digest, store::DemoSearchFacts f) {
         digests.append(digest);
         facts.append(f);
     });
@@ -125,9 +130,9 @@ TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
     EXPECT_TRUE(facts[1].indexed);
     EXPECT_TRUE(facts[1].players.isEmpty());
 
-    QList<DemoDetails> details;
-    index.readDetails([&](const QByteArray&, DemoDetails d) { details.append(d); });
-    EXPECT_EQ(details, QList<DemoDetails>({final.details, DemoDetails()}));
+    QList<demo::DemoDetails> details;
+    index.readDetails([&](const QByteArray&, demo::DemoDetails d) { details.append(d); });
+    EXPECT_EQ(details, QList<demo::DemoDetails>({final.details, demo::DemoDetails()}));
 
     ASSERT_TRUE(index.remove({final.digest}));
     EXPECT_FALSE(index.read(final.digest));
@@ -137,8 +142,8 @@ TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
 TEST(LibraryIndexTest, TakesOverAnIndexFromBeforeTheReadersVersionWasKept)
 {
     QTemporaryDir dir;
-    const IndexedDemo final = someDemo("/demos/final.dm_84");
-    ASSERT_TRUE(LibraryIndex(dir.path()).write(final));
+    const store::IndexedDemo final = someDemo("/demos/final.dm_84");
+    ASSERT_TRUE(store::LibraryIndex(dir.path()).write(final));
     // The file as the schema before kept it.
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "older");
@@ -150,23 +155,23 @@ TEST(LibraryIndexTest, TakesOverAnIndexFromBeforeTheReadersVersionWasKept)
     }
     QSqlDatabase::removeDatabase("older");
 
-    LibraryIndex index(dir.path());
-    const std::optional<IndexedDemo> read = index.read(final.digest);
+    store::LibraryIndex index(dir.path());
+    const std::optional<store::IndexedDemo> read = index.read(final.digest);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->readerVersion, 1);
     EXPECT_EQ(read->details, final.details);
     EXPECT_EQ(read->events.events, final.events.events);
-    EXPECT_EQ(index.stamps().value(final.digest), (IndexedStamp{final.stamp, 1}));
+    EXPECT_EQ(index.stamps().value(final.digest), (store::IndexedStamp{final.stamp, 1}));
     const auto indexed = [&] {
         bool told = false;
         index.readSearchFacts(
-            [&](const QByteArray&, DemoSearchFacts facts) { told = facts.indexed; });
+            [&](const QByteArray&, store::DemoSearchFacts facts) { told = facts.indexed; });
         return told;
     };
     EXPECT_FALSE(indexed()) << "what an older reader read counts as not indexed yet";
 
     ASSERT_TRUE(index.write(final));
-    EXPECT_EQ(index.stamps().value(final.digest).readerVersion, EventReaderVersion);
+    EXPECT_EQ(index.stamps().value(final.digest).readerVersion, demo::EventReaderVersion);
     EXPECT_TRUE(indexed());
 }
 
@@ -205,7 +210,7 @@ TEST_P(LibraryIndexSetAside, BeginsAnewBesideAFileItCannotUse)
     }
     case Found::DamagedIndex: {
         {
-            LibraryIndex index(dir.path());
+            store::LibraryIndex index(dir.path());
             for (int i = 0; i < 50; ++i)
                 ASSERT_TRUE(index.write(someDemo("/demos/" + QByteArray::number(i))));
         }
@@ -224,12 +229,12 @@ TEST_P(LibraryIndexSetAside, BeginsAnewBesideAFileItCannotUse)
     const QByteArray bytes = original.readAll();
     original.close();
 
-    LibraryIndex index(dir.path());
+    store::LibraryIndex index(dir.path());
     EXPECT_TRUE(index.stamps().isEmpty());
-    const IndexedDemo demo = someDemo("/demos/final.dm_84");
+    const store::IndexedDemo demo = someDemo("/demos/final.dm_84");
     ASSERT_TRUE(index.write(demo));
     EXPECT_EQ(index.read(demo.digest)->details, demo.details);
-    QFile aside(LibraryIndex::setAsidePath(path));
+    QFile aside(store::LibraryIndex::setAsidePath(path));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), bytes);
 }

@@ -40,7 +40,7 @@ protected:
 
     // An indexer whose readers take the file's first line as the map, and record each path
     // read, where they ran and at which priority.
-    std::unique_ptr<LibraryIndexer> indexer(int readers = 1)
+    std::unique_ptr<store::LibraryIndexer> indexer(int readers = 1)
     {
         const auto readEvents = [this](const QByteArray& path, std::stop_token stop) {
             {
@@ -65,28 +65,29 @@ protected:
                 QMutexLocker lock(&mutex_);
                 ++stopped_;
             }
-            DemoEvents events;
-            events.error =
-                stop.stop_requested() ? DemoEventsError::Cancelled : DemoEventsError::None;
+            demo::DemoEvents events;
+            events.error = stop.stop_requested() ? demo::DemoEventsError::Cancelled
+                                                 : demo::DemoEventsError::None;
             events.players = {{0, QStringLiteral("^3Blaze"), 1, 2, 0}};
             return events;
         };
         const auto readDetails = [](const QByteArray& path, std::stop_token) {
             QFile file(QFile::decodeName(path));
-            DemoDetails details;
+            demo::DemoDetails details;
             details.known = file.open(QIODevice::ReadOnly);
             details.map = QString::fromUtf8(file.readLine().trimmed());
             return details;
         };
-        return std::make_unique<LibraryIndexer>(cache_.path(), readEvents, readDetails, readers);
+        return std::make_unique<store::LibraryIndexer>(cache_.path(), readEvents, readDetails,
+                                                       readers);
     }
 
     // Indexes `paths` and waits until every demo is; the last progress reported.
-    std::pair<int, int> indexAll(LibraryIndexer& indexer, const QList<QByteArray>& paths)
+    std::pair<int, int> indexAll(store::LibraryIndexer& indexer, const QList<QByteArray>& paths)
     {
-        QSignalSpy finished(&indexer, &LibraryIndexer::finished);
+        QSignalSpy finished(&indexer, &store::LibraryIndexer::finished);
         std::pair<int, int> last{-1, -1};
-        QObject::connect(&indexer, &LibraryIndexer::progress, [&last](int done, int total) {
+        QObject::connect(&indexer, &store::LibraryIndexer::progress, [&last](int done, int total) {
             last = {done, total};
         });
         indexer.index(paths);
@@ -104,8 +105,8 @@ protected:
 
     QString indexedMap(const QByteArray& path)
     {
-        LibraryIndex index(cache_.path());
-        const std::optional<IndexedDemo> demo = index.read(pathDigest(path));
+        store::LibraryIndex index(cache_.path());
+        const std::optional<store::IndexedDemo> demo = index.read(library::pathDigest(path));
         return demo ? demo->details.map : QStringLiteral("(not indexed)");
     }
 
@@ -125,11 +126,11 @@ TEST_F(LibraryIndexerTest, ReadsNewestFirstAndOnlyWhatChangedSinceTheLastStart)
     const QByteArray battery = createDemo("battery.dm_84", "battery", 200);
     {
         const auto first = indexer();
-        QSignalSpy indexed(first.get(), &LibraryIndexer::demoIndexed);
+        QSignalSpy indexed(first.get(), &store::LibraryIndexer::demoIndexed);
         EXPECT_EQ(indexAll(*first, {oasis, radar, battery}), std::pair(3, 3));
         EXPECT_EQ(read(), QStringList({"radar.dm_84", "battery.dm_84", "oasis.dm_84"}));
         ASSERT_EQ(indexed.size(), 3);
-        const auto facts = indexed[0][1].value<DemoSearchFacts>();
+        const auto facts = indexed[0][1].value<store::DemoSearchFacts>();
         EXPECT_EQ(facts.map, QStringLiteral("radar"));
         EXPECT_EQ(facts.killers, QStringList({"^3Blaze"}));
     }
@@ -146,7 +147,7 @@ TEST_F(LibraryIndexerTest, ReadsNewestFirstAndOnlyWhatChangedSinceTheLastStart)
     second.reset();
     EXPECT_EQ(indexedMap(radar), QStringLiteral("radar_b3"));
     EXPECT_EQ(indexedMap(battery), QStringLiteral("(not indexed)"));
-    EXPECT_EQ(LibraryIndex(cache_.path()).stamps().size(), 3);
+    EXPECT_EQ(store::LibraryIndex(cache_.path()).stamps().size(), 3);
 }
 
 TEST_F(LibraryIndexerTest, ReadsAgainWhatAnOlderReaderRead)
@@ -157,29 +158,29 @@ TEST_F(LibraryIndexerTest, ReadsAgainWhatAnOlderReaderRead)
     EXPECT_EQ(read().size(), 2);
     {
         // Radar as an older reader left it: other facts, no kills.
-        LibraryIndex index(cache_.path());
-        IndexedDemo older = index.read(pathDigest(radar)).value();
-        older.readerVersion = EventReaderVersion - 1;
+        store::LibraryIndex index(cache_.path());
+        store::IndexedDemo older = index.read(library::pathDigest(radar)).value();
+        older.readerVersion = demo::EventReaderVersion - 1;
         older.details.map = QStringLiteral("radar_old");
-        older.events = DemoEvents();
+        older.events = demo::DemoEvents();
         ASSERT_TRUE(index.write(older));
     }
 
     const auto again = indexer();
     QHash<QByteArray, bool> told;
-    again->tellIndexed([&](const QByteArray& digest, const DemoSearchFacts& facts) {
+    again->tellIndexed([&](const QByteArray& digest, const store::DemoSearchFacts& facts) {
         told.insert(digest, facts.indexed);
     });
-    QSignalSpy progress(again.get(), &LibraryIndexer::progress);
+    QSignalSpy progress(again.get(), &store::LibraryIndexer::progress);
     EXPECT_EQ(indexAll(*again, {oasis, radar}), std::pair(2, 2));
     EXPECT_EQ(read(), QStringList({"radar.dm_84"}));
     EXPECT_EQ(progress.first(), QVariantList({1, 2})) << "radar was not counted as indexed";
-    EXPECT_EQ(told,
-              (QHash<QByteArray, bool>{{pathDigest(oasis), true}, {pathDigest(radar), false}}));
+    EXPECT_EQ(told, (QHash<QByteArray, bool>{{library::pathDigest(oasis), true},
+                                             {library::pathDigest(radar), false}}));
     {
-        LibraryIndex index(cache_.path());
-        const IndexedDemo current = index.read(pathDigest(radar)).value();
-        EXPECT_EQ(current.readerVersion, EventReaderVersion);
+        store::LibraryIndex index(cache_.path());
+        const store::IndexedDemo current = index.read(library::pathDigest(radar)).value();
+        EXPECT_EQ(current.readerVersion, demo::EventReaderVersion);
         EXPECT_EQ(current.details.map, QStringLiteral("radar"));
         EXPECT_EQ(current.events.players.size(), 1);
     }
@@ -204,7 +205,7 @@ TEST_F(LibraryIndexerTest, ARefreshStopsOnlyTheReadingsOfDemosThatWentAway)
     const QByteArray slow = createDemo("slow.dm_84", "slow", 10);
     const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
     auto indexing = indexer();
-    QSignalSpy finished(indexing.get(), &LibraryIndexer::finished);
+    QSignalSpy finished(indexing.get(), &store::LibraryIndexer::finished);
     indexing->index({slow, oasis});
     QStringList started;
     for (QDeadlineTimer deadline(10'000); started.isEmpty() && !deadline.hasExpired();)
@@ -225,8 +226,8 @@ TEST_F(LibraryIndexerTest, APausedIndexerReadsNothingUntilResumed)
     const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
     const auto indexing = indexer(2);
     indexing->setPaused(true);
-    QSignalSpy progress(indexing.get(), &LibraryIndexer::progress);
-    QSignalSpy finished(indexing.get(), &LibraryIndexer::finished);
+    QSignalSpy progress(indexing.get(), &store::LibraryIndexer::progress);
+    QSignalSpy finished(indexing.get(), &store::LibraryIndexer::finished);
     indexing->index({oasis});
     ASSERT_TRUE(progress.wait(10'000));
     EXPECT_EQ(progress.last(), QVariantList({0, 1}));

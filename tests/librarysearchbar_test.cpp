@@ -170,8 +170,8 @@ TEST_F(LibrarySearchBar, SaysWhichWordsItDidNotUnderstand)
 // they are.
 TEST_F(LibrarySearchBar, FindsByItsKillsADemoWhoseNameIsNotUtf8)
 {
-    const QByteArray path = encodeSystemText(demoDir()) + "/cup/f\xe9te.dm_84";
-    ASSERT_TRUE(WriteFileData(decodeSystemText(path),
+    const QByteArray path = platform::encodeSystemText(demoDir()) + "/cup/f\xe9te.dm_84";
+    ASSERT_TRUE(WriteFileData(platform::decodeSystemText(path),
                               recording("radar", {{0, "Kim", 1}, {1, "Lou", 2}}, {{1, 0, MP40}}),
                               false));
     // Qt cannot name it to clean up.
@@ -181,7 +181,8 @@ TEST_F(LibrarySearchBar, FindsByItsKillsADemoWhoseNameIsNotUtf8)
     ASSERT_TRUE(waitForIndex(4)) << count().toStdString();
 
     search(QStringLiteral("kills:kim map:radar"));
-    EXPECT_EQ(shownRows(), QStringList({"cup", "cup/" + decodeSystemText("f\xe9te.dm_84")}));
+    EXPECT_EQ(shownRows(),
+              QStringList({"cup", "cup/" + platform::decodeSystemText("f\xe9te.dm_84")}));
     EXPECT_EQ(count(), QStringLiteral("1 of 4 demos"));
 }
 

@@ -23,7 +23,7 @@ TEST(TrimAtNul, EndsTheTextAtItsFirstNul)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TrimAtNul(c.text), c.expected) << c.text.toStdString();
+        EXPECT_EQ(platform::TrimAtNul(c.text), c.expected) << c.text.toStdString();
 }
 
 TEST(StripTrailingSlashes, TrimsSpacesThenSlashes)
@@ -150,7 +150,7 @@ TEST_F(PathTests, IsFileTakesTheNameLiterally)
         {"@/files/link-to-x", true, true},
         {"@/files/dangling", false, false},
         {"@/files/xy.dm_84.txt/", false, false},
-        {"@/files/" + decodeSystemText(rawName), true, true},
+        {"@/files/" + platform::decodeSystemText(rawName), true, true},
         {"", false, false},
     };
     for (const auto& c : cases) {
@@ -184,7 +184,7 @@ TEST_F(PathTests, ListDirectoryInNameOrderIgnoringCase)
     };
     const bool listed = ListDirectory(absolute("list"), entries, sizeWanted);
     // Qt cannot name that file, so the test removes it itself.
-    const bool oddFound = FileExists(absolute("list/") + decodeSystemText(rawName));
+    const bool oddFound = FileExists(absolute("list/") + platform::decodeSystemText(rawName));
     ::unlink((QFile::encodeName(absolute("list/")) + rawName).constData());
     ASSERT_TRUE(listed);
     EXPECT_TRUE(oddFound);
@@ -198,7 +198,7 @@ TEST_F(PathTests, ListDirectoryInNameOrderIgnoringCase)
         {"A.txt", false, 1},
         {"a.txt", false, 2},
         {"b.txt", false, 0},
-        {decodeSystemText(rawName), false, 0},
+        {platform::decodeSystemText(rawName), false, 0},
         {"dangling", false, 0},
         {"link-dir", true, 0},
         {"Sub", true, 0},

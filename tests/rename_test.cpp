@@ -29,7 +29,7 @@ TEST(Names, SplitPathCutsAtTheLastSeparator)
     };
     for (const auto& c : cases) {
         QString name = "stale", folder = "stale";
-        SplitPath(c.path, name, folder);
+        library::SplitPath(c.path, name, folder);
         EXPECT_EQ(name, c.name) << c.path;
         EXPECT_EQ(folder, c.folder) << c.path;
     }
@@ -38,11 +38,11 @@ TEST(Names, SplitPathCutsAtTheLastSeparator)
 TEST(Names, NameRulesForCharactersAndDemoMarkers)
 {
     for (const char* forbidden : {"\\", "/", ":", "*", "?", "\"", "<", ">", "|"}) {
-        EXPECT_FALSE(IsValidFileName(QString("a") + forbidden + "b")) << forbidden;
-        EXPECT_FALSE(IsValidFileName(forbidden)) << forbidden;
+        EXPECT_FALSE(library::IsValidFileName(QString("a") + forbidden + "b")) << forbidden;
+        EXPECT_FALSE(library::IsValidFileName(forbidden)) << forbidden;
     }
     for (const char* valid : {"", "a.dm_84", " spaced name ", ".", "..", "é.dm_83", "a;b'c"})
-        EXPECT_TRUE(IsValidFileName(valid)) << valid;
+        EXPECT_TRUE(library::IsValidFileName(valid)) << valid;
 
     const struct
     {
@@ -54,7 +54,7 @@ TEST(Names, NameRulesForCharactersAndDemoMarkers)
         {".dm_8", false},   {"a.Dm_83", false},
     };
     for (const auto& m : markers)
-        EXPECT_EQ(HasDemoMarker(m.name), m.marked) << m.name;
+        EXPECT_EQ(library::HasDemoMarker(m.name), m.marked) << m.name;
 }
 
 class Rename : public WindowWorld

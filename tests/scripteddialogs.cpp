@@ -57,6 +57,18 @@ QString ScriptedDialogs::openFile(const OpenFileRequest& request)
     return answer ? answer->path : QString();
 }
 
+std::optional<TimeRange> ScriptedDialogs::chooseTimeRange(const TimeRangeRequest& request)
+{
+    timeRangeRequests_.append(request);
+    const auto* answer =
+        next<TimeRangeAnswer>("time range", request.title + " | " + request.prompt);
+    if (!answer)
+        return std::nullopt;
+    if (answer->asProposed)
+        return TimeRange{request.fromMs, request.toMs};
+    return answer->range;
+}
+
 namespace {
 class ScriptedProgress : public Progress
 {

@@ -23,6 +23,12 @@ public:
     void answerInput(const QString& text) { answers_.push_back(InputAnswer{text}); }
     void answerFolder(std::optional<QString> folder) { answers_.push_back(FolderAnswer{folder}); }
     void answerOpenFile(const QString& path) { answers_.push_back(OpenFileAnswer{path}); }
+    // OK on the stretch as proposed, on another one, or a cancel (nullopt).
+    void acceptTimeRange() { answers_.push_back(TimeRangeAnswer{std::nullopt, true}); }
+    void answerTimeRange(std::optional<TimeRange> range)
+    {
+        answers_.push_back(TimeRangeAnswer{range, false});
+    }
     // The progress display reports a cancel once `units` units were done.
     void cancelProgressAt(qint64 units) { cancelProgressAt_ = units; }
     // The last text a progress display showed above its bar.
@@ -35,6 +41,7 @@ public:
     const QList<QString>& inputDefaults() const { return inputDefaults_; }
     const QList<FolderBrowseRequest>& folderRequests() const { return folderRequests_; }
     const QList<OpenFileRequest>& openFileRequests() const { return openFileRequests_; }
+    const QList<TimeRangeRequest>& timeRangeRequests() const { return timeRangeRequests_; }
     int progressCount() const { return progressCount_; }
     bool allAnswered() const { return answers_.empty(); }
 
@@ -42,6 +49,7 @@ public:
                      const QString& defaultText) override;
     std::optional<QString> browseForFolder(const FolderBrowseRequest& request) override;
     QString openFile(const OpenFileRequest& request) override;
+    std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
     std::unique_ptr<Progress> beginProgress(const QString& title, qint64 total) override;
 
 protected:
@@ -64,7 +72,13 @@ private:
     {
         QString path;
     };
-    using Answer = std::variant<MessageAnswer, InputAnswer, FolderAnswer, OpenFileAnswer>;
+    struct TimeRangeAnswer
+    {
+        std::optional<TimeRange> range;
+        bool asProposed;
+    };
+    using Answer =
+        std::variant<MessageAnswer, InputAnswer, FolderAnswer, OpenFileAnswer, TimeRangeAnswer>;
 
     template <typename T> const T* next(const char* what, const QString& detail);
 
@@ -74,6 +88,7 @@ private:
     QList<QString> inputPrompts_, inputTitles_, inputDefaults_;
     QList<FolderBrowseRequest> folderRequests_;
     QList<OpenFileRequest> openFileRequests_;
+    QList<TimeRangeRequest> timeRangeRequests_;
     qint64 cancelProgressAt_ = -1;
     QString progressLabel_;
     int progressCount_ = 0;

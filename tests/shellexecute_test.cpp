@@ -223,7 +223,7 @@ TEST_F(ShellExecuteVerbTest, NamesThatAreNotUtf8ReachProgramsUnchanged)
     const QByteArray folder = game + "/cup\xfe";
     const QByteArray note = game + "/m\xe9.dm_84.txt";
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-    const auto text = [](const QByteArray& bytes) { return decodeSystemText(bytes); };
+    const auto text = [](const QByteArray& bytes) { return platform::decodeSystemText(bytes); };
 
     long error = Untouched;
     EXPECT_NE(ShellExecuteVerb(2, text(folder), "", "", 1, error), 0);

@@ -1,4 +1,5 @@
 #include "tests/fixture.h"
+#include "tests/readonlyfolder.h"
 #include "toolkit/singleinstance.h"
 
 #include <QDir>
@@ -6,9 +7,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,42 +44,6 @@ protected:
 
 private:
     QByteArray savedTmpDir_, savedConfigHome_;
-};
-
-// A folder in which no file can be made, for root too (through the immutable attribute).
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const QString& path) : path_(QFile::encodeName(path))
-    {
-        made_ = ::geteuid() == 0 ? setImmutable(true) : ::chmod(path_.constData(), 0500) == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (made_ &&
-            (::geteuid() == 0 ? !setImmutable(false) : ::chmod(path_.constData(), 0700) != 0))
-            ADD_FAILURE() << "could not make " << path_.constData() << " writable again";
-    }
-    bool made() const { return made_; }
-
-private:
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    QByteArray path_;
-    bool made_ = false;
 };
 
 TEST_F(SingleInstanceLock, PlantedLinksAreNotFollowed)

@@ -1,3 +1,4 @@
+#include "core/store/detailscache.h"
 #include "tests/windowfixture.h"
 
 #include <QApplication>
@@ -29,7 +30,8 @@ TEST_F(Startup, EndsWithFixedMessageWhenLanguageFileIsMissing)
             createDir("program/language.lng");
         ScriptedDialogs local;
         local.answerMessage();
-        FrmMain window(programDir(), local);
+        LibraryServices services(store::detailsCacheFolder());
+        FrmMain window(programDir(), local, services);
         EXPECT_EQ(window.Form_Load(), FrmMain::LoadResult::EndedAtOnce);
         ASSERT_EQ(local.messages().size(), 1);
         EXPECT_EQ(local.messages()[0].text, "Language.lng not found.");
@@ -100,7 +102,8 @@ TEST_F(Startup, LanguageFileThatGivesNoKeysCountsAsMissing)
         ScriptedDialogs local;
         if (!c.launchCaption)
             local.answerMessage();
-        FrmMain window(programDir(), local);
+        LibraryServices services(store::detailsCacheFolder());
+        FrmMain window(programDir(), local, services);
         const FrmMain::LoadResult result = window.Form_Load();
         if (c.launchCaption) {
             EXPECT_EQ(result, FrmMain::LoadResult::Running);
@@ -148,7 +151,8 @@ TEST_F(Startup, SecondInstanceIsRefusedAndFirstGoesOn)
     ScriptedDialogs second;
     second.answerMessage();
     {
-        FrmMain other(programDir(), second);
+        LibraryServices otherServices(store::detailsCacheFolder());
+        FrmMain other(programDir(), second, otherServices);
         EXPECT_EQ(other.Form_Load(), FrmMain::LoadResult::EndedAtOnce);
         EXPECT_EQ(other.texts().ErrRunning.isEmpty(), false);
         ASSERT_EQ(second.messages().size(), 1);

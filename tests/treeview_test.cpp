@@ -88,7 +88,7 @@ protected:
     }
 
     // Shows the folder `demos` of the temporary directory as scanned now.
-    void showDemos() { tree->setLibrary(DemoLibrary::scan(dir.filePath("demos"))); }
+    void showDemos() { tree->setLibrary(library::DemoLibrary::scan(dir.filePath("demos"))); }
 
     // Folders a (holding a1, which holds x.dm_84, and a2.dm_84, which has a note) and an
     // empty one, then the demo b.dm_84, all at the top level.

@@ -43,11 +43,11 @@ TEST(SystemText, AnyBytesComeBackUnchanged)
         {"\x80\xc3\xa9", escaped({0xDC80, 0xE9})},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(decodeSystemText(c.bytes), c.text) << c.bytes.toHex().toStdString();
-        EXPECT_EQ(encodeSystemText(c.text), c.bytes) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(platform::decodeSystemText(c.bytes), c.text) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(platform::encodeSystemText(c.text), c.bytes) << c.bytes.toHex().toStdString();
     }
     // Surrogates that stand for no byte have no encoding.
-    EXPECT_EQ(encodeSystemText(escaped({u'a', 0xD800, u'b', 0xDC41})), "a?b?");
+    EXPECT_EQ(platform::encodeSystemText(escaped({u'a', 0xD800, u'b', 0xDC41})), "a?b?");
 }
 
 class WholeFile : public test::TempWorld
@@ -175,9 +175,9 @@ TEST_F(WholeFile, BytesThatAreNotUtf8SurviveReadingAndWriting)
 
     // And a file whose own name is not UTF-8 is written and read under that very name.
     const QByteArray oddName = QFile::encodeName(root()) + "/odd-\xff\xfe.txt";
-    const bool written = WriteFileData(decodeSystemText(oddName), QString("x"), false);
+    const bool written = WriteFileData(platform::decodeSystemText(oddName), QString("x"), false);
     FileDataValue text = QString();
-    const bool read = ReadFileData(decodeSystemText(oddName), text);
+    const bool read = ReadFileData(platform::decodeSystemText(oddName), text);
     // Qt cannot name that file, so the test removes it itself.
     EXPECT_EQ(::unlink(oddName.constData()), 0);
     EXPECT_TRUE(written);

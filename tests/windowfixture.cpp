@@ -1,5 +1,7 @@
 #include "tests/windowfixture.h"
 
+#include "core/store/detailscache.h"
+
 #include <QTest>
 
 namespace krellix::test {
@@ -18,12 +20,16 @@ void WindowWorld::SetUp()
 void WindowWorld::TearDown()
 {
     window_.reset();
+    services_.reset();
     TempWorld::TearDown();
 }
 
 FrmMain::LoadResult WindowWorld::start()
 {
-    window_ = std::make_unique<FrmMain>(programDir(), dialogs);
+    // A start is a new program: its services are new too, made before the window.
+    window_.reset();
+    services_ = std::make_unique<LibraryServices>(store::detailsCacheFolder());
+    window_ = std::make_unique<FrmMain>(programDir(), dialogs, *services_);
     const FrmMain::LoadResult result = window_->Form_Load();
     if (result == FrmMain::LoadResult::Running) {
         window_->show();
@@ -36,6 +42,7 @@ void WindowWorld::closeWindow()
 {
     window_->close();
     window_.reset();
+    services_.reset();
 }
 
 TreeView* WindowWorld::tree()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/frmmain.h"
+#include "app/libraryservices.h"
 #include "tests/fixture.h"
 #include "tests/scripteddialogs.h"
 #include "toolkit/treeview.h"
@@ -56,6 +57,7 @@ protected:
     QString gameModDir() const { return nativeGame ? homeModDir() : modDir(); }
 
 private:
+    std::unique_ptr<LibraryServices> services_;
     std::unique_ptr<FrmMain> window_;
 };
 

@@ -1,5 +1,6 @@
 #include "toolkit/demoeventsmodel.h"
 
+#include "core/demo/colourcodes.h"
 #include "toolkit/detailstexts.h"
 
 #include <algorithm>
@@ -8,24 +9,24 @@ namespace krellix {
 
 namespace {
 
-bool isChat(const DemoEvent& event)
+bool isChat(const demo::DemoEvent& event)
 {
-    return event.kind == DemoEventKind::Chat || event.kind == DemoEventKind::TeamChat;
+    return event.kind == demo::DemoEventKind::Chat || event.kind == demo::DemoEventKind::TeamChat;
 }
 
 } // namespace
 
-QString eventClockText(const DemoEvent& event, qint64 firstServerTime)
+QString eventClockText(const demo::DemoEvent& event, qint64 firstServerTime)
 {
     if (event.matchClock >= 0)
         return lengthText(event.matchClock);
     return u'+' + lengthText(event.serverTime - firstServerTime);
 }
 
-QString clockTextAt(const DemoEvents& events, qint64 serverTime)
+QString clockTextAt(const demo::DemoEvents& events, qint64 serverTime)
 {
-    const DemoEvent* anchor = nullptr;
-    for (const DemoEvent& event : events.events) {
+    const demo::DemoEvent* anchor = nullptr;
+    for (const demo::DemoEvent& event : events.events) {
         if (event.matchClock < 0)
             continue;
         if (anchor && event.serverTime > serverTime)
@@ -47,7 +48,7 @@ void DemoEventsModel::setWords(Words words)
         emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, ColumnCount - 1));
 }
 
-void DemoEventsModel::setEvents(std::shared_ptr<const DemoEvents> events)
+void DemoEventsModel::setEvents(std::shared_ptr<const demo::DemoEvents> events)
 {
     beginResetModel();
     events_ = std::move(events);
@@ -66,7 +67,7 @@ void DemoEventsModel::setPlayer(int clientNumber)
     endResetModel();
 }
 
-bool DemoEventsModel::involves(const DemoEvent& event, int clientNumber)
+bool DemoEventsModel::involves(const demo::DemoEvent& event, int clientNumber)
 {
     if (isChat(event))
         return event.killer == clientNumber;
@@ -78,14 +79,14 @@ void DemoEventsModel::selectRows()
     rows_.clear();
     if (!events_)
         return;
-    const QList<DemoEvent>& events = events_->events;
+    const QList<demo::DemoEvent>& events = events_->events;
     for (int i = 0; i < int(events.size()); ++i) {
         if (player_ < 0 || involves(events[i], player_))
             rows_.push_back(i);
     }
 }
 
-const DemoEvent& DemoEventsModel::eventAt(int row) const
+const demo::DemoEvent& DemoEventsModel::eventAt(int row) const
 {
     return events_->events[rows_[std::size_t(row)]];
 }
@@ -106,7 +107,7 @@ int DemoEventsModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString DemoEventsModel::text(const DemoEvent& event, int column) const
+QString DemoEventsModel::text(const demo::DemoEvent& event, int column) const
 {
     switch (column) {
     case ClockColumn:
@@ -114,13 +115,13 @@ QString DemoEventsModel::text(const DemoEvent& event, int column) const
     case KillerColumn:
         if (!isChat(event) && event.killer < 0)
             return words_.world;
-        return withoutColourCodes(event.killerName);
+        return demo::colourless(event.killerName);
     case WeaponColumn:
         if (isChat(event))
-            return event.kind == DemoEventKind::TeamChat ? words_.teamChat : words_.chat;
+            return event.kind == demo::DemoEventKind::TeamChat ? words_.teamChat : words_.chat;
         return event.means;
     case VictimColumn:
-        return withoutColourCodes(isChat(event) ? event.text : event.victimName);
+        return demo::colourless(isChat(event) ? event.text : event.victimName);
     }
     return {};
 }
@@ -129,7 +130,7 @@ QVariant DemoEventsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= int(rows_.size()))
         return {};
-    const DemoEvent& event = eventAt(index.row());
+    const demo::DemoEvent& event = eventAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return text(event, index.column());

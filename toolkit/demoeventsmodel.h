@@ -29,7 +29,7 @@ public:
     enum Role
     {
         ServerTimeRole = Qt::UserRole, // qint64: the event's server time
-        KindRole,                      // int: the DemoEventKind
+        KindRole,                      // int: the demo::DemoEventKind
     };
     // Words the rows use beside the recording's own.
     struct Words
@@ -44,19 +44,19 @@ public:
 
     void setWords(Words words);
     // Shows another recording's events, for every player.
-    void setEvents(std::shared_ptr<const DemoEvents> events);
-    const DemoEvents* events() const { return events_.get(); }
+    void setEvents(std::shared_ptr<const demo::DemoEvents> events);
+    const demo::DemoEvents* events() const { return events_.get(); }
     // Narrows the rows to one client's events; -1 shows every event.
     void setPlayer(int clientNumber);
     int player() const { return player_; }
 
     // The event a row shows.
-    const DemoEvent& eventAt(int row) const;
+    const demo::DemoEvent& eventAt(int row) const;
     // The row that shows the recording's event at `position`; -1 when narrowed out.
     int rowOf(int position) const;
 
     // Whether the event is one of the client's own: their kill, their death or their line.
-    static bool involves(const DemoEvent& event, int clientNumber);
+    static bool involves(const demo::DemoEvent& event, int clientNumber);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -66,19 +66,19 @@ public:
 
 private:
     void selectRows();
-    QString text(const DemoEvent& event, int column) const;
+    QString text(const demo::DemoEvent& event, int column) const;
 
     Words words_;
-    std::shared_ptr<const DemoEvents> events_;
+    std::shared_ptr<const demo::DemoEvents> events_;
     int player_ = -1;
     std::vector<int> rows_; // the shown events' positions in events_->events
 };
 
 // The time an event shows: the match clock when the recording tells it, else the time since
 // the recording began, as minutes and seconds.
-QString eventClockText(const DemoEvent& event, qint64 firstServerTime);
+QString eventClockText(const demo::DemoEvent& event, qint64 firstServerTime);
 // The same for any server time of the recording: the match clock runs on from the nearest
 // event before it that tells the clock (else the first after it).
-QString clockTextAt(const DemoEvents& events, qint64 serverTime);
+QString clockTextAt(const demo::DemoEvents& events, qint64 serverTime);
 
 } // namespace krellix

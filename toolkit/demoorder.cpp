@@ -14,7 +14,7 @@ template <typename T> int threeWay(const T& a, const T& b)
 }
 
 // Below zero when `a` comes first in ascending order.
-int compareDetails(const DemoDetails& a, const DemoDetails& b, int column)
+int compareDetails(const demo::DemoDetails& a, const demo::DemoDetails& b, int column)
 {
     switch (column) {
     case MapColumn:
@@ -30,7 +30,7 @@ int compareDetails(const DemoDetails& a, const DemoDetails& b, int column)
     }
 }
 
-const DemoDetails* knownDetails(const DemoOrder::Details& details, qint32 entry)
+const demo::DemoDetails* knownDetails(const DemoOrder::Details& details, qint32 entry)
 {
     const auto found = details.constFind(entry);
     return found != details.cend() && (*found)->known ? found->get() : nullptr;
@@ -47,7 +47,7 @@ void DemoOrder::Runs::clear()
 }
 
 template <typename Order, typename Keep>
-void DemoOrder::build(Runs& runs, const DemoLibrary& library, Order order, Keep keep)
+void DemoOrder::build(Runs& runs, const library::DemoLibrary& library, Order order, Keep keep)
 {
     const auto count = std::size_t(library.size());
     runs.entries.clear();
@@ -56,7 +56,7 @@ void DemoOrder::build(Runs& runs, const DemoLibrary& library, Order order, Keep 
     runs.size.assign(count + 1, 0);
     runs.rows.assign(count, -1);
     for (qint32 parent = -1; parent < library.size(); ++parent) {
-        if (parent >= 0 && library.at(parent).kind == LibraryEntry::Kind::Demo)
+        if (parent >= 0 && library.at(parent).kind == library::LibraryEntry::Kind::Demo)
             continue;
         const std::size_t start = runs.entries.size();
         runs.start[std::size_t(parent + 1)] = qint32(start);
@@ -71,14 +71,14 @@ void DemoOrder::build(Runs& runs, const DemoLibrary& library, Order order, Keep 
     }
 }
 
-void DemoOrder::reset(const DemoLibrary&)
+void DemoOrder::reset(const library::DemoLibrary&)
 {
     sorted_.clear();
     narrowed_.clear();
     shown_.clear();
 }
 
-void DemoOrder::sort(const DemoLibrary& library, const Details& details, int column,
+void DemoOrder::sort(const library::DemoLibrary& library, const Details& details, int column,
                      Qt::SortOrder order)
 {
     const bool listingOrder = column < NameColumn || column >= DemoTreeColumnCount ||
@@ -94,8 +94,8 @@ void DemoOrder::sort(const DemoLibrary& library, const Details& details, int col
         if (column == NameColumn) {
             compared = threeWay(library.at(a).row, library.at(b).row);
         } else {
-            const DemoDetails* first = knownDetails(details, a);
-            const DemoDetails* second = knownDetails(details, b);
+            const demo::DemoDetails* first = knownDetails(details, a);
+            const demo::DemoDetails* second = knownDetails(details, b);
             if (!first || !second)
                 return first && !second;
             compared = compareDetails(*first, *second, column);
@@ -103,7 +103,7 @@ void DemoOrder::sort(const DemoLibrary& library, const Details& details, int col
         return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
     };
     const auto isDemo = [&library](qint32 entry) {
-        return library.at(entry).kind == LibraryEntry::Kind::Demo;
+        return library.at(entry).kind == library::LibraryEntry::Kind::Demo;
     };
     const auto sortedChildren = [&](qint32 parent, std::vector<qint32>& into) {
         const std::span<const qint32> listed = library.children(parent);
@@ -116,7 +116,7 @@ void DemoOrder::sort(const DemoLibrary& library, const Details& details, int col
     applyNarrowing(library);
 }
 
-void DemoOrder::narrow(const DemoLibrary& library, const QBitArray& demos)
+void DemoOrder::narrow(const library::DemoLibrary& library, const QBitArray& demos)
 {
     shown_.clear();
     if (!demos.isEmpty()) {
@@ -133,7 +133,7 @@ void DemoOrder::narrow(const DemoLibrary& library, const QBitArray& demos)
     applyNarrowing(library);
 }
 
-void DemoOrder::applyNarrowing(const DemoLibrary& library)
+void DemoOrder::applyNarrowing(const library::DemoLibrary& library)
 {
     if (shown_.isEmpty()) {
         narrowed_.clear();
@@ -151,7 +151,8 @@ bool DemoOrder::isShown(qint32 entry) const
     return shown_.isEmpty() || (entry >= 0 && entry < shown_.size() && shown_.testBit(entry));
 }
 
-std::span<const qint32> DemoOrder::fullChildren(const DemoLibrary& library, qint32 parent) const
+std::span<const qint32> DemoOrder::fullChildren(const library::DemoLibrary& library,
+                                                qint32 parent) const
 {
     if (sorted_.empty())
         return library.children(parent);
@@ -159,7 +160,8 @@ std::span<const qint32> DemoOrder::fullChildren(const DemoLibrary& library, qint
     return {sorted_.entries.data() + sorted_.start[at], std::size_t(sorted_.size[at])};
 }
 
-std::span<const qint32> DemoOrder::children(const DemoLibrary& library, qint32 parent) const
+std::span<const qint32> DemoOrder::children(const library::DemoLibrary& library,
+                                            qint32 parent) const
 {
     if (narrowed_.empty())
         return fullChildren(library, parent);
@@ -167,7 +169,7 @@ std::span<const qint32> DemoOrder::children(const DemoLibrary& library, qint32 p
     return {narrowed_.entries.data() + narrowed_.start[at], std::size_t(narrowed_.size[at])};
 }
 
-qint32 DemoOrder::rowOf(const DemoLibrary& library, qint32 entry) const
+qint32 DemoOrder::rowOf(const library::DemoLibrary& library, qint32 entry) const
 {
     if (!narrowed_.empty())
         return narrowed_.rows[std::size_t(entry)];

@@ -18,22 +18,23 @@ namespace krellix {
 class DemoOrder
 {
 public:
-    using Details = QHash<qint32, SharedDetails>;
+    using Details = QHash<qint32, demo::SharedDetails>;
 
     // Back to the listing order of `library`, nothing left out.
-    void reset(const DemoLibrary& library);
+    void reset(const library::DemoLibrary& library);
     // Sorts by a column of the tree; -1 gives the listing order. The narrowing stays.
-    void sort(const DemoLibrary& library, const Details& details, int column, Qt::SortOrder order);
+    void sort(const library::DemoLibrary& library, const Details& details, int column,
+              Qt::SortOrder order);
     // Shows only the demos set in `demos` (by entry) and the folders that lead to them; an
     // empty array shows every entry.
-    void narrow(const DemoLibrary& library, const QBitArray& demos);
+    void narrow(const library::DemoLibrary& library, const QBitArray& demos);
     bool isNarrowed() const { return !shown_.isEmpty(); }
     // Whether the entry is shown: a demo that matches, or a folder that leads to one.
     bool isShown(qint32 entry) const;
 
-    std::span<const qint32> children(const DemoLibrary& library, qint32 parent) const;
+    std::span<const qint32> children(const library::DemoLibrary& library, qint32 parent) const;
     // -1 for an entry left out.
-    qint32 rowOf(const DemoLibrary& library, qint32 entry) const;
+    qint32 rowOf(const library::DemoLibrary& library, qint32 entry) const;
 
 private:
     // Every folder's run of entries, the demo folder's first, then one run per folder in
@@ -51,10 +52,10 @@ private:
     // Fills `runs` with the children of every folder that `order` gives, keeping those that
     // `keep` accepts.
     template <typename Order, typename Keep>
-    static void build(Runs& runs, const DemoLibrary& library, Order order, Keep keep);
-    void applyNarrowing(const DemoLibrary& library);
+    static void build(Runs& runs, const library::DemoLibrary& library, Order order, Keep keep);
+    void applyNarrowing(const library::DemoLibrary& library);
     // Sorted or listing order, everything shown.
-    std::span<const qint32> fullChildren(const DemoLibrary& library, qint32 parent) const;
+    std::span<const qint32> fullChildren(const library::DemoLibrary& library, qint32 parent) const;
 
     Runs sorted_;     // empty in listing order
     Runs narrowed_;   // empty while nothing is left out

@@ -17,7 +17,7 @@ DemoTreeModel::DemoTreeModel(QObject* parent) : QAbstractItemModel(parent)
     connect(&resortTimer_, &QTimer::timeout, this, &DemoTreeModel::resort);
 }
 
-void DemoTreeModel::reset(DemoLibrary library)
+void DemoTreeModel::reset(library::DemoLibrary library)
 {
     beginResetModel();
     keepDetailsFor(library);
@@ -32,7 +32,7 @@ void DemoTreeModel::reset(DemoLibrary library)
     endResetModel();
 }
 
-QBitArray DemoTreeModel::narrowingFor(const DemoLibrary& next) const
+QBitArray DemoTreeModel::narrowingFor(const library::DemoLibrary& next) const
 {
     // The search's answer for a new listing comes later: until then the demos taken over keep
     // the answer they had, and new ones show.
@@ -41,7 +41,7 @@ QBitArray DemoTreeModel::narrowingFor(const DemoLibrary& next) const
     const bool takesOver = next.wasScannedFrom(library_);
     QBitArray shown(next.size());
     for (qint32 entry = 0; entry < next.size(); ++entry) {
-        if (next.at(entry).kind != LibraryEntry::Kind::Demo)
+        if (next.at(entry).kind != library::LibraryEntry::Kind::Demo)
             continue;
         const qint32 earlier = takesOver ? next.earlierEntryOf(entry) : -1;
         shown.setBit(entry, earlier < 0 || order_.isShown(earlier));
@@ -58,14 +58,14 @@ void DemoTreeModel::narrow(const QBitArray& demos)
     endResetModel();
 }
 
-void DemoTreeModel::keepDetailsFor(const DemoLibrary& next)
+void DemoTreeModel::keepDetailsFor(const library::DemoLibrary& next)
 {
     DemoOrder::Details kept;
     std::vector<bool> keptUnknown(std::size_t(next.size()), false);
     if (next.wasScannedFrom(library_)) {
         for (qint32 entry = 0; entry < next.size(); ++entry) {
             const qint32 earlier = next.earlierEntryOf(entry);
-            if (earlier < 0 || next.at(entry).kind != LibraryEntry::Kind::Demo)
+            if (earlier < 0 || next.at(entry).kind != library::LibraryEntry::Kind::Demo)
                 continue;
             if (const auto found = details_.constFind(earlier); found != details_.cend())
                 kept.insert(entry, *found);
@@ -107,15 +107,15 @@ QModelIndex DemoTreeModel::indexOf(qint32 entry) const
 
 int DemoTreeModel::imageOf(qint32 entry) const
 {
-    const LibraryEntry& item = library_.at(entry);
-    if (item.kind == LibraryEntry::Kind::Demo)
+    const library::LibraryEntry& item = library_.at(entry);
+    if (item.kind == library::LibraryEntry::Kind::Demo)
         return library_.hasNoteText(entry) ? DemoNote : Demo;
     return item.hasContent ? DossierFerme : DossierVide;
 }
 
 int DemoTreeModel::expandedImageOf(qint32 entry) const
 {
-    return library_.at(entry).kind == LibraryEntry::Kind::Folder ? DossierOuvert : 0;
+    return library_.at(entry).kind == library::LibraryEntry::Kind::Folder ? DossierOuvert : 0;
 }
 
 bool DemoTreeModel::isExpanded(qint32 entry) const
@@ -224,7 +224,7 @@ void DemoTreeModel::setColumnTitles(const QStringList& titles)
     emit headerDataChanged(Qt::Horizontal, 0, DemoTreeColumnCount - 1);
 }
 
-void DemoTreeModel::setDetails(qint32 entry, const SharedDetails& details)
+void DemoTreeModel::setDetails(qint32 entry, const demo::SharedDetails& details)
 {
     if (entry < 0 || entry >= library_.size())
         return;
@@ -256,19 +256,19 @@ void DemoTreeModel::emitDetailsChanged(qint32 entry)
                          {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
-const DemoDetails* DemoTreeModel::detailsOf(qint32 entry) const
+const demo::DemoDetails* DemoTreeModel::detailsOf(qint32 entry) const
 {
     if (const auto found = details_.constFind(entry); found != details_.cend())
         return found->get();
     return entry >= 0 && std::size_t(entry) < readUnknown_.size() &&
                    readUnknown_[std::size_t(entry)]
-               ? nothingKnown().get()
+               ? demo::nothingKnown().get()
                : nullptr;
 }
 
 QVariant DemoTreeModel::detailsData(qint32 entry, int column, int role) const
 {
-    const DemoDetails* details = detailsOf(entry);
+    const demo::DemoDetails* details = detailsOf(entry);
     if (!details || !details->known)
         return {};
     if (role == Qt::ToolTipRole)

@@ -34,14 +34,14 @@ class DemoTreeModel : public QAbstractItemModel
     Q_OBJECT
 public:
     // The tooltip of a demo whose details are known.
-    using ToolTipText = std::function<QString(qint32 entry, const DemoDetails& details)>;
+    using ToolTipText = std::function<QString(qint32 entry, const demo::DemoDetails& details)>;
 
     explicit DemoTreeModel(QObject* parent = nullptr);
 
     // Shows another library. The details shown so far stay with the demos that the library
     // took over from the one shown (see DemoLibrary::earlierEntryOf); the sort stays.
-    void reset(DemoLibrary library);
-    const DemoLibrary& library() const { return library_; }
+    void reset(library::DemoLibrary library);
+    const library::DemoLibrary& library() const { return library_; }
     // Shows only the demos set in `demos` (by entry) and the folders that lead to them; an
     // empty array shows everything. A new library keeps the narrowing until narrowed again.
     void narrow(const QBitArray& demos);
@@ -63,11 +63,11 @@ public:
 
     void setColumnTitles(const QStringList& titles);
     void setToolTipText(ToolTipText text) { toolTipText_ = std::move(text); }
-    void setDetails(qint32 entry, const SharedDetails& details);
+    void setDetails(qint32 entry, const demo::SharedDetails& details);
     // Shows the demo as not read yet: what was shown no longer belongs to the file.
     void forgetDetails(qint32 entry);
     // Null while the demo's details have not been read.
-    const DemoDetails* detailsOf(qint32 entry) const;
+    const demo::DemoDetails* detailsOf(qint32 entry) const;
     // The column the demos are sorted by; -1 for the listing order.
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
@@ -86,13 +86,13 @@ public:
 
 private:
     QVariant detailsData(qint32 entry, int column, int role) const;
-    void keepDetailsFor(const DemoLibrary& next);
-    QBitArray narrowingFor(const DemoLibrary& next) const;
+    void keepDetailsFor(const library::DemoLibrary& next);
+    QBitArray narrowingFor(const library::DemoLibrary& next) const;
     void emitDetailsChanged(qint32 entry);
     // Sorts again after details arrived; every persistent index keeps its entry.
     void resort();
 
-    DemoLibrary library_;
+    library::DemoLibrary library_;
     DemoOrder::Details details_; // the demos whose details are known
     // The demos read without anything known: one bit each rather than empty details.
     std::vector<bool> readUnknown_;

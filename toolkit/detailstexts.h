@@ -11,7 +11,4 @@ QString lengthText(qint64 milliseconds);
 // When a recording was made, in local time, the same in every language: "2024-05-01 20:15".
 QString recordedAtText(const QDateTime& when);
 
-// A name as the game shows it: without its colour codes ("^1" and the like; "^^" stays).
-QString withoutColourCodes(const QString& text);
-
 } // namespace krellix

@@ -13,8 +13,8 @@ namespace {
 
 bool isChatRow(const QModelIndex& index)
 {
-    const auto kind = DemoEventKind(index.data(DemoEventsModel::KindRole).toInt());
-    return kind == DemoEventKind::Chat || kind == DemoEventKind::TeamChat;
+    const auto kind = demo::DemoEventKind(index.data(DemoEventsModel::KindRole).toInt());
+    return kind == demo::DemoEventKind::Chat || kind == demo::DemoEventKind::TeamChat;
 }
 
 // Paints a chat line, whose first cell spans the row: the clock in its column, then the

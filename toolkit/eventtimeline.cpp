@@ -2,6 +2,7 @@
 
 #include "toolkit/detailstexts.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -88,6 +89,25 @@ int EventTimeline::xOf(qint64 at) const
     return Margin + int((clamped - from_) * width / (to_ - from_));
 }
 
+qint64 EventTimeline::timeAt(int x) const
+{
+    const int width = std::max(1, this->width() - 2 * Margin);
+    if (to_ <= from_)
+        return from_;
+    return from_ + qint64(std::clamp(x - Margin, 0, width)) * (to_ - from_) / width;
+}
+
+void EventTimeline::setRange(Range range)
+{
+    range_ = range;
+    update();
+}
+
+void EventTimeline::clearRange()
+{
+    setRange({});
+}
+
 QRect EventTimeline::stripRect() const
 {
     return {0, 1, width(), fontMetrics().height() + 2};
@@ -105,6 +125,7 @@ void EventTimeline::paintEvent(QPaintEvent* /*event*/)
         painter.fillRect(
             QRect(left, strip.top(), std::max(3, xOf(band.to) - left + 2), strip.height()), colour);
     }
+    paintRange(painter, strip);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(strip.adjusted(0, 0, -1, -1));
 
@@ -126,6 +147,21 @@ void EventTimeline::paintEvent(QPaintEvent* /*event*/)
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
     paintAxis(painter);
+}
+
+// Over the highlights' bands and under the marks, edged so that it reads apart from them.
+void EventTimeline::paintRange(QPainter& painter, const QRect& strip)
+{
+    if (range_.isEmpty())
+        return;
+    const int left = xOf(range_.from);
+    const int right = std::max(left + 1, xOf(range_.to));
+    QColor fill = palette().color(QPalette::Highlight);
+    fill.setAlpha(110);
+    painter.fillRect(QRect(left, strip.top(), right - left + 1, strip.height()), fill);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+    painter.drawLine(left, strip.top(), left, strip.bottom());
+    painter.drawLine(right, strip.top(), right, strip.bottom());
 }
 
 // Ticks as far apart as their labels need, each labelled with the time it stands for.
@@ -195,13 +231,52 @@ void EventTimeline::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
-    if (const Mark* nearest =
-            nearestMark(event->position().toPoint().x(), std::numeric_limits<int>::max() - 1))
+    pressedX_ = event->position().toPoint().x();
+    dragging_ = false;
+}
+
+// Past the desktop's drag distance the press starts a stretch rather than a click.
+void EventTimeline::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pressedX_ < 0 || !(event->buttons() & Qt::LeftButton))
+        return QWidget::mouseMoveEvent(event);
+    const int x = event->position().toPoint().x();
+    if (!dragging_ && std::abs(x - pressedX_) < QApplication::startDragDistance())
+        return;
+    dragging_ = true;
+    const qint64 pressedAt = timeAt(pressedX_);
+    const qint64 at = timeAt(x);
+    setRange({std::min(pressedAt, at), std::max(pressedAt, at)});
+}
+
+// A click drops the stretch and picks the nearest mark; a drag's end hands its stretch on.
+void EventTimeline::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || pressedX_ < 0)
+        return QWidget::mouseReleaseEvent(event);
+    const int pressedX = std::exchange(pressedX_, -1);
+    if (dragging_) {
+        dragging_ = false;
+        if (range_.to > range_.from) {
+            emit rangeChanged(range_);
+            return;
+        }
+    }
+    if (!range_.isEmpty()) {
+        clearRange();
+        emit rangeChanged(range_);
+    }
+    if (const Mark* nearest = nearestMark(pressedX, std::numeric_limits<int>::max() - 1))
         emit markPicked(nearest->id);
 }
 
 void EventTimeline::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && !range_.isEmpty()) {
+        clearRange();
+        emit rangeChanged(range_);
+        return;
+    }
     if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right)
         return QWidget::keyPressEvent(event);
     if (const Mark* beside = markBesideCurrent(event->key() == Qt::Key_Right))

@@ -11,7 +11,8 @@ namespace krellix {
 // A strip that stands for a recording's length, over a time axis: a mark at each moment of
 // interest, a band over each stretch worth watching and a line at the chosen moment. A click
 // picks the nearest mark, the arrow keys the one before or after the chosen moment; the
-// pointer over a mark tells what happened there.
+// pointer over a mark tells what happened there. A drag along the strip chooses a stretch of
+// time, shown as a band of its own until another mark or stretch is chosen (Esc drops it).
 class EventTimeline : public QWidget
 {
     Q_OBJECT
@@ -45,22 +46,40 @@ public:
     const QList<Mark>& marks() const { return marks_; }
     // Where the strip draws a server time, in the widget's coordinates.
     int xOf(qint64 at) const;
+    // The server time drawn at x, within the span.
+    qint64 timeAt(int x) const;
+
+    // The stretch chosen by a drag; none when from > to.
+    struct Range
+    {
+        qint64 from = 0;
+        qint64 to = -1;
+        bool isEmpty() const { return from > to; }
+    };
+    Range range() const { return range_; }
+    void clearRange();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 signals:
     void markPicked(int id);
+    // A drag chose the stretch from `from` to `to` (server times) or dropped it (empty).
+    void rangeChanged(const krellix::EventTimeline::Range& range);
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect stripRect() const;
     void paintAxis(QPainter& painter);
+    void paintRange(QPainter& painter, const QRect& strip);
+    void setRange(Range range);
     const Mark* nearestMark(int x, int reach) const;
     const Mark* markBesideCurrent(bool after) const;
 
@@ -71,6 +90,9 @@ private:
     QList<Mark> marks_;
     QList<Band> bands_;
     std::function<QString(qint64)> tickText_;
+    Range range_;
+    int pressedX_ = -1; // where the left button went down; -1 when it is up
+    bool dragging_ = false;
 };
 
 } // namespace krellix

@@ -1,5 +1,6 @@
 #include "toolkit/highlightsmodel.h"
 
+#include "core/demo/colourcodes.h"
 #include "toolkit/demoeventsmodel.h"
 #include "toolkit/detailstexts.h"
 
@@ -7,9 +8,9 @@ namespace krellix {
 
 namespace {
 
-QString kindText(const Highlight& highlight, const HighlightsModel::Words& words)
+QString kindText(const demo::Highlight& highlight, const HighlightsModel::Words& words)
 {
-    if (highlight.kind == HighlightKind::Spree)
+    if (highlight.kind == demo::HighlightKind::Spree)
         return words.spree.arg(highlight.kills());
     switch (highlight.kills()) {
     case 3:
@@ -21,7 +22,7 @@ QString kindText(const Highlight& highlight, const HighlightsModel::Words& words
     }
 }
 
-QString weaponsText(const Highlight& highlight, const DemoEvents& events)
+QString weaponsText(const demo::Highlight& highlight, const demo::DemoEvents& events)
 {
     QStringList weapons;
     QList<int> counts;
@@ -44,11 +45,11 @@ QString weaponsText(const Highlight& highlight, const DemoEvents& events)
 
 } // namespace
 
-QString highlightText(const Highlight& highlight, const DemoEvents& events,
+QString highlightText(const demo::Highlight& highlight, const demo::DemoEvents& events,
                       const HighlightsModel::Words& words)
 {
-    const DemoEvent& first = events.events[highlight.events.first()];
-    QStringList parts{kindText(highlight, words), withoutColourCodes(highlight.playerName),
+    const demo::DemoEvent& first = events.events[highlight.events.first()];
+    QStringList parts{kindText(highlight, words), demo::colourless(highlight.playerName),
                       weaponsText(highlight, events),
                       eventClockText(first, events.firstServerTime)};
     // A player whose name the recording never showed leaves no empty part behind.
@@ -65,11 +66,11 @@ void HighlightsModel::setWords(Words words)
         emit dataChanged(index(0), index(int(highlights_.size()) - 1));
 }
 
-void HighlightsModel::setEvents(std::shared_ptr<const DemoEvents> events)
+void HighlightsModel::setEvents(std::shared_ptr<const demo::DemoEvents> events)
 {
     beginResetModel();
     events_ = std::move(events);
-    highlights_ = events_ ? findHighlights(*events_, true) : QList<Highlight>();
+    highlights_ = events_ ? findHighlights(*events_, true) : QList<demo::Highlight>();
     endResetModel();
 }
 

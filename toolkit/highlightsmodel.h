@@ -26,22 +26,22 @@ public:
 
     void setWords(Words words);
     // Shows another recording's highlights; none for no recording.
-    void setEvents(std::shared_ptr<const DemoEvents> events);
+    void setEvents(std::shared_ptr<const demo::DemoEvents> events);
 
-    const Highlight& highlightAt(int row) const { return highlights_[row]; }
+    const demo::Highlight& highlightAt(int row) const { return highlights_[row]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
     Words words_;
-    std::shared_ptr<const DemoEvents> events_;
-    QList<Highlight> highlights_;
+    std::shared_ptr<const demo::DemoEvents> events_;
+    QList<demo::Highlight> highlights_;
 };
 
 // One highlight as a line: what it is, who, the weapons each with its count in the order they
 // were first used, and the clock of its first kill.
-QString highlightText(const Highlight& highlight, const DemoEvents& events,
+QString highlightText(const demo::Highlight& highlight, const demo::DemoEvents& events,
                       const HighlightsModel::Words& words);
 
 } // namespace krellix

@@ -1,6 +1,7 @@
 #include "toolkit/qtdialogs.h"
 
 #include "toolkit/folderbrowser.h"
+#include "toolkit/timerangedialog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -150,6 +151,14 @@ QString QtDialogs::openFile(const OpenFileRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+std::optional<TimeRange> QtDialogs::chooseTimeRange(const TimeRangeRequest& request)
+{
+    TimeRangeDialog dialog(request, owner_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.range();
 }
 
 std::unique_ptr<Progress> QtDialogs::beginProgress(const QString& title, qint64 total)

@@ -1,5 +1,6 @@
 #include "toolkit/scoreboardmodel.h"
 
+#include "core/demo/colourcodes.h"
 #include "core/demo/demodetails.h"
 #include "toolkit/detailstexts.h"
 
@@ -17,10 +18,10 @@ void ScoreboardModel::setWords(Words words)
         emit dataChanged(index(0, 0), index(int(lines_.size()) - 1, ColumnCount - 1));
 }
 
-void ScoreboardModel::setEvents(const DemoEvents* events)
+void ScoreboardModel::setEvents(const demo::DemoEvents* events)
 {
     beginResetModel();
-    lines_ = events ? scoreboard(*events) : QList<ScoreLine>();
+    lines_ = events ? scoreboard(*events) : QList<demo::ScoreLine>();
     sortLines();
     endResetModel();
 }
@@ -38,22 +39,22 @@ int ScoreboardModel::columnCount(const QModelIndex& parent) const
 QString ScoreboardModel::teamText(int team) const
 {
     switch (team) {
-    case AxisTeam:
+    case demo::AxisTeam:
         return words_.axis;
-    case AlliesTeam:
+    case demo::AlliesTeam:
         return words_.allies;
-    case SpectatorTeam:
+    case demo::SpectatorTeam:
         return words_.spectators;
     }
     return {};
 }
 
 // What a cell shows and sorts by: text for the name and team, numbers for the tallies.
-QVariant ScoreboardModel::value(const ScoreLine& line, int column) const
+QVariant ScoreboardModel::value(const demo::ScoreLine& line, int column) const
 {
     switch (column) {
     case NameColumn:
-        return withoutColourCodes(line.name);
+        return demo::colourless(line.name);
     case TeamColumn:
         return teamText(line.team);
     case KillsColumn:
@@ -74,7 +75,7 @@ QVariant ScoreboardModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const ScoreLine& line = lines_[index.row()];
+    const demo::ScoreLine& line = lines_[index.row()];
     switch (role) {
     case Qt::DisplayRole:
         return value(line, index.column());
@@ -112,9 +113,9 @@ void ScoreboardModel::sort(int column, Qt::SortOrder order)
     sortLines();
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i) {
-        const auto line = std::find_if(lines_.cbegin(), lines_.cend(), [&](const ScoreLine& l) {
-            return l.clientNumber == clients[i];
-        });
+        const auto line =
+            std::find_if(lines_.cbegin(), lines_.cend(),
+                         [&](const demo::ScoreLine& l) { return l.clientNumber == clients[i]; });
         after.append(index(int(line - lines_.cbegin()), before[i].column()));
     }
     changePersistentIndexList(before, after);
@@ -125,7 +126,7 @@ void ScoreboardModel::sortLines()
 {
     if (sortColumn_ < 0 || sortColumn_ >= ColumnCount)
         return;
-    const auto less = [this](const ScoreLine& a, const ScoreLine& b) {
+    const auto less = [this](const demo::ScoreLine& a, const demo::ScoreLine& b) {
         const QVariant x = value(a, sortColumn_), y = value(b, sortColumn_);
         if (sortColumn_ <= TeamColumn)
             return QString::localeAwareCompare(x.toString().toCaseFolded(),
@@ -133,9 +134,10 @@ void ScoreboardModel::sortLines()
         return x.toInt() < y.toInt();
     };
     // Equal lines keep their order: a sort by team after one by kills ranks each team.
-    std::stable_sort(lines_.begin(), lines_.end(), [&](const ScoreLine& a, const ScoreLine& b) {
-        return sortOrder_ == Qt::AscendingOrder ? less(a, b) : less(b, a);
-    });
+    std::stable_sort(lines_.begin(), lines_.end(),
+                     [&](const demo::ScoreLine& a, const demo::ScoreLine& b) {
+                         return sortOrder_ == Qt::AscendingOrder ? less(a, b) : less(b, a);
+                     });
 }
 
 } // namespace krellix

@@ -40,7 +40,7 @@ public:
 
     void setWords(Words words);
     // Shows another recording's players; none for no recording. Keeps the order chosen last.
-    void setEvents(const DemoEvents* events);
+    void setEvents(const demo::DemoEvents* events);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -51,11 +51,11 @@ public:
 
 private:
     QString teamText(int team) const;
-    QVariant value(const ScoreLine& line, int column) const;
+    QVariant value(const demo::ScoreLine& line, int column) const;
     void sortLines();
 
     Words words_;
-    QList<ScoreLine> lines_;
+    QList<demo::ScoreLine> lines_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

@@ -13,13 +13,13 @@ TreeNode::operator bool() const
 
 bool TreeNode::isDemo() const
 {
-    return tree_->library().at(entry_).kind == LibraryEntry::Kind::Demo;
+    return tree_->library().at(entry_).kind == library::LibraryEntry::Kind::Demo;
 }
 
 QString TreeNode::Key() const
 {
-    const LibraryEntry& entry = tree_->library().at(entry_);
-    if (entry.kind != LibraryEntry::Kind::Folder)
+    const library::LibraryEntry& entry = tree_->library().at(entry_);
+    if (entry.kind != library::LibraryEntry::Kind::Folder)
         return QString();
     return QStringLiteral("k") + QString::number(entry.folderNumber, 16).toUpper();
 }

@@ -9,12 +9,12 @@ namespace krellix {
 
 namespace {
 
-QString pathOf(const DemoLibrary& library, qint32 entry)
+QString pathOf(const library::DemoLibrary& library, qint32 entry)
 {
     return entry >= 0 ? library.relativePath(entry) : QString();
 }
 
-qint32 entryOf(const DemoLibrary& library, const QString& path)
+qint32 entryOf(const library::DemoLibrary& library, const QString& path)
 {
     return path.isEmpty() ? -1 : library.findExact(path);
 }
@@ -24,7 +24,7 @@ qint32 entryOf(const DemoLibrary& library, const QString& path)
 TreePlace::TreePlace(const TreeView& tree)
 {
     const DemoTreeModel& model = *tree.demoModel();
-    const DemoLibrary& library = model.library();
+    const library::DemoLibrary& library = model.library();
     for (qint32 entry = 0; entry < library.size(); ++entry) {
         if (model.isExpanded(entry))
             open_.append(library.relativePath(entry));
@@ -44,7 +44,7 @@ TreePlace::TreePlace(const TreeView& tree)
 void TreePlace::restoreOn(TreeView& tree) const
 {
     DemoTreeModel& model = *tree.demoModel();
-    const DemoLibrary& library = model.library();
+    const library::DemoLibrary& library = model.library();
     for (const QString& path : open_) {
         if (const QModelIndex index = model.indexOf(entryOf(library, path)); index.isValid())
             tree.expand(index);

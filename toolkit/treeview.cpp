@@ -80,7 +80,7 @@ TreeView::TreeView(QWidget* parent) : QTreeView(parent), model_(new DemoTreeMode
 
 TreeView::~TreeView() = default;
 
-void TreeView::setLibrary(DemoLibrary library)
+void TreeView::setLibrary(library::DemoLibrary library)
 {
     labelEditPending_ = false;
     ++build_;
@@ -88,7 +88,7 @@ void TreeView::setLibrary(DemoLibrary library)
     showEmptyText();
 }
 
-void TreeView::showNewerListing(DemoLibrary library)
+void TreeView::showNewerListing(library::DemoLibrary library)
 {
     const TreePlace place(*this);
     setLibrary(std::move(library));
@@ -98,7 +98,7 @@ void TreeView::showNewerListing(DemoLibrary library)
 void TreeView::narrow(const QBitArray& demos)
 {
     const qint32 current = model_->entryOf(currentIndex());
-    const DemoLibrary& shown = library();
+    const library::DemoLibrary& shown = library();
     if (!model_->isNarrowed() && !demos.isEmpty()) {
         openBeforeNarrowing_.clear();
         for (qint32 entry = 0; entry < shown.size(); ++entry)
@@ -110,7 +110,8 @@ void TreeView::narrow(const QBitArray& demos)
 
     if (model_->isNarrowed()) {
         for (qint32 entry = 0; entry < shown.size(); ++entry)
-            if (shown.at(entry).kind == LibraryEntry::Kind::Folder && model_->isShown(entry))
+            if (shown.at(entry).kind == library::LibraryEntry::Kind::Folder &&
+                model_->isShown(entry))
                 expand(model_->indexOf(entry));
     } else if (openBeforeNarrowingBuild_ == build_) {
         for (const qint32 entry : std::exchange(openBeforeNarrowing_, {}))
@@ -135,7 +136,7 @@ bool TreeView::isNarrowed() const
     return model_->isNarrowed();
 }
 
-const DemoLibrary& TreeView::library() const
+const library::DemoLibrary& TreeView::library() const
 {
     return model_->library();
 }

@@ -102,11 +102,11 @@ public:
     ~TreeView() override;
 
     // Shows a library in place of the one shown so far, in one step.
-    void setLibrary(DemoLibrary library);
+    void setLibrary(library::DemoLibrary library);
     // Shows a newer listing of the library shown, in one step and in the same place: the
     // same folders open, the same current row, the same rows at the top (see TreePlace).
-    void showNewerListing(DemoLibrary library);
-    const DemoLibrary& library() const;
+    void showNewerListing(library::DemoLibrary library);
+    const library::DemoLibrary& library() const;
 
     TreeNodes Nodes() { return TreeNodes(this); }
     TreeNode nodeOf(qint32 entry);

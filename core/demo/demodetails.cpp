@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace krellix {
+namespace krellix::demo {
 
 namespace {
 
@@ -83,4 +83,4 @@ const SharedDetails& nothingKnown()
     return none;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -8,7 +8,7 @@
 #include <memory>
 #include <stop_token>
 
-namespace krellix {
+namespace krellix::demo {
 
 // The game's team numbers; players of any other (a game without teams) belong to none.
 constexpr int AxisTeam = 1;
@@ -68,4 +68,4 @@ const SharedDetails& nothingKnown();
 // when `stop` is requested before the end.
 DemoDetails readDemoDetails(const QByteArray& path, std::stop_token stop = {});
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -12,9 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace krellix {
-
-using namespace demo;
+namespace krellix::demo {
 
 namespace {
 
@@ -292,4 +290,4 @@ DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop)
     return result;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -6,7 +6,7 @@
 
 #include <stop_token>
 
-namespace krellix {
+namespace krellix::demo {
 
 enum class DemoEventKind
 {
@@ -86,4 +86,4 @@ constexpr int EventReaderVersion = 2;
 // system knows them) and gives its kills and chat lines. Checks `stop` as it goes.
 DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop = {});
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace krellix {
+namespace krellix::demo {
 
 QByteArray DemoMessage::string(int capacity)
 {
@@ -24,4 +24,4 @@ void DemoMessage::skipString()
     }
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace krellix {
+namespace krellix::demo {
 
 // Reads one message of a demo recording: values packed bit by bit, whole bytes through the
 // engine's fixed prefix code. A read that runs past the message's end, or a value no message
@@ -95,4 +95,4 @@ private:
     bool broken_ = false;
 };
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace krellix {
+namespace krellix::demo {
 
 namespace {
 
@@ -216,4 +216,4 @@ QString meansName(const ModFacts& mod, int number)
     return QString::number(number);
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -7,7 +7,7 @@
 
 #include <span>
 
-namespace krellix {
+namespace krellix::demo {
 
 // What a game module decides about kills: how it numbers its events and means of death.
 struct ModFacts
@@ -32,4 +32,4 @@ const ModFacts& modFacts(int protocol, QByteArrayView gameName);
 // for it.
 QString meansName(const ModFacts& mod, int number);
 
-} // namespace krellix
+} // namespace krellix::demo

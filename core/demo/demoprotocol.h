@@ -6,14 +6,19 @@
 
 namespace krellix::demo {
 
-// What a server message is made of: each part starts with one of these bytes.
+// What a server message is made of (the engine's svc_ops_e): after the message's [long]
+// reliable acknowledge, parts that each start with one of these [byte]s, up to OpEnd.
 enum ServerOp : int
 {
     OpNop = 1,
+    // [long] command sequence, then OpConfigString and OpBaseline parts up to OpEnd, then
+    // [long] client number and [long] checksum feed
     OpGameState = 2,
-    OpConfigString = 3,
-    OpBaseline = 4,
-    OpServerCommand = 5,
+    OpConfigString = 3,  // [short] index [bigstring] text; only inside a game state
+    OpBaseline = 4,      // [10 bits] entity number [entity delta from nothing]; likewise
+    OpServerCommand = 5, // [long] sequence [string] command for the game module
+    // [long] server time [byte] delta frame, 0 for none [byte] flags [byte] area mask length
+    // [bytes] area mask [player state delta] [entity deltas, each by 10-bit number, up to 1023]
     OpSnapshot = 7,
     OpEnd = 8,
 };

@@ -11,7 +11,7 @@
 
 #include <cerrno>
 
-namespace krellix {
+namespace krellix::demo {
 
 namespace {
 
@@ -169,4 +169,4 @@ bool DemoRecordFile::read(qint64 offset, qint64 length)
     return done == length;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace krellix {
+namespace krellix::demo {
 
 // Where a record's message lies in the file.
 struct DemoRecord
@@ -89,4 +89,4 @@ private:
     qint64 windowLength_ = 0;
 };
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -2,9 +2,7 @@
 
 #include "core/demo/demomessage.h"
 
-namespace krellix {
-
-using namespace demo;
+namespace krellix::demo {
 
 namespace {
 
@@ -119,4 +117,4 @@ void skipPlayerState(DemoMessage& message, const Protocol& protocol)
     }
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace krellix {
+namespace krellix::demo {
 
 class DemoMessage;
 
@@ -56,4 +56,4 @@ private:
 // Passes over a player state's change: the reader keeps nothing of it.
 void skipPlayerState(DemoMessage& message, const demo::Protocol& protocol);
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-namespace krellix {
+namespace krellix::demo {
 
 QString gameText(const QByteArray& bytes)
 {
@@ -11,4 +11,4 @@ QString gameText(const QByteArray& bytes)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -2,7 +2,7 @@
 
 #include "core/demo/killruns.h"
 
-namespace krellix {
+namespace krellix::demo {
 
 namespace {
 
@@ -46,4 +46,4 @@ QList<Highlight> findHighlights(const DemoEvents& events, bool recorderFirst)
     return highlights;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace krellix {
+namespace krellix::demo {
 
 enum class HighlightKind
 {
@@ -36,4 +36,4 @@ struct Highlight
 // first where `recorderFirst` is set.
 QList<Highlight> findHighlights(const DemoEvents& events, bool recorderFirst = false);
 
-} // namespace krellix
+} // namespace krellix::demo

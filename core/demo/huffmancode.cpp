@@ -1,6 +1,6 @@
 #include "core/demo/huffmancode.h"
 
-namespace krellix {
+namespace krellix::demo {
 
 namespace {
 
@@ -87,4 +87,4 @@ const HuffmanCode& HuffmanCode::instance()
     return code;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace krellix {
+namespace krellix::demo {
 
 // The Huffman code that packs every byte of a demo recording's messages. The engine grows it
 // from a table of byte counts by the update rule of its adaptive Huffman coder and never changes
@@ -49,4 +49,4 @@ private:
     std::array<Entry, 1 << LongestCode> table_{};
 };
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -1,6 +1,6 @@
 #include "core/demo/infostring.h"
 
-namespace krellix {
+namespace krellix::demo {
 
 QByteArray infoValue(QByteArrayView info, QByteArrayView key)
 {
@@ -19,4 +19,4 @@ QByteArray infoValue(QByteArrayView info, QByteArrayView key)
     return {};
 }
 
-} // namespace krellix
+} // namespace krellix::demo

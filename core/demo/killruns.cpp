@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-namespace krellix {
+namespace krellix::demo {
 
 namespace {
 
@@ -58,4 +58,4 @@ QList<KillRun> bursts(const DemoEvents& events, qint32 gapMs)
     });
 }
 
-} // namespace krellix
+} // namespace krellix::demo

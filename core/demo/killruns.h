@@ -4,7 +4,7 @@
 
 #include <QList>
 
-namespace krellix {
+namespace krellix::demo {
 
 // A player's kills of other players in a row: their events' indexes in the recording.
 struct KillRun
@@ -22,4 +22,4 @@ QList<KillRun> sprees(const DemoEvents& events);
 // the kill before: bursts of kills, every one of them, however short.
 QList<KillRun> bursts(const DemoEvents& events, qint32 gapMs);
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -3,9 +3,7 @@
 #include "core/demo/gametext.h"
 #include "core/demo/infostring.h"
 
-namespace krellix {
-
-using namespace demo;
+namespace krellix::demo {
 
 MatchState::MatchState(const GameState& state) : protocol_(state.protocol)
 {
@@ -89,4 +87,4 @@ void MatchState::setPlayer(int client, const QByteArray& info)
     player.team = teams_[client];
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-namespace krellix {
+namespace krellix::demo {
 
 // What the config strings tell at a point of a recording: who plays, in which team, and the
 // match clock. Server commands change them as the recording goes on.
@@ -46,4 +46,4 @@ private:
     QByteArray bigString_;
 };
 
-} // namespace krellix
+} // namespace krellix::demo

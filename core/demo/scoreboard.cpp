@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-namespace krellix {
+namespace krellix::demo {
 
 QList<ScoreLine> scoreboard(const DemoEvents& events)
 {
@@ -26,4 +26,4 @@ QList<ScoreLine> scoreboard(const DemoEvents& events)
     return lines;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace krellix {
+namespace krellix::demo {
 
 // One player's line of a recording's scoreboard.
 struct ScoreLine
@@ -25,4 +25,4 @@ struct ScoreLine
 // Every player of the recording, by client number.
 QList<ScoreLine> scoreboard(const DemoEvents& events);
 
-} // namespace krellix
+} // namespace krellix::demo

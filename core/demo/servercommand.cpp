@@ -1,6 +1,6 @@
 #include "core/demo/servercommand.h"
 
-namespace krellix {
+namespace krellix::demo {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::optional<ChatLine> chatLine(const QList<QByteArray>& words,
     return chat;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

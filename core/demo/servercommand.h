@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-namespace krellix {
+namespace krellix::demo {
 
 // A server command's words as the engine splits them: blanks separate, double quotes group
 // (and are dropped), and a // outside quotes ends the command.
@@ -28,4 +28,4 @@ struct ChatLine
 std::optional<ChatLine> chatLine(const QList<QByteArray>& words,
                                  const std::array<QByteArray, 64>& names);
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -5,9 +5,7 @@
 
 #include <QMap>
 
-namespace krellix {
-
-using namespace demo;
+namespace krellix::demo {
 
 namespace {
 
@@ -108,4 +106,4 @@ std::optional<qint32> readSnapshotTime(DemoMessage& message)
     return serverTime;
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-namespace krellix {
+namespace krellix::demo {
 
 class DemoMessage;
 
@@ -37,4 +37,4 @@ std::optional<GameState> readGameState(DemoMessage& message, EntityBaselines* ba
 // message holds no snapshot.
 std::optional<qint32> readSnapshotTime(DemoMessage& message);
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -2,9 +2,7 @@
 
 #include "core/demo/demomessage.h"
 
-namespace krellix {
-
-using namespace demo;
+namespace krellix::demo {
 
 namespace {
 
@@ -98,4 +96,4 @@ void SnapshotFrames::readEntities(DemoMessage& message, const std::vector<Entity
         keep((*from)[next++]);
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace krellix {
+namespace krellix::demo {
 
 class DemoMessage;
 
@@ -56,4 +56,4 @@ private:
     qint64 entitiesRead_ = 0; // every entity of every snapshot so far, as the client counts
 };
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace krellix {
+namespace krellix::demo {
 
 namespace {
 
@@ -152,4 +152,4 @@ std::optional<SnapshotTimes> readSnapshotTimes(DemoRecordFile& file, qint64 offs
     return walkToEnd(file, offset, largestMessage, stop);
 }
 
-} // namespace krellix
+} // namespace krellix::demo

@@ -5,7 +5,7 @@
 #include <optional>
 #include <stop_token>
 
-namespace krellix {
+namespace krellix::demo {
 
 class DemoRecordFile;
 
@@ -23,4 +23,4 @@ struct SnapshotTimes
 std::optional<SnapshotTimes> readSnapshotTimes(DemoRecordFile& file, qint64 offset,
                                                int largestMessage, std::stop_token stop);
 
-} // namespace krellix
+} // namespace krellix::demo

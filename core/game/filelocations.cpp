@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace krellix {
+namespace krellix::game {
 
 namespace {
 
@@ -20,7 +20,7 @@ const QString GamePathFileName = QStringLiteral("path.dat");
 
 bool isPortable(const QString& programDir)
 {
-    return ::access(encodeSystemText(programDir).constData(), W_OK) == 0 &&
+    return ::access(platform::encodeSystemText(programDir).constData(), W_OK) == 0 &&
            QFileInfo(programDir + u'/' + LanguageFileName).isFile();
 }
 
@@ -108,4 +108,4 @@ QString windowSettingsFile()
            QStringLiteral("/krellix/window.ini");
 }
 
-} // namespace krellix
+} // namespace krellix::game

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace krellix {
+namespace krellix::game {
 
 // Where Krellix keeps the stored game directory and finds its language file. Used portably
 // (the program's folder is writable and holds language.lng), both lie beside the program.
@@ -36,4 +36,4 @@ QString windowSettingsFile();
 // whatever $LANGUAGE says, as it does for every other program.
 QStringList desktopLanguages(const QStringList& uiLanguages);
 
-} // namespace krellix
+} // namespace krellix::game

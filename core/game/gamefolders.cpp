@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace krellix {
+namespace krellix::game {
 
 QStringList usualGameFolders(const QString& home)
 {
@@ -25,4 +25,4 @@ QString findGameFolder(const QStringList& candidates)
     return found != candidates.end() ? *found : QString();
 }
 
-} // namespace krellix
+} // namespace krellix::game

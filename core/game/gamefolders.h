@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace krellix {
+namespace krellix::game {
 
 // The folders the game is installed to on Linux, in the order they are searched: the game's
 // installers put it under /usr/local/games or /opt, a player without root rights into the
@@ -14,4 +14,4 @@ QStringList usualGameFolders(const QString& home);
 // when none does.
 QString findGameFolder(const QStringList& candidates);
 
-} // namespace krellix
+} // namespace krellix::game

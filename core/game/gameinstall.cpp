@@ -1,12 +1,12 @@
 #include "core/game/gameinstall.h"
 
-#include "core/library/demolibrary.h"
 #include "core/game/launchconfig.h"
+#include "core/library/demolibrary.h"
 #include "core/platform/systemtext.h"
 
 #include <sys/stat.h>
 
-namespace krellix {
+namespace krellix::game {
 
 GameInstall::GameInstall(const QString& folder, bool holdsNativeProgram, bool holdsWindowsProgram,
                          const QString& home)
@@ -48,8 +48,8 @@ void GameInstall::makeModFolder() const
         return;
     // A folder that exists already is left as it is; one that cannot be made leaves the tree
     // empty, as a missing demo folder does.
-    for (const QString& path : {homePath(), modFolder(), demoFolderOf(modFolder())})
-        ::mkdir(encodeSystemText(path).constData(), 0777);
+    for (const QString& path : {homePath(), modFolder(), library::demoFolderOf(modFolder())})
+        ::mkdir(platform::encodeSystemText(path).constData(), 0777);
 }
 
-} // namespace krellix
+} // namespace krellix::game

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace krellix {
+namespace krellix::game {
 
 // The game that plays the demos, and where it keeps its files. The Windows game (ET.exe, run
 // through Wine) keeps demos and configs in its own folder. The native game (et.x86) is often
@@ -49,4 +49,4 @@ private:
     QString home_;
 };
 
-} // namespace krellix
+} // namespace krellix::game

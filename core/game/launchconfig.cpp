@@ -2,7 +2,7 @@
 #include "core/messagetexts.h"
 #include "core/platform/texttrim.h"
 
-namespace krellix {
+namespace krellix::game {
 
 namespace {
 
@@ -64,7 +64,7 @@ QString execAtTimeReference(const QString& homePath, const QString& chosenPath)
     QString path = chosenPath;
     path.chop(1); // the NUL the dialog leaves behind the name
     const qsizetype prefix = homePath.size() + QStringLiteral("/%1/").arg(ModFolderName).size();
-    return trimmedSpaces(path.mid(prefix));
+    return platform::trimmedSpaces(path.mid(prefix));
 }
 
 bool isSafeExecAtTimeReference(const QString& reference)
@@ -75,7 +75,7 @@ bool isSafeExecAtTimeReference(const QString& reference)
 QString execAtTimeBindLine(const QString& key, const QString& timeCode, const QString& reference)
 {
     return QStringLiteral("bind ") + key + u' ' + Quote + QStringLiteral("exec_at_time ") +
-           trimmedSpaces(timeCode) + u' ' + reference + Quote;
+           platform::trimmedSpaces(timeCode) + u' ' + reference + Quote;
 }
 
-} // namespace krellix
+} // namespace krellix::game

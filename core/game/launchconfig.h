@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace krellix {
+namespace krellix::game {
 
 // Fixed names of a launch: the mod the game loads, the game's own base folder beside it, the
 // config it executes from the mod folder, the two game programs that may be in the game
@@ -67,4 +67,4 @@ bool isSafeExecAtTimeReference(const QString& reference);
 // bind <key> "exec_at_time <timeCode> <reference>", the key unchanged, the time code trimmed.
 QString execAtTimeBindLine(const QString& key, const QString& timeCode, const QString& reference);
 
-} // namespace krellix
+} // namespace krellix::game

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace krellix {
+namespace krellix::library {
 
 class FolderWatch;
 
@@ -177,4 +177,4 @@ QString noteNameOf(const QString& demoName);
 // well); "demos" when there is none.
 QString demoFolderOf(const QString& modFolder);
 
-} // namespace krellix
+} // namespace krellix::library

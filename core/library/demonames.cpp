@@ -1,6 +1,6 @@
 #include "core/library/demonames.h"
 
-namespace krellix {
+namespace krellix::library {
 
 bool IsDemoFileName(QStringView name, QStringView pattern)
 {
@@ -41,4 +41,4 @@ bool HasDemoMarker(const QString& sFileName)
     return sFileName.contains(u".dm_83") || sFileName.contains(u".dm_84");
 }
 
-} // namespace krellix
+} // namespace krellix::library

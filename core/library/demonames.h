@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace krellix {
+namespace krellix::library {
 
 // The name form of a demo recording: ".dm_" and two more characters, as in "match1.dm_84".
 inline const QString DemoNamePattern = QStringLiteral("dm_??");
@@ -28,4 +28,4 @@ bool IsValidFileName(const QString& sFileName);
 // anywhere and in exactly this case.
 bool HasDemoMarker(const QString& sFileName);
 
-} // namespace krellix
+} // namespace krellix::library

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace krellix {
+namespace krellix::library {
 
 namespace {
 
@@ -89,4 +89,4 @@ bool FolderWatch::readInto(Changes& changes)
     }
 }
 
-} // namespace krellix
+} // namespace krellix::library

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace krellix {
+namespace krellix::library {
 
 // Folders the kernel reports changes of: every name added to, removed from, renamed in or
 // written to in a watched folder, and the folder's own removal, move or change of access. A later
@@ -56,4 +56,4 @@ private:
     Changes collected_;
 };
 
-} // namespace krellix
+} // namespace krellix::library

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace krellix {
+namespace krellix::library {
 
 // Sorts `items` into the order that `before` gives, where `keyOf` tells each item's order key
 // as orderKeyOf makes them: of two items whose keys differ and are both non-zero, the one with
@@ -66,4 +66,4 @@ void sortByOrderKey(std::vector<Item>& items, KeyOf keyOf, Before before)
     }
 }
 
-} // namespace krellix
+} // namespace krellix::library

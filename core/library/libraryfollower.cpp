@@ -30,7 +30,7 @@ std::shared_ptr<FolderWatch> watchForMissingFolder(const QString& folder)
 {
     if (folder.isEmpty() || QFileInfo(folder).isDir())
         return nullptr;
-    const QByteArray parent = encodeSystemText(QFileInfo(folder).path());
+    const QByteArray parent = platform::encodeSystemText(QFileInfo(folder).path());
     const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0)
         return nullptr;

@@ -10,11 +10,9 @@
 
 class QSocketNotifier;
 
-namespace krellix {
-class FolderWatch;
-}
-
 namespace krellix::library {
+
+class FolderWatch;
 
 // Tells when the disk no longer holds the library shown: the folder watch of the last listing
 // reported a complete change. A burst of changes (an archive unpacked, a folder copied in)

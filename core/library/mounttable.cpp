@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-namespace krellix {
+namespace krellix::library {
 
 namespace {
 
@@ -128,4 +128,4 @@ bool listingsNameFolders(int fd)
     return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == TMPFS_MAGIC;
 }
 
-} // namespace krellix
+} // namespace krellix::library

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace krellix {
+namespace krellix::library {
 
 // What a scan of the demo folder needs to know of the mounted file systems.
 class MountTable
@@ -36,4 +36,4 @@ private:
 // list other numbers than those of the folders they show.
 bool listingsNameFolders(int fd);
 
-} // namespace krellix
+} // namespace krellix::library

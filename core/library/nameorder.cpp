@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace krellix {
+namespace krellix::library {
 
 bool listsBefore(QStringView a, QStringView b)
 {
@@ -71,4 +71,4 @@ quint64 orderKeyOf(QStringView name, qsizetype from)
     return key;
 }
 
-} // namespace krellix
+} // namespace krellix::library

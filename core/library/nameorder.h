@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace krellix {
+namespace krellix::library {
 
 // An ASCII capital in lower case; every other character as it is.
 constexpr char16_t foldedAscii(char16_t c)
@@ -24,4 +24,4 @@ qsizetype sharedStart(QStringView a, QStringView b, qsizetype upTo);
 // large listing compares these first.
 quint64 orderKeyOf(QStringView name, qsizetype from);
 
-} // namespace krellix
+} // namespace krellix::library

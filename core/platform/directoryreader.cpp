@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace krellix {
+namespace krellix::platform {
 
 // The system's records are read straight into a buffer on the stack rather than through
 // readdir, whose opendir adds a status call and a buffer of its own per folder. Measured on the
@@ -20,4 +20,4 @@ DirectoryReader::~DirectoryReader()
         ::close(fd_);
 }
 
-} // namespace krellix
+} // namespace krellix::platform

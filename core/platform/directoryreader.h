@@ -3,7 +3,7 @@
 #include <dirent.h>
 #include <sys/types.h>
 
-namespace krellix {
+namespace krellix::platform {
 
 // One open folder, read entry by entry; closes itself. Opened relative to an open parent,
 // so a deep library never has the system walk a long path again.
@@ -49,4 +49,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace krellix
+} // namespace krellix::platform

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace krellix {
+namespace krellix::platform {
 
 QString homeFolder()
 {
@@ -24,4 +24,4 @@ QString homeFolder()
     return decodeSystemText(QByteArray(found->pw_dir));
 }
 
-} // namespace krellix
+} // namespace krellix::platform

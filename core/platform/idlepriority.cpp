@@ -4,7 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace krellix {
+namespace krellix::platform {
 
 namespace {
 
@@ -28,4 +28,4 @@ bool moveThisThreadToIdleDiskPriority()
                      IoprioClassIdle << IoprioClassShift) == 0;
 }
 
-} // namespace krellix
+} // namespace krellix::platform

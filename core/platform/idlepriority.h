@@ -1,6 +1,6 @@
 #pragma once
 
-namespace krellix {
+namespace krellix::platform {
 
 // Puts the calling thread last in line for the processor (the highest nice value) and for the
 // disk (the I/O idle class), so that the game and the desktop never wait for it. False when
@@ -9,4 +9,4 @@ bool moveThisThreadToIdlePriority();
 // Puts the calling thread last in line for the disk only.
 bool moveThisThreadToIdleDiskPriority();
 
-} // namespace krellix
+} // namespace krellix::platform

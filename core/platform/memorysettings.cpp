@@ -6,7 +6,7 @@
 #include <malloc.h>
 #endif
 
-namespace krellix {
+namespace krellix::platform {
 
 void tuneAllocator()
 {
@@ -28,4 +28,4 @@ void tuneAllocator()
 #endif
 }
 
-} // namespace krellix
+} // namespace krellix::platform

@@ -1,9 +1,9 @@
 #pragma once
 
-namespace krellix {
+namespace krellix::platform {
 
 // Sets the allocator up for the program's process (the window and the details readers);
 // called once, first thing in the process.
 void tuneAllocator();
 
-} // namespace krellix
+} // namespace krellix::platform

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace krellix {
+namespace krellix::platform {
 
 namespace {
 
@@ -116,4 +116,4 @@ QString TrimAtNul(const QString& text)
     return nul < 0 ? text : text.left(nul);
 }
 
-} // namespace krellix
+} // namespace krellix::platform

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace krellix {
+namespace krellix::platform {
 
 // The system's 8-bit code page: UTF-8. Bytes that are not valid UTF-8 decode to the lone
 // surrogates U+DC80..U+DCFF and encode back to the same byte, so any bytes read from a file
@@ -15,4 +15,4 @@ QByteArray encodeSystemText(const QString& text);
 // it holds none.
 QString TrimAtNul(const QString& text);
 
-} // namespace krellix
+} // namespace krellix::platform

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace krellix {
+namespace krellix::platform {
 
 // `text` (a QStringView or QByteArrayView) without the characters `isBlank` accepts at
 // either end.
@@ -22,4 +22,4 @@ inline QString trimmedSpaces(QStringView text)
     return trimmedOf(text, [](QChar c) { return c == u' '; }).toString();
 }
 
-} // namespace krellix
+} // namespace krellix::platform

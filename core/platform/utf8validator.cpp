@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace krellix {
+namespace krellix::platform {
 
 namespace {
 
@@ -84,4 +84,4 @@ bool isValidUtf8(QByteArrayView bytes)
     return validator.validAtEnd();
 }
 
-} // namespace krellix
+} // namespace krellix::platform

@@ -2,7 +2,7 @@
 
 #include <QByteArrayView>
 
-namespace krellix {
+namespace krellix::platform {
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF. Fed piece by piece,
 // so that a file of any size is judged without holding it, or byte by byte, so that a decoder
@@ -30,4 +30,4 @@ private:
 // True when the whole of `bytes` is well-formed UTF-8.
 bool isValidUtf8(QByteArrayView bytes);
 
-} // namespace krellix
+} // namespace krellix::platform

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace krellix {
+namespace krellix::search {
 
 namespace {
 
@@ -22,31 +22,31 @@ constexpr qint32 DemosPerHold = 1024;
 
 struct Listing
 {
-    DemoLibrary library;
+    library::DemoLibrary library;
     quint64 number = 0;
 };
 
 // A demo's details, with the listing that numbers the demo.
 struct LearntDetails
 {
-    DemoLibrary library;
+    library::DemoLibrary library;
     qint32 entry = -1;
-    SharedDetails details;
+    demo::SharedDetails details;
 };
 
 } // namespace
 
-struct LibraryFinder::Shared
+struct LibraryFinder::Searcher
 {
     std::function<void(QList<QByteArray>)> listedPaths;
     LibraryFinder* owner = nullptr;
 
     // The search and what ties it to the listing.
     mutable std::mutex mutex;
-    LibrarySearch search;
+    SearchTable search;
     QHash<QByteArray, qint32> idOfDigest;
-    DemoLibrary listedLibrary;     // the last listing taken up
-    std::vector<qint32> idOfEntry; // its demos' numbers in the search; -1 for folders
+    library::DemoLibrary listedLibrary; // the last listing taken up
+    std::vector<qint32> idOfEntry;      // its demos' numbers in the search; -1 for folders
     quint64 listedNumber = 0;
     quint64 lastNumber = 0; // of the last listing handed to the finder
 
@@ -65,7 +65,7 @@ struct LibraryFinder::Shared
     void run();
 };
 
-qint32 LibraryFinder::Shared::idOf(const QByteArray& digest)
+qint32 LibraryFinder::Searcher::idOf(const QByteArray& digest)
 {
     const auto found = idOfDigest.constFind(digest);
     if (found != idOfDigest.cend())
@@ -75,7 +75,7 @@ qint32 LibraryFinder::Shared::idOf(const QByteArray& digest)
     return id;
 }
 
-void LibraryFinder::Shared::run()
+void LibraryFinder::Searcher::run()
 {
     for (;;) {
         std::optional<Listing> listing;
@@ -94,10 +94,10 @@ void LibraryFinder::Shared::run()
     }
 }
 
-void LibraryFinder::Shared::takeUp(Listing listing)
+void LibraryFinder::Searcher::takeUp(Listing listing)
 {
-    const DemoLibrary& library = listing.library;
-    DemoLibrary earlier;
+    const library::DemoLibrary& library = listing.library;
+    library::DemoLibrary earlier;
     std::vector<qint32> earlierIds;
     {
         std::lock_guard lock(mutex);
@@ -115,14 +115,14 @@ void LibraryFinder::Shared::takeUp(Listing listing)
         // The paths and their digests outside the hold: they are what costs.
         std::vector<QByteArray> digests(size_t(end - first));
         for (qint32 entry = first; entry < end; ++entry) {
-            if (library.at(entry).kind != LibraryEntry::Kind::Demo)
+            if (library.at(entry).kind != library::LibraryEntry::Kind::Demo)
                 continue;
-            paths.append(encodeSystemText(library.filePath(entry)));
+            paths.append(platform::encodeSystemText(library.filePath(entry)));
             const qint32 before = takesOver ? library.earlierEntryOf(entry) : -1;
             if (before >= 0 && earlierIds[size_t(before)] >= 0)
                 ids[size_t(entry)] = earlierIds[size_t(before)];
             else
-                digests[size_t(entry - first)] = pathDigest(paths.constLast());
+                digests[size_t(entry - first)] = library::pathDigest(paths.constLast());
         }
         std::lock_guard lock(mutex);
         for (qint32 entry = first; entry < end; ++entry) {
@@ -147,7 +147,7 @@ void LibraryFinder::Shared::takeUp(Listing listing)
         listedPaths(std::move(paths));
 }
 
-void LibraryFinder::Shared::learn(const std::vector<LearntDetails>& learnt)
+void LibraryFinder::Searcher::learn(const std::vector<LearntDetails>& learnt)
 {
     // Known by their paths, as the index knows them: a listing taken up meanwhile renumbers
     // the entries, not the demos.
@@ -156,13 +156,13 @@ void LibraryFinder::Shared::learn(const std::vector<LearntDetails>& learnt)
         std::vector<QByteArray> digests;
         digests.reserve(end - first);
         for (size_t i = first; i < end; ++i)
-            digests.push_back(
-                pathDigest(encodeSystemText(learnt[i].library.filePath(learnt[i].entry))));
+            digests.push_back(library::pathDigest(
+                platform::encodeSystemText(learnt[i].library.filePath(learnt[i].entry))));
         std::lock_guard lock(mutex);
         for (size_t i = first; i < end; ++i) {
             const qint32 id = idOf(digests[i - first]);
             if (!search.isIndexed(id))
-                search.setFacts(id, searchFactsOf(*learnt[i].details));
+                search.setFacts(id, store::searchFactsOf(*learnt[i].details));
         }
     }
     // Details that arrive after a listing was searched (a demo read again once a refresh
@@ -172,69 +172,69 @@ void LibraryFinder::Shared::learn(const std::vector<LearntDetails>& learnt)
 }
 
 LibraryFinder::LibraryFinder(std::function<void(QList<QByteArray>)> listedPaths, QObject* parent)
-    : QObject(parent), shared_(std::make_shared<Shared>())
+    : QObject(parent), searcher_(std::make_shared<Searcher>())
 {
-    shared_->listedPaths = std::move(listedPaths);
-    shared_->owner = this;
-    shared_->thread = std::jthread([shared = shared_.get()] { shared->run(); });
+    searcher_->listedPaths = std::move(listedPaths);
+    searcher_->owner = this;
+    searcher_->thread = std::jthread([searcher = searcher_.get()] { searcher->run(); });
 }
 
 LibraryFinder::~LibraryFinder()
 {
     {
-        std::lock_guard lock(shared_->jobMutex);
-        shared_->stop = true;
+        std::lock_guard lock(searcher_->jobMutex);
+        searcher_->stop = true;
     }
-    shared_->jobWake.notify_all();
-    shared_->thread.join();
+    searcher_->jobWake.notify_all();
+    searcher_->thread.join();
 }
 
-void LibraryFinder::list(const DemoLibrary& library)
+void LibraryFinder::list(const library::DemoLibrary& library)
 {
     quint64 number = 0;
     {
-        std::lock_guard lock(shared_->mutex);
-        number = ++shared_->lastNumber;
+        std::lock_guard lock(searcher_->mutex);
+        number = ++searcher_->lastNumber;
     }
     {
-        std::lock_guard lock(shared_->jobMutex);
-        shared_->job = Listing{library, number};
+        std::lock_guard lock(searcher_->jobMutex);
+        searcher_->job = Listing{library, number};
     }
-    shared_->jobWake.notify_all();
+    searcher_->jobWake.notify_all();
 }
 
 bool LibraryFinder::isListed() const
 {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->listedNumber == shared_->lastNumber;
+    std::lock_guard lock(searcher_->mutex);
+    return searcher_->listedNumber == searcher_->lastNumber;
 }
 
-void LibraryFinder::knowIndexed(const QByteArray& digest, const DemoSearchFacts& facts)
+void LibraryFinder::knowIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts)
 {
-    std::lock_guard lock(shared_->mutex);
-    shared_->search.setFacts(shared_->idOf(digest), facts);
+    std::lock_guard lock(searcher_->mutex);
+    searcher_->search.setFacts(searcher_->idOf(digest), facts);
 }
 
-void LibraryFinder::knowDetails(const DemoLibrary& library, qint32 entry,
-                                const SharedDetails& details)
+void LibraryFinder::knowDetails(const library::DemoLibrary& library, qint32 entry,
+                                const demo::SharedDetails& details)
 {
     if (!details || entry < 0 || entry >= library.size())
         return;
     {
-        std::lock_guard lock(shared_->jobMutex);
-        shared_->details.push_back({library, entry, details});
+        std::lock_guard lock(searcher_->jobMutex);
+        searcher_->details.push_back({library, entry, details});
     }
-    shared_->jobWake.notify_all();
+    searcher_->jobWake.notify_all();
 }
 
 LibraryMatches LibraryFinder::find(const SearchQuery& query) const
 {
-    std::lock_guard lock(shared_->mutex);
+    std::lock_guard lock(searcher_->mutex);
     LibraryMatches matches;
-    if (shared_->listedNumber != shared_->lastNumber)
+    if (searcher_->listedNumber != searcher_->lastNumber)
         return matches;
-    const QBitArray found = shared_->search.match(query);
-    const std::vector<qint32>& ids = shared_->idOfEntry;
+    const QBitArray found = searcher_->search.match(query);
+    const std::vector<qint32>& ids = searcher_->idOfEntry;
     matches.demos.resize(qsizetype(ids.size()));
     matches.unknown.resize(qsizetype(ids.size()));
     for (size_t entry = 0; entry < ids.size(); ++entry) {
@@ -242,9 +242,9 @@ LibraryMatches LibraryFinder::find(const SearchQuery& query) const
         if (id < 0)
             continue;
         ++matches.listed;
-        if (!shared_->search.isIndexed(id))
+        if (!searcher_->search.isIndexed(id))
             ++matches.notIndexed;
-        if (!shared_->search.knowsFacts(id))
+        if (!searcher_->search.knowsFacts(id))
             matches.unknown.setBit(qsizetype(entry));
         if (id < found.size() && found.testBit(id)) {
             matches.demos.setBit(qsizetype(entry));
@@ -254,4 +254,4 @@ LibraryMatches LibraryFinder::find(const SearchQuery& query) const
     return matches;
 }
 
-} // namespace krellix
+} // namespace krellix::search

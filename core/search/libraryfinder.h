@@ -2,7 +2,7 @@
 
 #include "core/demo/demodetails.h"
 #include "core/library/demolibrary.h"
-#include "core/search/librarysearch.h"
+#include "core/search/searchtable.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-namespace krellix {
+namespace krellix::search {
 
 // What a search of the listed library found.
 struct LibraryMatches
@@ -43,16 +43,17 @@ public:
     ~LibraryFinder() override;
 
     // Takes up a new listing; listed() tells when it is searchable.
-    void list(const DemoLibrary& library);
+    void list(const library::DemoLibrary& library);
     // True once the last listing is searchable.
     bool isListed() const;
 
     // What the index knows of a demo, by its path's digest. Thread-safe: the index's
     // writer tells the demos it already holds.
-    void knowIndexed(const QByteArray& digest, const DemoSearchFacts& facts);
+    void knowIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts);
     // The details of `library`'s `entry`, which tell the search until the demo is indexed;
     // learnt on the finder's thread.
-    void knowDetails(const DemoLibrary& library, qint32 entry, const SharedDetails& details);
+    void knowDetails(const library::DemoLibrary& library, qint32 entry,
+                     const demo::SharedDetails& details);
 
     // The demos of the last listing that meet `query`; nothing while it is not listed.
     LibraryMatches find(const SearchQuery& query) const;
@@ -64,8 +65,9 @@ signals:
     void learnt();
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
+    // The search table and its thread, which takes up listings and what is learnt.
+    struct Searcher;
+    std::shared_ptr<Searcher> searcher_;
 };
 
-} // namespace krellix
+} // namespace krellix::search

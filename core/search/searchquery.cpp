@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace krellix {
+namespace krellix::search {
 
 namespace {
 
@@ -144,8 +144,8 @@ std::optional<SearchTerm> highlightTerm(QStringView key, QStringView value, bool
         QStringView word;
         SearchTerm::Kind kind;
         int least;
-    } highlights[] = {{u"multikill", SearchTerm::Kind::MultiKill, MultiKillCount},
-                      {u"spree", SearchTerm::Kind::Spree, SpreeCount}};
+    } highlights[] = {{u"multikill", SearchTerm::Kind::MultiKill, demo::MultiKillCount},
+                      {u"spree", SearchTerm::Kind::Spree, demo::SpreeCount}};
     for (const auto& [word, kind, least] : highlights) {
         if (key.compare(word, Qt::CaseInsensitive) != 0)
             continue;
@@ -166,7 +166,7 @@ bool isLengthWord(QStringView text)
 
 QString searchFolded(QStringView text)
 {
-    return colourless(text).toCaseFolded();
+    return demo::colourless(text).toCaseFolded();
 }
 
 SearchQuery parseSearchQuery(QStringView text)
@@ -219,4 +219,4 @@ SearchQuery parseSearchQuery(QStringView text)
     return query;
 }
 
-} // namespace krellix
+} // namespace krellix::search

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
-namespace krellix {
+namespace krellix::search {
 
 // Which of a demo's texts a word of the search is looked for in.
 enum class SearchField
@@ -74,4 +74,4 @@ QString searchFolded(QStringView text);
 // for as they are, so "1:0" finds a demo of that name.
 SearchQuery parseSearchQuery(QStringView text);
 
-} // namespace krellix
+} // namespace krellix::search

@@ -1,6 +1,6 @@
 #include "core/store/demoeventsloader.h"
 
-namespace krellix {
+namespace krellix::store {
 
 DemoEventsLoader::DemoEventsLoader(Reader reader, QObject* parent)
     : QObject(parent), reader_(std::move(reader))
@@ -20,7 +20,7 @@ void DemoEventsLoader::read(const QByteArray& path)
     const quint64 generation = generation_;
     std::stop_token stop = stop_.get_token();
     pool_.start([this, path, stop, generation] {
-        auto events = std::make_shared<const DemoEvents>(reader_(path, stop));
+        auto events = std::make_shared<const demo::DemoEvents>(reader_(path, stop));
         if (stop.stop_requested())
             return;
         // Runs on the loader's thread, and not at all once the loader is gone.
@@ -41,4 +41,4 @@ void DemoEventsLoader::cancel()
     ++generation_;
 }
 
-} // namespace krellix
+} // namespace krellix::store

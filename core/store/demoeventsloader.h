@@ -10,9 +10,9 @@
 #include <memory>
 #include <stop_token>
 
-namespace krellix {
+namespace krellix::store {
 
-using SharedEvents = std::shared_ptr<const DemoEvents>;
+using SharedEvents = std::shared_ptr<const demo::DemoEvents>;
 
 // Reads the events of one recording at a time on a thread of its own and hands them to the
 // thread it lives in (the window's). A new read cancels the one before: only the last asked
@@ -22,9 +22,9 @@ class DemoEventsLoader : public QObject
     Q_OBJECT
 
 public:
-    using Reader = std::function<DemoEvents(const QByteArray& path, std::stop_token stop)>;
+    using Reader = std::function<demo::DemoEvents(const QByteArray& path, std::stop_token stop)>;
 
-    explicit DemoEventsLoader(Reader reader = readDemoEvents, QObject* parent = nullptr);
+    explicit DemoEventsLoader(Reader reader = demo::readDemoEvents, QObject* parent = nullptr);
     // Cancels the reading and waits for it: a reading stops within a few records.
     ~DemoEventsLoader() override;
 
@@ -34,7 +34,7 @@ public:
     void cancel();
 
 signals:
-    void eventsRead(const QByteArray& path, const krellix::SharedEvents& events);
+    void eventsRead(const QByteArray& path, const krellix::store::SharedEvents& events);
 
 private:
     const Reader reader_;
@@ -43,4 +43,4 @@ private:
     QThreadPool pool_;       // last member: destroyed (and waited for) before everything it uses
 };
 
-} // namespace krellix
+} // namespace krellix::store

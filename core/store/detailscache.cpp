@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-namespace krellix {
+namespace krellix::store {
 
 namespace {
 
@@ -31,7 +31,7 @@ const QString FileName = QStringLiteral("details.cache");
 // Entries encoded at a time when the file is written.
 constexpr int EntriesPerSlice = 256;
 
-void writeDetails(QDataStream& out, const DemoDetails& d)
+void writeDetails(QDataStream& out, const demo::DemoDetails& d)
 {
     // Of a file of which nothing is known, that is all there is to say.
     out << d.known;
@@ -39,12 +39,12 @@ void writeDetails(QDataStream& out, const DemoDetails& d)
         return;
     out << qint32(d.protocol) << d.map << d.serverName << d.gameName << d.modFolder << d.modVersion
         << qint32(d.recordingClient) << d.recordedBy << quint32(d.players.size());
-    for (const DemoPlayer& player : d.players)
+    for (const demo::DemoPlayer& player : d.players)
         out << qint32(player.clientNumber) << player.name << qint32(player.team);
     out << d.firstServerTime << d.lastServerTime << d.recordedAt;
 }
 
-void readDetails(QDataStream& in, DemoDetails& d)
+void readDetails(QDataStream& in, demo::DemoDetails& d)
 {
     qint32 protocol = 0, recordingClient = 0;
     quint32 playerCount = 0;
@@ -61,7 +61,7 @@ void readDetails(QDataStream& in, DemoDetails& d)
         return;
     }
     d.players.resize(playerCount);
-    for (DemoPlayer& player : d.players) {
+    for (demo::DemoPlayer& player : d.players) {
         qint32 clientNumber = 0, team = 0;
         in >> clientNumber >> player.name >> team;
         player.clientNumber = clientNumber;
@@ -72,40 +72,12 @@ void readDetails(QDataStream& in, DemoDetails& d)
 
 } // namespace
 
-PathDigest PathDigest::of(QByteArrayView path)
-{
-    const QByteArray digest = QCryptographicHash::hash(path, QCryptographicHash::Blake2b_160);
-    PathDigest result;
-    std::memcpy(&result.high, digest.constData(), sizeof result.high);
-    std::memcpy(&result.low, digest.constData() + sizeof result.high, sizeof result.low);
-    return result;
-}
-
-size_t qHash(const PathDigest& digest, size_t seed) noexcept
-{
-    return qHashMulti(seed, digest.high, digest.low);
-}
-
 std::optional<DetailsKey> detailsKeyOf(const QByteArray& path)
 {
-    struct stat status
-    {
-    };
-    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    const std::optional<library::FoundFile> file = library::findFile(path);
+    if (!file)
         return std::nullopt;
-    struct stat link
-    {
-    };
-    const bool symbolicLink = ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode);
-    const auto nanoseconds = [](const timespec& time) {
-        return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-    };
-    return DetailsKey{path,
-                      qint64(status.st_size),
-                      nanoseconds(status.st_mtim),
-                      quint64(status.st_ino),
-                      nanoseconds(status.st_ctim),
-                      status.st_nlink > 1 || symbolicLink};
+    return DetailsKey{path, file->stamp, file->hasOtherNames};
 }
 
 QString detailsCacheFolder()
@@ -113,7 +85,7 @@ QString detailsCacheFolder()
     const QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
     if (QDir::isAbsolutePath(configured))
         return configured + QStringLiteral("/krellix");
-    const QString home = homeFolder();
+    const QString home = platform::homeFolder();
     return home.isEmpty() ? QString() : home + QStringLiteral("/.cache/krellix");
 }
 
@@ -124,44 +96,41 @@ QString DetailsCache::filePath() const
     return folder_ + '/' + FileName;
 }
 
-std::optional<SharedDetails> DetailsCache::lookup(const DetailsKey& key)
+std::optional<demo::SharedDetails> DetailsCache::lookup(const DetailsKey& key)
 {
-    const PathDigest digest = PathDigest::of(key.path);
+    const library::PathDigest digest = library::PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
     loadOnce();
     const auto found = entries_.constFind(digest);
-    if (found == entries_.cend() || found->size != key.size ||
-        found->modifiedNs != key.modifiedNs || found->inode != key.inode ||
-        found->changedNs != key.changedNs)
+    if (found == entries_.cend() || found->stamp != key.stamp)
         return std::nullopt;
     used_.insert(digest);
     return found->details;
 }
 
-SharedDetails DetailsCache::store(const DetailsKey& key, DemoDetails details)
+demo::SharedDetails DetailsCache::store(const DetailsKey& key, demo::DemoDetails details)
 {
-    const PathDigest digest = PathDigest::of(key.path);
+    const library::PathDigest digest = library::PathDigest::of(key.path);
     QMutexLocker lock(&mutex_);
     loadOnce();
-    const Entry& entry = *entries_.insert(digest, Entry{key.size, key.modifiedNs, key.inode,
-                                                        key.changedNs, shared(std::move(details))});
+    const Entry& entry = *entries_.insert(digest, Entry{key.stamp, shared(std::move(details))});
     used_.insert(digest);
     modified_ = true;
     return entry.details;
 }
 
-SharedDetails DetailsCache::shared(DemoDetails details)
+demo::SharedDetails DetailsCache::shared(demo::DemoDetails details)
 {
     if (!details.known)
-        return nothingKnown();
+        return demo::nothingKnown();
     for (QString* text : {&details.map, &details.serverName, &details.gameName, &details.modFolder,
                           &details.modVersion, &details.recordedBy})
         intern(*text);
-    for (DemoPlayer& player : details.players)
+    for (demo::DemoPlayer& player : details.players)
         intern(player.name);
     // Lists grow by powers of two as they are read: the room to grow would stay unused.
     details.players.squeeze();
-    return std::make_shared<const DemoDetails>(std::move(details));
+    return std::make_shared<const demo::DemoDetails>(std::move(details));
 }
 
 void DetailsCache::intern(QString& text)
@@ -226,8 +195,8 @@ bool DetailsCache::writeEntries(QIODevice& file, const Entries& entries)
     for (auto entry = entries.cbegin(); entry != entries.cend();) {
         const bool written = writeSlice([&](QDataStream& out) {
             for (int i = 0; i < EntriesPerSlice && entry != entries.cend(); ++i, ++entry) {
-                out << entry.key().high << entry.key().low << entry->size << entry->modifiedNs
-                    << entry->inode << entry->changedNs;
+                out << entry.key().high << entry.key().low << entry->stamp.size
+                    << entry->stamp.modifiedNs << entry->stamp.inode << entry->stamp.changedNs;
                 writeDetails(out, *entry->details);
             }
         });
@@ -281,11 +250,11 @@ std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
     in >> count;
     Entries entries;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        PathDigest digest;
+        library::PathDigest digest;
         Entry entry;
-        DemoDetails details;
-        in >> digest.high >> digest.low >> entry.size >> entry.modifiedNs >> entry.inode >>
-            entry.changedNs;
+        demo::DemoDetails details;
+        in >> digest.high >> digest.low >> entry.stamp.size >> entry.stamp.modifiedNs >>
+            entry.stamp.inode >> entry.stamp.changedNs;
         readDetails(in, details);
         entry.details = shared(std::move(details));
         entries.insert(digest, entry);
@@ -295,4 +264,4 @@ std::optional<DetailsCache::Entries> DetailsCache::readFile(const QString& path)
     return entries;
 }
 
-} // namespace krellix
+} // namespace krellix::store

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/demo/demodetails.h"
+#include "core/library/filestamp.h"
+#include "core/library/pathdigest.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-namespace krellix {
+namespace krellix::store {
 
 // What a recording's details depend on: a file keeps its cached details only while it keeps
 // its path, its size, its modification time, and what no copy can give another file (`touch`
@@ -21,34 +23,16 @@ namespace krellix {
 struct DetailsKey
 {
     QByteArray path; // the bytes the system knows the file by
-    qint64 size = 0;
-    qint64 modifiedNs = 0; // nanoseconds since the epoch
-    quint64 inode = 0;
-    qint64 changedNs = 0;
-    // Not part of the key: the file has other hard links, or the path is a symbolic link. A
-    // change made through another name is not reported by the watch of the demo folder.
+    library::FileStamp stamp;
+    // Not part of the key: see library::FoundFile.
     bool hasOtherNames = false;
 
     // Whether both name the same file in the same state.
     bool sameFileAs(const DetailsKey& other) const
     {
-        return path == other.path && size == other.size && modifiedNs == other.modifiedNs &&
-               inode == other.inode && changedNs == other.changedNs;
+        return path == other.path && stamp == other.stamp;
     }
 };
-
-// What the cache knows a path by: 128 bits of its BLAKE2b digest. A library's paths would take
-// ten times the memory, and the cache file names no file.
-struct PathDigest
-{
-    quint64 high = 0;
-    quint64 low = 0;
-
-    static PathDigest of(QByteArrayView path);
-    bool operator==(const PathDigest&) const = default;
-};
-
-size_t qHash(const PathDigest& digest, size_t seed = 0) noexcept;
 
 // The key of the regular file at `path` (links followed); none when there is no such file.
 std::optional<DetailsKey> detailsKeyOf(const QByteArray& path);
@@ -77,10 +61,10 @@ public:
     QString filePath() const;
 
     // The details stored under the key, when every part of it matches.
-    std::optional<SharedDetails> lookup(const DetailsKey& key);
+    std::optional<demo::SharedDetails> lookup(const DetailsKey& key);
     // Keeps the details read for the key and gives them back as the cache holds them: texts
     // that many recordings repeat (maps, servers, players) are held once for all of them.
-    SharedDetails store(const DetailsKey& key, DemoDetails details);
+    demo::SharedDetails store(const DetailsKey& key, demo::DemoDetails details);
 
     // Writes the file atomically (a new file beside it, then renamed over the name, which
     // replaces a link there rather than what it points to), creating the folder when needed,
@@ -91,21 +75,18 @@ public:
 private:
     struct Entry
     {
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        quint64 inode = 0;
-        qint64 changedNs = 0;
+        library::FileStamp stamp;
         // Of a file of which nothing is known, the one empty block that all such files share.
-        SharedDetails details;
+        demo::SharedDetails details;
     };
-    using Entries = QHash<PathDigest, Entry>;
+    using Entries = QHash<library::PathDigest, Entry>;
 
     void loadOnce(); // with mutex_ held
     // None when the file exists but is damaged; an empty cache when there is no file. With
     // mutex_ held.
     std::optional<Entries> readFile(const QString& path);
-    SharedDetails shared(DemoDetails details); // with mutex_ held
-    void intern(QString& text);                // with mutex_ held
+    demo::SharedDetails shared(demo::DemoDetails details); // with mutex_ held
+    void intern(QString& text);                            // with mutex_ held
     static bool writeEntries(QIODevice& file, const Entries& entries);
 
     const QString folder_;
@@ -114,8 +95,8 @@ private:
     bool loaded_ = false;
     bool modified_ = false; // the file differs from entries_ beyond what Keep::Used drops
     Entries entries_;
-    QSet<PathDigest> used_;
+    QSet<library::PathDigest> used_;
     QSet<QString> texts_; // every text of the details held, once
 };
 
-} // namespace krellix
+} // namespace krellix::store

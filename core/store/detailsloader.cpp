@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace krellix {
+namespace krellix::store {
 
 namespace {
 
@@ -98,7 +98,7 @@ void DetailsLoader::work(Run& run)
         if (index >= run.items.size())
             break;
         const qint32 item = run.items.at(index);
-        std::optional<SharedDetails> details = detailsOf(run.pathOf(item), stop);
+        std::optional<demo::SharedDetails> details = detailsOf(run.pathOf(item), stop);
         if (!details)
             break;
         Batch ready;
@@ -120,22 +120,23 @@ void DetailsLoader::work(Run& run)
     post(run, {}, true);
 }
 
-std::optional<SharedDetails> DetailsLoader::detailsOf(const QByteArray& path, std::stop_token stop)
+std::optional<demo::SharedDetails> DetailsLoader::detailsOf(const QByteArray& path,
+                                                            std::stop_token stop)
 {
     const std::optional<DetailsKey> key = detailsKeyOf(path);
     if (!key)
-        return nothingKnown(); // gone, or not a file: nothing to read or worth remembering
+        return demo::nothingKnown(); // gone, or not a file: nothing to read or worth remembering
     otherNames_.remember(*key);
-    if (std::optional<SharedDetails> cached = cache_.lookup(*key))
+    if (std::optional<demo::SharedDetails> cached = cache_.lookup(*key))
         return cached;
     claimReading(path);
     const auto claimed = qScopeGuard([&] { endReading(path); });
     // The worker that held it may have read it meanwhile.
-    if (std::optional<SharedDetails> cached = cache_.lookup(*key))
+    if (std::optional<demo::SharedDetails> cached = cache_.lookup(*key))
         return cached;
     if (stop.stop_requested())
         return std::nullopt;
-    DemoDetails details = reader_(path, stop);
+    demo::DemoDetails details = reader_(path, stop);
     // A reading that was stopped tells nothing about the file.
     if (!details.known && stop.stop_requested())
         return std::nullopt;
@@ -198,4 +199,4 @@ void DetailsLoader::deliver(quint64 generation, const Batch& batch, bool last)
     }
 }
 
-} // namespace krellix
+} // namespace krellix::store

@@ -19,7 +19,7 @@
 #include <optional>
 #include <stop_token>
 
-namespace krellix {
+namespace krellix::store {
 
 // Reads the details of demo recordings on a thread pool and hands them to the thread the
 // loader lives in (the window's), answering from the cache whatever it already knows. The
@@ -33,13 +33,13 @@ class DetailsLoader : public QObject
 
 public:
     // Gives nothing known when it saw `stop` requested before it was done.
-    using Reader = std::function<DemoDetails(const QByteArray& path, std::stop_token stop)>;
+    using Reader = std::function<demo::DemoDetails(const QByteArray& path, std::stop_token stop)>;
     // The path of the recording the caller numbered `item`; called from several threads.
     using PathOf = std::function<QByteArray(qint32 item)>;
 
     // `cacheFolder` holds the cache file (detailsCacheFolder() in the program). The reader is
     // called from several threads at once.
-    explicit DetailsLoader(const QString& cacheFolder, Reader reader = readDemoDetails,
+    explicit DetailsLoader(const QString& cacheFolder, Reader reader = demo::readDemoDetails,
                            QObject* parent = nullptr);
     // Cancels the run, waits for the workers (whose readings stop at once) and saves what was
     // read.
@@ -51,12 +51,18 @@ public:
     // Stops the current run and its readings: no result of it is delivered after this returns.
     void cancel();
 
+    // The details of the recording at `path`, from the cache when it knows them, else read and
+    // kept there; none when `stop` came before they were known. For the library's other
+    // readers (the indexer) as well as the workers, so that a changed demo is read once.
+    // Called from several threads at once.
+    std::optional<demo::SharedDetails> detailsOf(const QByteArray& path, std::stop_token stop);
+
     // The files read so far that other names lead to and that changed since (see
     // FilesWithOtherNames): the folder watch cannot tell of them.
     QList<QByteArray> takeChangedFilesWithOtherNames() { return otherNames_.takeChanged(); }
 
 signals:
-    void detailsRead(qint32 item, const krellix::SharedDetails& details);
+    void detailsRead(qint32 item, const krellix::demo::SharedDetails& details);
     // Every item of the run was delivered and the cache saved.
     void finished();
 
@@ -65,13 +71,11 @@ private:
     struct Result
     {
         qint32 item;
-        SharedDetails details;
+        demo::SharedDetails details;
     };
     using Batch = QList<Result>;
 
     void work(Run& run);
-    // None when the run was stopped before the file's details were known.
-    std::optional<SharedDetails> detailsOf(const QByteArray& path, std::stop_token stop);
     // Waits while another worker reads the file, then marks it as being read.
     void claimReading(const QByteArray& path);
     void endReading(const QByteArray& path);
@@ -94,4 +98,4 @@ private:
     QThreadPool pool_; // last member: destroyed (and waited for) before everything it uses
 };
 
-} // namespace krellix
+} // namespace krellix::store

@@ -2,7 +2,7 @@
 
 #include <QMutexLocker>
 
-namespace krellix {
+namespace krellix::store {
 
 void FilesWithOtherNames::remember(const DetailsKey& key)
 {
@@ -26,4 +26,4 @@ QList<QByteArray> FilesWithOtherNames::takeChanged()
     return changed;
 }
 
-} // namespace krellix
+} // namespace krellix::store

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QMutex>
 
-namespace krellix {
+namespace krellix::store {
 
 // The demo files that other names lead to as well: other hard links, or a symbolic link. The
 // watch of the demo folder reports only changes made through the folder's own entries, so a
@@ -27,4 +27,4 @@ private:
     QHash<QByteArray, DetailsKey> files_;
 };
 
-} // namespace krellix
+} // namespace krellix::store

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <tuple>
 
-namespace krellix {
+namespace krellix::store {
 
 namespace {
 
@@ -77,9 +77,9 @@ const QString DetailsColumns =
     QStringLiteral("known, protocol, map, server, game_name, mod_folder, mod_version,"
                    " recording_client, recorded_by, first_time, last_time, recorded_at");
 
-DemoDetails detailsOf(const QSqlQuery& row, int first)
+demo::DemoDetails detailsOf(const QSqlQuery& row, int first)
 {
-    DemoDetails d;
+    demo::DemoDetails d;
     d.known = row.value(first).toBool();
     if (!d.known)
         return d;
@@ -270,8 +270,9 @@ QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
             while (query.next())
                 stamps.insert(
                     query.value(0).toByteArray(),
-                    {FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong(),
-                               quint64(query.value(3).toLongLong()), query.value(4).toLongLong()},
+                    {library::FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong(),
+                                        quint64(query.value(3).toLongLong()),
+                                        query.value(4).toLongLong()},
                      query.value(5).toInt()});
             return c.finished(query);
         },
@@ -291,12 +292,12 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                 if (!c.run(removal))
                     return false;
 
-                const DemoDetails& d = demo.details;
-                const DemoEvents& e = demo.events;
+                const demo::DemoDetails& d = demo.details;
+                const demo::DemoEvents& e = demo.events;
                 const PackedKills packed = packKills(e.events);
-                const auto teamKills =
-                    std::count_if(e.events.cbegin(), e.events.cend(), [](const DemoEvent& event) {
-                        return event.kind == DemoEventKind::TeamKill;
+                const auto teamKills = std::count_if(
+                    e.events.cbegin(), e.events.cend(), [](const demo::DemoEvent& event) {
+                        return event.kind == demo::DemoEventKind::TeamKill;
                     });
                 const QVariant none;
                 const auto detail = [&](const QVariant& value) { return d.known ? value : none; };
@@ -346,10 +347,11 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     "INSERT INTO player (demo, position, client, name, plain_name, team, kills,"
                     " deaths, in_details, in_events) VALUES (?,?,?,?,?,?,?,?,?,?)"));
                 int position = 0;
-                const auto addPlayer = [&](const PlayerTally& p, bool inDetails, bool inEvents) {
+                const auto addPlayer = [&](const demo::PlayerTally& p, bool inDetails,
+                                           bool inEvents) {
                     for (const QVariant& value :
                          {QVariant(id), QVariant(position++), QVariant(p.clientNumber),
-                          QVariant(p.name), QVariant(colourless(p.name)), QVariant(p.team),
+                          QVariant(p.name), QVariant(demo::colourless(p.name)), QVariant(p.team),
                           QVariant(p.kills), QVariant(p.deaths), QVariant(inDetails),
                           QVariant(inEvents)})
                         player.addBindValue(value);
@@ -358,22 +360,22 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                 const auto tallyOf = [&](int client) {
                     return std::find_if(
                         e.players.cbegin(), e.players.cend(),
-                        [&](const PlayerTally& t) { return t.clientNumber == client; });
+                        [&](const demo::PlayerTally& t) { return t.clientNumber == client; });
                 };
-                for (const DemoPlayer& listed : d.players) {
+                for (const demo::DemoPlayer& listed : d.players) {
                     const auto tally = tallyOf(listed.clientNumber);
                     const bool tallied = tally != e.players.cend();
-                    PlayerTally p{listed.clientNumber, listed.name, listed.team};
+                    demo::PlayerTally p{listed.clientNumber, listed.name, listed.team};
                     if (tallied)
                         std::tie(p.kills, p.deaths) = std::pair(tally->kills, tally->deaths);
                     if (!addPlayer(p, true, tallied))
                         return false;
                 }
-                for (const PlayerTally& tally : e.players) {
-                    const bool listed =
-                        std::any_of(d.players.cbegin(), d.players.cend(), [&](const DemoPlayer& p) {
-                            return p.clientNumber == tally.clientNumber;
-                        });
+                for (const demo::PlayerTally& tally : e.players) {
+                    const bool listed = std::any_of(d.players.cbegin(), d.players.cend(),
+                                                    [&](const demo::DemoPlayer& p) {
+                                                        return p.clientNumber == tally.clientNumber;
+                                                    });
                     if (!listed && !addPlayer(tally, false, true))
                         return false;
                 }
@@ -431,8 +433,8 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
             indexed.digest = digest;
             indexed.stamp = {demo.value(1).toLongLong(), demo.value(2).toLongLong(),
                              quint64(demo.value(3).toLongLong()), demo.value(4).toLongLong()};
-            DemoEvents& e = indexed.events;
-            e.error = DemoEventsError(demo.value(5).toInt());
+            demo::DemoEvents& e = indexed.events;
+            e.error = demo::DemoEventsError(demo.value(5).toInt());
             e.protocol = demo.value(6).toInt();
             e.gameName = demo.value(7).toString();
             e.recordingClient = demo.value(8).toInt();
@@ -449,16 +451,16 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
             if (!c.run(players))
                 return false;
             while (players.next()) {
-                const PlayerTally tally{players.value(0).toInt(), players.value(1).toString(),
-                                        players.value(2).toInt(), players.value(3).toInt(),
-                                        players.value(4).toInt()};
+                const demo::PlayerTally tally{players.value(0).toInt(), players.value(1).toString(),
+                                              players.value(2).toInt(), players.value(3).toInt(),
+                                              players.value(4).toInt()};
                 if (players.value(5).toBool())
                     indexed.details.players.append({tally.clientNumber, tally.name, tally.team});
                 if (players.value(6).toBool())
                     e.players.append(tally);
             }
             std::sort(e.players.begin(), e.players.end(),
-                      [](const PlayerTally& a, const PlayerTally& b) {
+                      [](const demo::PlayerTally& a, const demo::PlayerTally& b) {
                           return a.clientNumber < b.clientNumber;
                       });
             if (!c.finished(players))
@@ -469,19 +471,19 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
             kills.addBindValue(id);
             if (!c.run(kills) || !kills.next())
                 return false;
-            const std::optional<QList<DemoEvent>> events =
+            const std::optional<QList<demo::DemoEvent>> events =
                 unpackKills({weapons.isEmpty() ? QStringList() : weapons.split(WeaponSeparator),
                              kills.value(0).toByteArray()});
             if (!events)
                 return false;
             e.events = *events;
             const auto nameOf = [&](int client) {
-                for (const PlayerTally& player : e.players)
+                for (const demo::PlayerTally& player : e.players)
                     if (player.clientNumber == client)
                         return player.name;
                 return QString();
             };
-            for (DemoEvent& event : e.events) {
+            for (demo::DemoEvent& event : e.events) {
                 event.killerName = nameOf(event.killer);
                 event.victimName = nameOf(event.victim);
             }
@@ -493,7 +495,7 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
 }
 
 void LibraryIndex::readSearchFacts(
-    const std::function<void(const QByteArray& digest, DemoSearchFacts facts)>& take)
+    const std::function<void(const QByteArray& digest, store::DemoSearchFacts facts)>& take)
 {
     guarded(
         [&](Connection& c) {
@@ -509,8 +511,8 @@ void LibraryIndex::readSearchFacts(
             bool playerRow = players.next();
             while (demos.next()) {
                 const qint64 id = demos.value(0).toLongLong();
-                DemoSearchFacts facts;
-                facts.indexed = demos.value(12).toInt() == EventReaderVersion;
+                store::DemoSearchFacts facts;
+                facts.indexed = demos.value(12).toInt() == demo::EventReaderVersion;
                 if (demos.value(2).toBool()) {
                     facts.map = demos.value(3).toString();
                     facts.server = demos.value(4).toString();
@@ -544,7 +546,7 @@ void LibraryIndex::readSearchFacts(
 }
 
 void LibraryIndex::readDetails(
-    const std::function<void(const QByteArray& digest, DemoDetails details)>& take)
+    const std::function<void(const QByteArray& digest, demo::DemoDetails details)>& take)
 {
     guarded(
         [&](Connection& c) {
@@ -558,7 +560,7 @@ void LibraryIndex::readDetails(
             bool playerRow = players.next();
             while (demos.next()) {
                 const qint64 id = demos.value(0).toLongLong();
-                DemoDetails details = detailsOf(demos, 2);
+                demo::DemoDetails details = detailsOf(demos, 2);
                 for (; playerRow && players.value(0).toLongLong() <= id; playerRow = players.next())
                     if (players.value(0).toLongLong() == id && details.known)
                         details.players.append({players.value(1).toInt(),
@@ -571,4 +573,4 @@ void LibraryIndex::readDetails(
         false);
 }
 
-} // namespace krellix
+} // namespace krellix::store

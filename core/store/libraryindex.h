@@ -3,7 +3,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/library/filestamp.h"
-#include "core/search/librarysearch.h"
+#include "core/store/searchfacts.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,23 +13,24 @@
 #include <memory>
 #include <optional>
 
-namespace krellix {
+namespace krellix::store {
 
 // One demo as the library index holds it.
 struct IndexedDemo
 {
-    QByteArray digest;                      // pathDigest() of the demo's path
-    FileStamp stamp;                        // of the file read
-    int readerVersion = EventReaderVersion; // of the reading that gave the events
-    DemoDetails details;
-    DemoEvents events; // its kills and each player's kills and deaths; chat lines are not kept
+    QByteArray digest;                            // pathDigest() of the demo's path
+    library::FileStamp stamp;                     // of the file read
+    int readerVersion = demo::EventReaderVersion; // of the reading that gave the events
+    demo::DemoDetails details;
+    demo::DemoEvents
+        events; // its kills and each player's kills and deaths; chat lines are not kept
 };
 
 // What tells whether an indexed demo is current: the file that was read, and the version of
 // the reading.
 struct IndexedStamp
 {
-    FileStamp file;
+    library::FileStamp file;
     int readerVersion = 0;
 
     bool operator==(const IndexedStamp&) const = default;
@@ -66,10 +67,10 @@ public:
     // Each indexed demo as the search knows it, in the order they were indexed. A demo read by
     // an older reader counts as not indexed: it is read again.
     void readSearchFacts(
-        const std::function<void(const QByteArray& digest, DemoSearchFacts facts)>& take);
+        const std::function<void(const QByteArray& digest, store::DemoSearchFacts facts)>& take);
     // Each indexed demo's details.
-    void
-    readDetails(const std::function<void(const QByteArray& digest, DemoDetails details)>& take);
+    void readDetails(
+        const std::function<void(const QByteArray& digest, demo::DemoDetails details)>& take);
 
 private:
     struct Connection;
@@ -86,4 +87,4 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-} // namespace krellix
+} // namespace krellix::store

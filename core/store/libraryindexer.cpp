@@ -1,8 +1,8 @@
 #include "core/store/libraryindexer.h"
 
+#include "core/library/pathdigest.h"
 #include "core/platform/idlepriority.h"
 #include "core/store/libraryindex.h"
-#include "core/library/pathdigest.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace krellix {
+namespace krellix::store {
 
 namespace {
 
@@ -171,7 +171,7 @@ void LibraryIndexer::deliverProgress()
 
 void LibraryIndexer::Shared::read(std::stop_token threadStop)
 {
-    moveThisThreadToIdlePriority();
+    platform::moveThisThreadToIdlePriority();
     for (;;) {
         Item item;
         std::stop_source stop;
@@ -190,7 +190,7 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
         Written written{item.path, {}};
         written.demo.digest = item.digest;
         const std::stop_callback forward(threadStop, [&stop] { stop.request_stop(); });
-        const std::optional<FileStamp> stamp = fileStampOf(item.path);
+        const std::optional<library::FileStamp> stamp = library::fileStampOf(item.path);
         written.gone = !stamp;
         if (stamp) {
             written.demo.stamp = *stamp;
@@ -202,7 +202,8 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
         // A file replaced while it was read gave a reading of neither recording: it is read
         // again, after the others. A second change (a recording still being written) keeps
         // the reading under the stamp from before it, which the next list finds stale.
-        const bool changed = stamp && !stop.stop_requested() && fileStampOf(item.path) != stamp;
+        const bool changed =
+            stamp && !stop.stop_requested() && library::fileStampOf(item.path) != stamp;
 
         std::unique_lock lock(mutex);
         reading.remove(item.digest);
@@ -229,7 +230,7 @@ void LibraryIndexer::Shared::write()
 {
     // The writer's share of the processor is small beside the readings'; at the idle nice
     // value a busy machine would starve it, and closing waits for it.
-    moveThisThreadToIdleDiskPriority();
+    platform::moveThisThreadToIdleDiskPriority();
     LibraryIndex index(folder);
     QHash<QByteArray, IndexedStamp> stamps = index.stamps();
     for (;;) {
@@ -264,16 +265,16 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
     std::vector<Item> stale;
     int current = 0;
     for (const QByteArray& path : paths) {
-        const std::optional<FileStamp> stamp = fileStampOf(path);
+        const std::optional<library::FileStamp> stamp = library::fileStampOf(path);
         if (!stamp)
             continue;
-        QByteArray digest = pathDigest(path);
+        QByteArray digest = library::pathDigest(path);
         if (digests.contains(digest))
             continue;
         digests.insert(digest);
         // A demo read by an older reader is as stale as one whose file changed.
         const auto known = stamps.constFind(digest);
-        if (known != stamps.cend() && *known == IndexedStamp{*stamp, EventReaderVersion})
+        if (known != stamps.cend() && *known == IndexedStamp{*stamp, demo::EventReaderVersion})
             ++current;
         else
             stale.push_back({path, std::move(digest), stamp->modifiedNs});
@@ -316,7 +317,7 @@ void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, Indexe
         QMetaObject::invokeMethod(
             owner,
             [owner = owner, path = written.path,
-             facts = searchFactsOf(written.demo.details, written.demo.events)] {
+             facts = store::searchFactsOf(written.demo.details, written.demo.events)] {
                 emit owner->demoIndexed(path, facts);
             },
             Qt::QueuedConnection);
@@ -330,4 +331,4 @@ void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, Indexe
     }
 }
 
-} // namespace krellix
+} // namespace krellix::store

@@ -3,7 +3,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/library/filestamp.h"
-#include "core/search/librarysearch.h"
+#include "core/store/searchfacts.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <stop_token>
 
-namespace krellix {
+namespace krellix::store {
 
 // Keeps the library index (LibraryIndex) up to date in the background: reads the demos it
 // lacks, whose files changed or that an older reader read, newest first, on reader threads at
@@ -26,12 +26,14 @@ class LibraryIndexer : public QObject
 
 public:
     // Both readers are called from several threads at once.
-    using EventsReader = std::function<DemoEvents(const QByteArray& path, std::stop_token stop)>;
-    using DetailsReader = std::function<DemoDetails(const QByteArray& path, std::stop_token stop)>;
+    using EventsReader =
+        std::function<demo::DemoEvents(const QByteArray& path, std::stop_token stop)>;
+    using DetailsReader =
+        std::function<demo::DemoDetails(const QByteArray& path, std::stop_token stop)>;
 
     // `folder` holds the index (the details cache's folder in the program).
-    LibraryIndexer(const QString& folder, EventsReader readEvents = readDemoEvents,
-                   DetailsReader readDetails = readDemoDetails, int readers = 2,
+    LibraryIndexer(const QString& folder, EventsReader readEvents = demo::readDemoEvents,
+                   DetailsReader readDetails = demo::readDemoDetails, int readers = 2,
                    QObject* parent = nullptr);
     // Stops the readings under way and waits for the threads (see abandonReadings()); what was
     // read is written.
@@ -45,7 +47,7 @@ public:
     // Before it takes up the first list, the indexer tells `receiver`, from its own thread,
     // what the index holds of each demo already indexed. Call before the first index().
     using IndexedFacts =
-        std::function<void(const QByteArray& digest, const DemoSearchFacts& facts)>;
+        std::function<void(const QByteArray& digest, const store::DemoSearchFacts& facts)>;
     void tellIndexed(IndexedFacts receiver);
 
     // From now on the destructor does not wait for the readers, which end on their own at the
@@ -63,7 +65,7 @@ signals:
     // indexing, but never faster than the window can take it.
     void progress(int done, int total);
     // One demo was read and written: what the search now knows of it.
-    void demoIndexed(const QByteArray& path, const krellix::DemoSearchFacts& facts);
+    void demoIndexed(const QByteArray& path, const krellix::store::DemoSearchFacts& facts);
     // Every demo of the last list is indexed.
     void finished();
 
@@ -77,4 +79,4 @@ private:
     std::shared_ptr<Shared> shared_;
 };
 
-} // namespace krellix
+} // namespace krellix::store

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <optional>
 
-namespace krellix {
+namespace krellix::store {
 
 namespace {
 
@@ -51,15 +51,15 @@ private:
 
 } // namespace
 
-PackedKills packKills(const QList<DemoEvent>& events)
+PackedKills packKills(const QList<demo::DemoEvent>& events)
 {
     PackedKills packed;
-    for (const DemoEvent& event : events)
+    for (const demo::DemoEvent& event : events)
         if (isKill(event) && !packed.weapons.contains(event.means))
             packed.weapons.append(event.means);
     QByteArray& out = packed.kills;
     qint64 lastTime = 0;
-    for (const DemoEvent& event : events) {
+    for (const demo::DemoEvent& event : events) {
         if (!isKill(event))
             continue;
         putNumber(out, zigzag(qint64(event.serverTime) - lastTime));
@@ -74,11 +74,11 @@ PackedKills packKills(const QList<DemoEvent>& events)
     return packed;
 }
 
-std::optional<QList<DemoEvent>> unpackKills(const PackedKills& packed)
+std::optional<QList<demo::DemoEvent>> unpackKills(const PackedKills& packed)
 {
     constexpr int Fields = 7;
     Reader in(packed.kills);
-    QList<DemoEvent> kills;
+    QList<demo::DemoEvent> kills;
     qint64 time = 0;
     while (!in.atEnd()) {
         std::optional<quint64> fields[Fields];
@@ -88,13 +88,14 @@ std::optional<QList<DemoEvent>> unpackKills(const PackedKills& packed)
                          [](auto f) { return f.has_value(); }))
             return std::nullopt;
         const quint64 kind = *fields[2] >> 1;
-        if (kind > quint64(DemoEventKind::Suicide) || *fields[6] >= quint64(packed.weapons.size()))
+        if (kind > quint64(demo::DemoEventKind::Suicide) ||
+            *fields[6] >= quint64(packed.weapons.size()))
             return std::nullopt;
         time += unzigzag(*fields[0]);
-        DemoEvent kill;
+        demo::DemoEvent kill;
         kill.serverTime = qint32(time);
         kill.matchClock = qint32(unzigzag(*fields[1]));
-        kill.kind = DemoEventKind(kind);
+        kill.kind = demo::DemoEventKind(kind);
         kill.headshot = *fields[2] & 1;
         kill.killer = int(unzigzag(*fields[3]));
         kill.victim = int(unzigzag(*fields[4]));
@@ -105,4 +106,4 @@ std::optional<QList<DemoEvent>> unpackKills(const PackedKills& packed)
     return kills;
 }
 
-} // namespace krellix
+} // namespace krellix::store

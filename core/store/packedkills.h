@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace krellix {
+namespace krellix::store {
 
 // A demo's kills as the library index stores them, since they are always read and written
 // whole: a few bytes per kill (times as differences, numbers as variable-length integers) and
@@ -20,9 +20,9 @@ struct PackedKills
     QByteArray kills;
 };
 
-PackedKills packKills(const QList<DemoEvent>& events);
+PackedKills packKills(const QList<demo::DemoEvent>& events);
 
 // The kills back, their names left empty; none when the bytes are damaged.
-std::optional<QList<DemoEvent>> unpackKills(const PackedKills& packed);
+std::optional<QList<demo::DemoEvent>> unpackKills(const PackedKills& packed);
 
-} // namespace krellix
+} // namespace krellix::store

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/demo/demodetails.h"
-#include "core/demo/demoevents.h"
 #include "core/search/searchquery.h"
+#include "core/store/searchfacts.h"
 
 #include <QBitArray>
 #include <QDateTime>
@@ -13,48 +12,21 @@
 #include <string>
 #include <vector>
 
-namespace krellix {
+namespace krellix::search {
 
-// What the search knows of one demo: its details once read, its players' kills and deaths
-// once indexed. Texts as the game wrote them, colour codes and all.
-struct DemoSearchFacts
-{
-    QString map;
-    QString server;
-    QString mod;       // the mod's own name
-    QString modFolder; // the folder the server ran it from
-    QStringList players;
-    QStringList killers; // players who killed at least once
-    QStringList victims; // players who died at least once
-    QStringList weapons; // the means of death of the kills, as the mod names them
-    // The most kills of each player's best multi-kill and best spree, by player; only players
-    // with one.
-    QHash<QString, int> multiKills;
-    QHash<QString, int> sprees;
-    bool teamKill = false;
-    qint64 lengthMs = -1; // -1 when not known
-    QDateTime recordedAt;
-    bool indexed = false; // the kills are known
-};
-
-// What the details alone tell the search, before the demo is indexed.
-DemoSearchFacts searchFactsOf(const DemoDetails& details);
-// What the search knows of an indexed demo.
-DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& events);
-
-// The library as the search box searches it: every demo's texts folded once and held once
-// (a map, a server or a player that many demos share is one text), each demo a row of numbers.
-// A search first looks for each word in the texts, then walks the rows comparing numbers, so
-// that its cost hardly depends on how many players or kills the demos have.
-// Not thread-safe: build it on any thread, then use it on one.
-class LibrarySearch
+// The search table: the library as the search box searches it, every demo's texts folded once and
+// held once (a map, a server or a player that many demos share is one text), each demo a row of
+// numbers. A search first looks for each word in the texts, then walks the rows comparing numbers,
+// so that its cost hardly depends on how many players or kills the demos have. Not thread-safe:
+// build it on any thread, then use it on one.
+class SearchTable
 {
 public:
     // The demo that the caller numbers `item`: its file name and what is known of it.
-    void setDemo(qint32 item, QStringView name, const DemoSearchFacts& facts);
+    void setDemo(qint32 item, QStringView name, const store::DemoSearchFacts& facts);
     // The two halves of setDemo(): a demo whose facts are not known yet is found by its name.
     void setName(qint32 item, QStringView name);
-    void setFacts(qint32 item, const DemoSearchFacts& facts);
+    void setFacts(qint32 item, const store::DemoSearchFacts& facts);
     bool isIndexed(qint32 item) const;
     // True once facts were given: from the index or from the details.
     bool knowsFacts(qint32 item) const;
@@ -122,4 +94,4 @@ private:
     qint32 indexed_ = 0;
 };
 
-} // namespace krellix
+} // namespace krellix::search

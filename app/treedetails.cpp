@@ -1,7 +1,7 @@
-#include "app/demodetailsview.h"
+#include "app/treedetails.h"
 
+#include "core/demo/colourcodes.h"
 #include "core/dialogs.h"
-#include "core/game/filelocations.h"
 #include "core/game/launchconfig.h"
 #include "core/platform/systemtext.h"
 #include "core/store/detailsloader.h"
@@ -9,10 +9,6 @@
 #include "toolkit/demotreemodel.h"
 #include "toolkit/detailstexts.h"
 #include "toolkit/treeview.h"
-
-#include <QScreen>
-#include <QSettings>
-#include <QWidget>
 
 #include <vector>
 
@@ -26,7 +22,7 @@ constexpr qint32 NoteBytes = 2048;
 constexpr qsizetype NoteLineLength = 100;
 
 // The mod that recorded the demo: its own name, else the folder the server ran.
-QString modOf(const DemoDetails& details)
+QString modOf(const demo::DemoDetails& details)
 {
     return details.gameName.isEmpty() ? details.modFolder : details.gameName;
 }
@@ -50,15 +46,15 @@ QStringList noteHead(const QString& notePath)
 }
 
 // One line for each team that has players: the team's label and its players' names.
-QStringList teamLines(const QList<DemoPlayer>& players, const HeldTexts& texts)
+QStringList teamLines(const QList<demo::DemoPlayer>& players, const HeldTexts& texts)
 {
     QStringList axis, allies, spectators, others;
-    for (const DemoPlayer& player : players) {
-        QStringList& team = player.team == AxisTeam        ? axis
-                            : player.team == AlliesTeam    ? allies
-                            : player.team == SpectatorTeam ? spectators
-                                                           : others;
-        team.append(withoutColourCodes(player.name));
+    for (const demo::DemoPlayer& player : players) {
+        QStringList& team = player.team == demo::AxisTeam        ? axis
+                            : player.team == demo::AlliesTeam    ? allies
+                            : player.team == demo::SpectatorTeam ? spectators
+                                                                 : others;
+        team.append(demo::colourless(player.name));
     }
     QStringList lines;
     for (const auto& [label, names] :
@@ -75,12 +71,12 @@ QStringList teamLines(const QList<DemoPlayer>& players, const HeldTexts& texts)
 // shows even before its first layout, when the window is not shown yet.
 QList<qint32> demosInReadingOrder(const TreeView& tree)
 {
-    const DemoLibrary& library = tree.library();
+    const library::DemoLibrary& library = tree.library();
     std::vector<bool> queued(std::size_t(library.size()), false);
     QList<qint32> demos;
     const auto queue = [&](qint32 entry) {
         if (entry >= 0 && !queued[std::size_t(entry)] &&
-            library.at(entry).kind == LibraryEntry::Kind::Demo &&
+            library.at(entry).kind == library::LibraryEntry::Kind::Demo &&
             !tree.demoModel()->detailsOf(entry)) {
             queued[std::size_t(entry)] = true;
             demos.append(entry);
@@ -97,69 +93,68 @@ QList<qint32> demosInReadingOrder(const TreeView& tree)
 
 } // namespace
 
-DemoDetailsView::DemoDetailsView(QWidget& window, TreeView& tree, const HeldTexts& texts)
-    : window_(window), tree_(tree), texts_(texts),
-      loader_(std::make_unique<DetailsLoader>(detailsCacheFolder()))
+TreeDetails::TreeDetails(TreeView& tree, store::DetailsLoader& loader, const HeldTexts& texts)
+    : tree_(tree), loader_(loader), texts_(texts)
 {
-    connect(loader_.get(), &DetailsLoader::detailsRead, this,
-            [this](qint32 entry, const SharedDetails& details) {
+    connect(&loader_, &store::DetailsLoader::detailsRead, this,
+            [this](qint32 entry, const demo::SharedDetails& details) {
                 tree_.demoModel()->setDetails(entry, details);
                 emit detailsRead(entry, details);
             });
     tree_.demoModel()->setToolTipText(
-        [this](qint32 entry, const DemoDetails& details) { return toolTip(entry, details); });
+        [this](qint32 entry, const demo::DemoDetails& details) { return toolTip(entry, details); });
 }
 
-DemoDetailsView::~DemoDetailsView()
+TreeDetails::~TreeDetails()
 {
-    // The tree outlives this view: it must not ask for tooltips once the texts are gone.
+    // The tree outlives its details: it must not ask for tooltips once the texts are gone.
     tree_.demoModel()->setToolTipText({});
 }
 
-void DemoDetailsView::cancel()
+void TreeDetails::cancel()
 {
-    loader_->cancel();
+    loader_.cancel();
 }
 
-void DemoDetailsView::readListed()
+void TreeDetails::readListed()
 {
     forgetChangedFilesWithOtherNames();
     // The language is applied before the first listing.
     tree_.demoModel()->setColumnTitles(
         {texts_.itmName, texts_.itmMap, texts_.itmLength, texts_.itmPlayers, texts_.itmRecordedAt});
     // The workers make the paths from their own copy of the library, which costs nothing.
-    loader_->read(demosInReadingOrder(tree_), [library = tree_.library()](qint32 entry) {
-        return encodeSystemText(library.filePath(entry));
+    loader_.read(demosInReadingOrder(tree_), [library = tree_.library()](qint32 entry) {
+        return platform::encodeSystemText(library.filePath(entry));
     });
 }
 
-void DemoDetailsView::forgetChangedFilesWithOtherNames()
+void TreeDetails::forgetChangedFilesWithOtherNames()
 {
     // The folder watch does not see a demo written through another of its names, and the
     // listing that a rescan took over keeps its details: such demos are read again.
-    const DemoLibrary& library = tree_.library();
+    const library::DemoLibrary& library = tree_.library();
     const QString prefix = library.folder() + u'/';
-    for (const QByteArray& path : loader_->takeChangedFilesWithOtherNames()) {
-        const QString filePath = decodeSystemText(path);
+    for (const QByteArray& path : loader_.takeChangedFilesWithOtherNames()) {
+        const QString filePath = platform::decodeSystemText(path);
         if (filePath.startsWith(prefix))
             tree_.demoModel()->forgetDetails(library.findExact(filePath.sliced(prefix.size())));
     }
 }
 
-QString DemoDetailsView::toolTip(qint32 entry, const DemoDetails& details) const
+QString TreeDetails::toolTip(qint32 entry, const demo::DemoDetails& details) const
 {
     QStringList lines = {
         labelled(texts_.itmMap, details.map),
         labelled(texts_.itmLength, lengthText(details.lengthMs())),
         labelled(texts_.itmMod,
                  QStringList{modOf(details), details.modVersion}.join(u' ').trimmed()),
-        labelled(texts_.itmServer, withoutColourCodes(details.serverName)),
-        labelled(texts_.itmRecordedBy, withoutColourCodes(details.recordedBy)),
+        labelled(texts_.itmServer, demo::colourless(details.serverName)),
+        labelled(texts_.itmRecordedBy, demo::colourless(details.recordedBy)),
     };
     lines << teamLines(details.players, texts_);
     lines.append(labelled(texts_.itmRecordedAt, recordedAtText(details.recordedAt)));
 
-    const DemoLibrary& library = tree_.library();
+    const library::DemoLibrary& library = tree_.library();
     if (library.hasNoteText(entry)) {
         if (const QStringList note = noteHead(library.notePath(entry)); !note.isEmpty())
             lines << QString() << note;
@@ -169,37 +164,13 @@ QString DemoDetailsView::toolTip(qint32 entry, const DemoDetails& details) const
            QStringLiteral("</p>");
 }
 
-void DemoDetailsView::restoreWindowState()
+QString TreeDetails::otherModOf(qint32 entry) const
 {
-    const QSettings settings(windowSettingsFile(), QSettings::IniFormat);
-    QSize size = settings.value(QStringLiteral("Window/size")).toSize();
-    if (size.isValid()) {
-        if (window_.screen())
-            size = size.boundedTo(window_.screen()->availableGeometry().size());
-        window_.resize(size.expandedTo(window_.minimumSize()));
-    }
-    const int column = settings.value(QStringLiteral("Details/sortColumn"), -1).toInt();
-    const int order = settings.value(QStringLiteral("Details/sortOrder")).toInt();
-    if (column >= 0 && column < DemoTreeColumnCount)
-        tree_.setDemoSort(column,
-                          order == Qt::DescendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
-}
-
-void DemoDetailsView::saveWindowState() const
-{
-    QSettings settings(windowSettingsFile(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Window/size"), window_.size());
-    settings.setValue(QStringLiteral("Details/sortColumn"), tree_.demoSortColumn());
-    settings.setValue(QStringLiteral("Details/sortOrder"), int(tree_.demoSortOrder()));
-}
-
-QString DemoDetailsView::otherModOf(qint32 entry) const
-{
-    const DemoDetails* details = entry >= 0 ? tree_.demoModel()->detailsOf(entry) : nullptr;
+    const demo::DemoDetails* details = entry >= 0 ? tree_.demoModel()->detailsOf(entry) : nullptr;
     if (!details || !details->known)
         return {};
     const QString mod = modOf(*details);
-    return mod.compare(ModFolderName, Qt::CaseInsensitive) == 0 ? QString() : mod;
+    return mod.compare(game::ModFolderName, Qt::CaseInsensitive) == 0 ? QString() : mod;
 }
 
 } // namespace krellix

@@ -1,4 +1,4 @@
-#include "core/search/librarysearch.h"
+#include "core/search/searchtable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@ QDateTime localNoon(int year, int month, int day)
 }
 
 // Four demos: two indexed, one whose details alone are known, one of which nothing is.
-class LibrarySearchTest : public ::testing::Test
+class SearchTableTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        DemoSearchFacts final;
+        store::DemoSearchFacts final;
         final.map = QStringLiteral("goldrush");
         final.server = QStringLiteral("^1Clan ^7Cup");
         final.mod = final.modFolder = QStringLiteral("etpro");
@@ -31,7 +31,7 @@ protected:
         final.indexed = true;
         search_.setDemo(0, u"final_goldrush.dm_84", final);
 
-        DemoSearchFacts scrim;
+        store::DemoSearchFacts scrim;
         scrim.map = QStringLiteral("oasis");
         scrim.server = QStringLiteral("Public");
         scrim.mod = QStringLiteral("legacy");
@@ -47,7 +47,7 @@ protected:
         scrim.indexed = true;
         search_.setDemo(1, u"oasis_scrim.dm_84", scrim);
 
-        DemoDetails details;
+        demo::DemoDetails details;
         details.known = true;
         details.map = QStringLiteral("oasis");
         details.serverName = QStringLiteral("^2Blaze ^7Server");
@@ -55,14 +55,14 @@ protected:
         details.firstServerTime = 1000;
         details.lastServerTime = 1000 + 10 * 60'000 + 30'000;
         details.recordedAt = localNoon(2024, 5, 1);
-        search_.setDemo(2, u"unindexed.dm_84", searchFactsOf(details));
+        search_.setDemo(2, u"unindexed.dm_84", store::searchFactsOf(details));
 
-        search_.setDemo(3, u"unknown.dm_84", DemoSearchFacts());
+        search_.setDemo(3, u"unknown.dm_84", store::DemoSearchFacts());
     }
 
     QList<int> found(const QString& text) const
     {
-        const QBitArray matches = search_.match(parseSearchQuery(text));
+        const QBitArray matches = search_.match(search::parseSearchQuery(text));
         QList<int> items;
         for (qsizetype i = 0; i < matches.size(); ++i)
             if (matches.testBit(i))
@@ -70,10 +70,10 @@ protected:
         return items;
     }
 
-    LibrarySearch search_;
+    search::SearchTable search_;
 };
 
-TEST_F(LibrarySearchTest, FindsTheDemosThatMeetEveryTerm)
+TEST_F(SearchTableTest, FindsTheDemosThatMeetEveryTerm)
 {
     const struct
     {
@@ -150,13 +150,13 @@ TEST_F(LibrarySearchTest, FindsTheDemosThatMeetEveryTerm)
         EXPECT_EQ(found(QString::fromUtf8(query)), demos) << query;
 }
 
-TEST_F(LibrarySearchTest, CountsTheIndexedDemosAndKeepsTheLatestFacts)
+TEST_F(SearchTableTest, CountsTheIndexedDemosAndKeepsTheLatestFacts)
 {
     EXPECT_EQ(search_.demoCount(), 4);
     EXPECT_EQ(search_.indexedCount(), 2);
 
     // The demo of which nothing was known is indexed: it is found by what it now tells.
-    DemoSearchFacts facts;
+    store::DemoSearchFacts facts;
     facts.map = QStringLiteral("radar");
     facts.players = {QStringLiteral("Blaze")};
     facts.killers = facts.players;
@@ -170,26 +170,26 @@ TEST_F(LibrarySearchTest, CountsTheIndexedDemosAndKeepsTheLatestFacts)
 // An indexed demo's highlights are known by its players' names.
 TEST(SearchFactsTest, KnowEachPlayersBestHighlights)
 {
-    DemoEvents events;
-    events.error = DemoEventsError::None;
+    demo::DemoEvents events;
+    events.error = demo::DemoEventsError::None;
     events.players = {{0, QStringLiteral("^1Axe"), 1}, {1, QStringLiteral("Bob"), 2}};
     for (int i = 0; i < 6; ++i) {
-        DemoEvent kill;
+        demo::DemoEvent kill;
         kill.serverTime = 1000 + i * (i < 4 ? 1000 : 60'000);
-        kill.kind = DemoEventKind::Kill;
+        kill.kind = demo::DemoEventKind::Kill;
         kill.killer = 0;
         kill.victim = 1;
         events.events.append(kill);
     }
-    const DemoSearchFacts facts = searchFactsOf(DemoDetails(), events);
+    const store::DemoSearchFacts facts = store::searchFactsOf(demo::DemoDetails(), events);
     EXPECT_EQ(facts.multiKills, (QHash<QString, int>{{QStringLiteral("^1Axe"), 4}}));
     EXPECT_EQ(facts.sprees, (QHash<QString, int>{{QStringLiteral("^1Axe"), 6}}));
 }
 
 TEST(SearchQueryTest, SaysWhichWordsItCouldNotRead)
 {
-    const SearchQuery query =
-        parseSearchQuery(u"len> after:yesterday map: ^7 multikill:many spree:0 oasis");
+    const search::SearchQuery query =
+        search::parseSearchQuery(u"len> after:yesterday map: ^7 multikill:many spree:0 oasis");
     EXPECT_EQ(query.ignored,
               QStringList({"len>", "after:yesterday", "map:", "^7", "multikill:many", "spree:0"}));
     ASSERT_EQ(query.terms.size(), 1);

@@ -5,25 +5,23 @@
 
 #include <QObject>
 
-#include <memory>
-
-class QWidget;
-
 namespace krellix {
 
+namespace store {
 class DetailsLoader;
+}
 class TreeView;
 
-// The details of the tree's demos: their reading in the background after every listing, the
-// tooltip that tells them, and the window's remembered size and sort of the details' columns.
-class DemoDetailsView : public QObject
+// The details of the tree's demos: which of them the details loader reads after every listing
+// (those on screen first), what it read shown in the tree, and the tooltip that tells them.
+class TreeDetails : public QObject
 {
     Q_OBJECT
 
 public:
     // `texts` are the window's, applied before the first listing.
-    DemoDetailsView(QWidget& window, TreeView& tree, const HeldTexts& texts);
-    ~DemoDetailsView() override;
+    TreeDetails(TreeView& tree, store::DetailsLoader& loader, const HeldTexts& texts);
+    ~TreeDetails() override;
 
     // Reads the details of the listed demos that the tree does not show yet, those on screen
     // first; what an earlier listing still had to read is dropped.
@@ -35,21 +33,17 @@ public:
     // when it is, or when nothing is known yet.
     QString otherModOf(qint32 entry) const;
 
-    void restoreWindowState();
-    void saveWindowState() const;
-
 signals:
     // A demo's details reached the tree.
-    void detailsRead(qint32 entry, const krellix::SharedDetails& details);
+    void detailsRead(qint32 entry, const krellix::demo::SharedDetails& details);
 
 private:
     void forgetChangedFilesWithOtherNames();
-    QString toolTip(qint32 entry, const DemoDetails& details) const;
+    QString toolTip(qint32 entry, const demo::DemoDetails& details) const;
 
-    QWidget& window_;
     TreeView& tree_;
+    store::DetailsLoader& loader_;
     const HeldTexts& texts_;
-    std::unique_ptr<DetailsLoader> loader_;
 };
 
 } // namespace krellix

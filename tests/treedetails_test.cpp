@@ -23,7 +23,7 @@ namespace {
 const QDateTime RecordedAt(QDate(2024, 5, 1), QTime(20, 15));
 const QSize StartSize(431, 318);
 
-class DemoDetailsView : public WindowWorld
+class TreeDetails : public WindowWorld
 {
 protected:
     // A recording at `path` (under the demo folder) with the given modification time.
@@ -93,7 +93,7 @@ protected:
     }
 };
 
-TEST_F(DemoDetailsView, ToolTipTellsWhatTheRecordingHolds)
+TEST_F(TreeDetails, ToolTipTellsWhatTheRecordingHolds)
 {
     SyntheticDemo demo;
     demo.map = "supply";
@@ -130,7 +130,7 @@ TEST_F(DemoDetailsView, ToolTipTellsWhatTheRecordingHolds)
     EXPECT_EQ(toolTipOver("cup"), "");
 }
 
-TEST_F(DemoDetailsView, WiderWindowShowsTheDetailsColumns)
+TEST_F(TreeDetails, WiderWindowShowsTheDetailsColumns)
 {
     SyntheticDemo demo;
     demo.serverTimes = serverTimesFrom(10000, 3, 30000); // 60 s
@@ -170,7 +170,7 @@ TEST_F(DemoDetailsView, WiderWindowShowsTheDetailsColumns)
     EXPECT_TRUE(tree()->isColumnHidden(RecordedAtColumn));
 }
 
-TEST_F(DemoDetailsView, HeaderClicksSortEachFoldersDemosAndAreRemembered)
+TEST_F(TreeDetails, HeaderClicksSortEachFoldersDemosAndAreRemembered)
 {
     createDir(demoDir() + "/cup/round");
     const struct
@@ -223,7 +223,7 @@ TEST_F(DemoDetailsView, HeaderClicksSortEachFoldersDemosAndAreRemembered)
 
 // Another recording of the same size put under the name with the old modification time
 // copied: neither the refresh nor the next start may show the first one's details.
-TEST_F(DemoDetailsView, ARecordingReplacedWithItsSizeAndTimeIsReadAgain)
+TEST_F(TreeDetails, ARecordingReplacedWithItsSizeAndTimeIsReadAgain)
 {
     SyntheticDemo first, second;
     first.map = "radar";
@@ -261,7 +261,7 @@ TEST_F(DemoDetailsView, ARecordingReplacedWithItsSizeAndTimeIsReadAgain)
 }
 
 // The watch of the demo folder does not see a demo rewritten through a hard link elsewhere.
-TEST_F(DemoDetailsView, ADemoRewrittenThroughAnotherLinkIsReadAgain)
+TEST_F(TreeDetails, ADemoRewrittenThroughAnotherLinkIsReadAgain)
 {
     SyntheticDemo first, second;
     first.map = "radar";
@@ -293,7 +293,7 @@ TEST_F(DemoDetailsView, ADemoRewrittenThroughAnotherLinkIsReadAgain)
 }
 
 // A huge recording is read while the user refreshes and then closes the window.
-TEST_F(DemoDetailsView, DetailsReadStayWhileAHugeFileIsReadAndClosingStopsIt)
+TEST_F(TreeDetails, DetailsReadStayWhileAHugeFileIsReadAndClosingStopsIt)
 {
     SyntheticDemo small;
     small.map = "radar";
@@ -313,7 +313,7 @@ TEST_F(DemoDetailsView, DetailsReadStayWhileAHugeFileIsReadAndClosingStopsIt)
     EXPECT_LT(sinceClose.elapsed(), 500);
 }
 
-TEST_F(DemoDetailsView, DetailsShownStayThroughARefreshThatReadsOnlyWhatChanged)
+TEST_F(TreeDetails, DetailsShownStayThroughARefreshThatReadsOnlyWhatChanged)
 {
     if (!listingsCanBeTakenOver())
         GTEST_SKIP() << "listings are taken over on ext4, XFS and tmpfs only";
@@ -350,7 +350,7 @@ struct ModCase
     int answer;
 };
 
-class DemoModQuestion : public DemoDetailsView, public ::testing::WithParamInterface<ModCase>
+class DemoModQuestion : public TreeDetails, public ::testing::WithParamInterface<ModCase>
 {
 };
 
@@ -407,20 +407,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The model stays consistent while details arrive, the sort changes and the library is
 // replaced.
-TEST_F(DemoDetailsView, ModelPassesTheItemModelTester)
+TEST_F(TreeDetails, ModelPassesTheItemModelTester)
 {
     for (const char* path : {"a.dm_84", "sub/b.dm_84", "sub/c.dm_84", "sub/deeper/d.dm_84"})
         createFile(demoDir() + u'/' + path, "demo");
     DemoTreeModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.reset(DemoLibrary::scan(demoDir()));
+    model.reset(library::DemoLibrary::scan(demoDir()));
     model.sort(PlayersColumn, Qt::DescendingOrder);
     const QHash<QString, int> players = {{"a.dm_84", 5}, {"b.dm_84", 1}, {"c.dm_84", 3}};
     for (qint32 entry = 0; entry < model.library().size(); ++entry) {
-        DemoDetails details;
+        demo::DemoDetails details;
         details.known = true;
         details.players.resize(players.value(model.library().name(entry), 2));
-        model.setDetails(entry, std::make_shared<const DemoDetails>(details));
+        model.setDetails(entry, std::make_shared<const demo::DemoDetails>(details));
     }
     model.sort(PlayersColumn, Qt::DescendingOrder);
     const QModelIndex sub = model.index(0, NameColumn);
@@ -430,7 +430,7 @@ TEST_F(DemoDetailsView, ModelPassesTheItemModelTester)
     EXPECT_EQ(model.index(1, PlayersColumn, sub).data().toString(), "3");
     model.sort(-1);
     EXPECT_EQ(model.index(1, NameColumn, sub).data().toString(), "b.dm_84");
-    model.reset(DemoLibrary::scan(demoDir()));
+    model.reset(library::DemoLibrary::scan(demoDir()));
     EXPECT_EQ(model.detailsOf(0), nullptr);
 }
 

@@ -1,13 +1,9 @@
-#include "core/search/librarysearch.h"
-
-#include "core/demo/highlights.h"
-
-#include "core/store/packedkills.h"
+#include "core/search/searchtable.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace krellix {
+namespace krellix::search {
 
 namespace {
 
@@ -30,59 +26,13 @@ bool compares(qint64 value, const SearchTerm& term)
 
 } // namespace
 
-DemoSearchFacts searchFactsOf(const DemoDetails& details)
-{
-    DemoSearchFacts facts;
-    if (!details.known)
-        return facts;
-    facts.map = details.map;
-    facts.server = details.serverName;
-    facts.mod = details.gameName;
-    facts.modFolder = details.modFolder;
-    for (const DemoPlayer& player : details.players)
-        facts.players.append(player.name);
-    facts.lengthMs = details.lengthMs();
-    facts.recordedAt = details.recordedAt;
-    return facts;
-}
-
-DemoSearchFacts searchFactsOf(const DemoDetails& details, const DemoEvents& events)
-{
-    DemoSearchFacts facts = searchFactsOf(details);
-    facts.indexed = true;
-    for (const PlayerTally& player : events.players) {
-        if (!facts.players.contains(player.name))
-            facts.players.append(player.name);
-        if (player.kills > 0)
-            facts.killers.append(player.name);
-        if (player.deaths > 0)
-            facts.victims.append(player.name);
-    }
-    for (const DemoEvent& event : events.events) {
-        if (isKill(event) && !facts.weapons.contains(event.means))
-            facts.weapons.append(event.means);
-        facts.teamKill = facts.teamKill || event.kind == DemoEventKind::TeamKill;
-    }
-    for (const Highlight& highlight : findHighlights(events)) {
-        const auto player = std::find_if(
-            events.players.cbegin(), events.players.cend(),
-            [&](const PlayerTally& tally) { return tally.clientNumber == highlight.player; });
-        if (player == events.players.cend())
-            continue;
-        QHash<QString, int>& best =
-            highlight.kind == HighlightKind::Spree ? facts.sprees : facts.multiKills;
-        best[player->name] = qMax(best.value(player->name), highlight.kills());
-    }
-    return facts;
-}
-
-void LibrarySearch::setDemo(qint32 item, QStringView name, const DemoSearchFacts& facts)
+void SearchTable::setDemo(qint32 item, QStringView name, const store::DemoSearchFacts& facts)
 {
     setName(item, name);
     setFacts(item, facts);
 }
 
-LibrarySearch::Demo* LibrarySearch::demoAt(qint32 item)
+SearchTable::Demo* SearchTable::demoAt(qint32 item)
 {
     if (item < 0)
         return nullptr;
@@ -93,7 +43,7 @@ LibrarySearch::Demo* LibrarySearch::demoAt(qint32 item)
     return &demo;
 }
 
-void LibrarySearch::setName(qint32 item, QStringView name)
+void SearchTable::setName(qint32 item, QStringView name)
 {
     // Demo names are all different: they are kept, not looked up among the others. Their
     // extension, which every demo shares, is no part of what is searched.
@@ -102,7 +52,7 @@ void LibrarySearch::setName(qint32 item, QStringView name)
         demo->name = appendText(searchFolded(dot > 0 ? name.first(dot) : name));
 }
 
-void LibrarySearch::setFacts(qint32 item, const DemoSearchFacts& facts)
+void SearchTable::setFacts(qint32 item, const store::DemoSearchFacts& facts)
 {
     Demo* found = demoAt(item);
     if (!found)
@@ -148,27 +98,27 @@ void LibrarySearch::setFacts(qint32 item, const DemoSearchFacts& facts)
     demo.factsKnown = true;
 }
 
-bool LibrarySearch::knowsFacts(qint32 item) const
+bool SearchTable::knowsFacts(qint32 item) const
 {
     return item >= 0 && size_t(item) < demos_.size() && demos_[size_t(item)].factsKnown;
 }
 
-bool LibrarySearch::isIndexed(qint32 item) const
+bool SearchTable::isIndexed(qint32 item) const
 {
     return item >= 0 && size_t(item) < demos_.size() && demos_[size_t(item)].indexed;
 }
 
-qint32 LibrarySearch::demoCount() const
+qint32 SearchTable::demoCount() const
 {
     return qint32(demos_.size());
 }
 
-qint32 LibrarySearch::indexedCount() const
+qint32 SearchTable::indexedCount() const
 {
     return indexed_;
 }
 
-LibrarySearch::TextId LibrarySearch::textId(const QString& text)
+SearchTable::TextId SearchTable::textId(const QString& text)
 {
     if (text.isEmpty())
         return NoText;
@@ -179,7 +129,7 @@ LibrarySearch::TextId LibrarySearch::textId(const QString& text)
     return id;
 }
 
-LibrarySearch::TextId LibrarySearch::appendText(const QString& text)
+SearchTable::TextId SearchTable::appendText(const QString& text)
 {
     if (text.isEmpty())
         return NoText;
@@ -190,7 +140,7 @@ LibrarySearch::TextId LibrarySearch::appendText(const QString& text)
     return TextId(textStarts_.size() - 1);
 }
 
-std::vector<bool> LibrarySearch::textsContaining(const QString& folded) const
+std::vector<bool> SearchTable::textsContaining(const QString& folded) const
 {
     // One pass over all the texts: UTF-8 never matches across a character's boundary, and a
     // zero byte, which no word holds, ends each text.
@@ -211,8 +161,8 @@ std::vector<bool> LibrarySearch::textsContaining(const QString& folded) const
     return hits;
 }
 
-bool LibrarySearch::meets(const Demo& demo, const SearchTerm& term, const std::vector<bool>& hits,
-                          const std::vector<const std::vector<bool>*>& playerHits) const
+bool SearchTable::meets(const Demo& demo, const SearchTerm& term, const std::vector<bool>& hits,
+                        const std::vector<const std::vector<bool>*>& playerHits) const
 {
     const auto hit = [&hits](TextId id) { return id != NoText && hits[id]; };
     const TextId* const players = listedTexts_.data() + demo.firstText;
@@ -268,7 +218,7 @@ bool LibrarySearch::meets(const Demo& demo, const SearchTerm& term, const std::v
     return false;
 }
 
-QBitArray LibrarySearch::match(const SearchQuery& query) const
+QBitArray SearchTable::match(const SearchQuery& query) const
 {
     std::vector<std::vector<bool>> hits;
     hits.reserve(size_t(query.terms.size()));
@@ -294,4 +244,4 @@ QBitArray LibrarySearch::match(const SearchQuery& query) const
     return matches;
 }
 
-} // namespace krellix
+} // namespace krellix::search

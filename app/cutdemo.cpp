@@ -1,0 +1,60 @@
+#include "app/frmmain.h"
+
+#include "app/demoeventspanel.h"
+#include "core/dialogs.h"
+#include "toolkit/detailstexts.h"
+
+#include <QFileInfo>
+
+namespace krellix {
+
+void FrmMain::pnlDemoEvents_CutRequested(const CutOrder& order)
+{
+    // The panel asks for no cut while one runs, and the runner would refuse it.
+    if (cutRunner_.start(order))
+        pnlDemoEvents->setCutting(true);
+}
+
+void FrmMain::cutRunner_Finished(const CutOrder& order, const CutOutcome& outcome)
+{
+    using Result = CutOutcome::Result;
+    pnlDemoEvents->setCutting(false);
+    QString why;
+    switch (outcome.result) {
+    case Result::Written:
+        showWrittenCut(outcome.writtenPath);
+        return;
+    case Result::Cancelled:
+        return;
+    case Result::NotARecording:
+        why = texts_.errRecordingUnreadable;
+        break;
+    case Result::Damaged:
+        why = texts_.errCutDamaged;
+        break;
+    case Result::Empty:
+        why = texts_.errCutEmpty.arg(lengthText(order.range.fromMs), lengthText(order.range.toMs));
+        break;
+    case Result::NotWritten:
+        why = texts_.errCutNotWritten.arg(QFileInfo(order.demoPath).absolutePath(), outcome.reason);
+        break;
+    }
+    dialogs_.messageBox(why, MB_ICONINFORMATION, productTitle(texts_.itmCutTitle));
+}
+
+// The tree is listed again as F5 does, and the cut selected, as a renamed or copied demo is;
+// a cut written beside a demo of a folder the tree no longer shows leaves the tree alone.
+void FrmMain::showWrittenCut(const QString& writtenPath)
+{
+    const QString folder = DemoFolder_ + u'/';
+    if (!writtenPath.startsWith(folder))
+        return;
+    QString relativePath = writtenPath.mid(folder.size());
+    bool keepSelection = false;
+    DemoListRefresh(keepSelection, relativePath);
+    // The refresh selects again only for a current item; the cut is selected all the same.
+    if (!CurrentNode_ || CurrentNode_.FullPath() != relativePath)
+        DLSelectItem(relativePath);
+}
+
+} // namespace krellix

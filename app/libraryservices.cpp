@@ -1,0 +1,48 @@
+#include "app/libraryservices.h"
+
+#include "core/library/pathdigest.h"
+
+namespace krellix {
+
+LibraryServices::LibraryServices(const QString& cacheFolder, LibraryReaders readers,
+                                 QObject* parent)
+    : QObject(parent), detailsLoader_(cacheFolder, std::move(readers.details)),
+      // The finder tells its listings from its own thread; the indexer is reached from here.
+      finder_([this](QList<QByteArray> paths) {
+          QMetaObject::invokeMethod(
+              this,
+              [this, paths = std::move(paths)]() mutable { indexer_.index(std::move(paths)); },
+              Qt::QueuedConnection);
+      }),
+      // The indexer takes the details the loader read, and the loader keeps those the indexer
+      // read first: a changed demo's details are read once.
+      indexer_(cacheFolder, std::move(readers.events),
+               [this](const QByteArray& path, std::stop_token stop) {
+                   const std::optional<demo::SharedDetails> details =
+                       detailsLoader_.detailsOf(path, stop);
+                   return details ? demo::DemoDetails(**details) : demo::DemoDetails();
+               })
+{
+    // The services go with the program: its end must not wait for readers at idle priority.
+    indexer_.abandonReadings();
+    indexer_.tellIndexed([this](const QByteArray& digest, const store::DemoSearchFacts& facts) {
+        finder_.knowIndexed(digest, facts);
+    });
+    connect(&indexer_, &store::LibraryIndexer::demoIndexed, this,
+            [this](const QByteArray& path, const store::DemoSearchFacts& facts) {
+                finder_.knowIndexed(library::pathDigest(path), facts);
+            });
+}
+
+void LibraryServices::listed(const library::DemoLibrary& library)
+{
+    finder_.list(library);
+}
+
+void LibraryServices::detailsRead(const library::DemoLibrary& library, qint32 entry,
+                                  const demo::SharedDetails& details)
+{
+    finder_.knowDetails(library, entry, details);
+}
+
+} // namespace krellix

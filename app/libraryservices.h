@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/demo/demodetails.h"
+#include "core/library/demolibrary.h"
+#include "core/search/libraryfinder.h"
+#include "core/store/demoeventsloader.h"
+#include "core/store/detailsloader.h"
+#include "core/store/libraryindexer.h"
+
+#include <QObject>
+
+namespace krellix {
+
+// How the library's services read recordings: the program's readers, or a test's.
+struct LibraryReaders
+{
+    store::DetailsLoader::Reader details = demo::readDemoDetails;
+    store::LibraryIndexer::EventsReader events = demo::readDemoEvents;
+};
+
+// The library's services, owned by the application and not by a widget: the details loader,
+// the index's indexer, the finder that searches what both know, and the reader of the events
+// of the demo shown. Each runs on threads of its
+// own; they are made and wired to each other here, and ended here in order when the program
+// ends. The window and its bars observe them through their signals.
+class LibraryServices : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `cacheFolder` holds the details cache and the library index.
+    explicit LibraryServices(const QString& cacheFolder, LibraryReaders readers = {},
+                             QObject* parent = nullptr);
+    // The indexer first, whose threads tell the finder what the index holds; then the finder,
+    // then the loaders (the members' reverse order).
+    ~LibraryServices() override = default;
+
+    store::DetailsLoader& detailsLoader() { return detailsLoader_; }
+    store::LibraryIndexer& indexer() { return indexer_; }
+    search::LibraryFinder& finder() { return finder_; }
+    store::DemoEventsLoader& eventsLoader() { return eventsLoader_; }
+
+    // The tree shows a new listing: the finder takes it up and hands its demos to the indexer.
+    void listed(const library::DemoLibrary& library);
+    // A demo's details were read: the search knows them until the demo is indexed.
+    void detailsRead(const library::DemoLibrary& library, qint32 entry,
+                     const demo::SharedDetails& details);
+
+private:
+    store::DetailsLoader detailsLoader_;
+    store::DemoEventsLoader eventsLoader_;
+    search::LibraryFinder finder_;
+    store::LibraryIndexer indexer_;
+};
+
+} // namespace krellix

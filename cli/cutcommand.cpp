@@ -1,0 +1,176 @@
+#include "cli/cutcommand.h"
+
+#include "cli/jsonline.h"
+#include "cli/unreadablereason.h"
+#include "core/demo/democutter.h"
+#include "core/demo/demodetails.h"
+#include "core/library/cutfile.h"
+#include "core/platform/systemtext.h"
+
+#include <QFile>
+#include <QList>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace krellix {
+
+namespace {
+
+// As the other commands: 1 no recording, 2 a mistake in the command, 3 damaged; and 4 when
+// nothing could be written: no snapshot in the range, the output exists, or writing failed.
+enum CutExit
+{
+    Written = 0,
+    NoRecording = 1,
+    BadUsage = 2,
+    Damaged = 3,
+    NotWritten = 4,
+};
+
+constexpr const char* Usage = "usage: krellix-demo cut FILE FROM TO [-o OUT]\n"
+                              "FROM and TO: a server time in ms, or m:ss from the demo's start\n";
+
+struct CutArguments
+{
+    QByteArray file;
+    QByteArray from;
+    QByteArray to;
+    QByteArray output; // empty: beside the file
+};
+
+std::optional<CutArguments> parseArguments(int argc, char** argv)
+{
+    QList<QByteArray> positional;
+    CutArguments arguments;
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == "-o" || argument == "--output")) {
+            if (i + 1 == argc || !arguments.output.isEmpty())
+                return std::nullopt;
+            arguments.output = argv[++i];
+            if (arguments.output.isEmpty())
+                return std::nullopt;
+        } else if (!optionsEnded && argument.size() > 1 && argument.startsWith('-') &&
+                   !(argument[1] >= '0' && argument[1] <= '9')) {
+            return std::nullopt; // an option no one knows; a negative time is no option
+        } else {
+            positional.append(argument);
+        }
+    }
+    if (positional.size() != 3)
+        return std::nullopt;
+    arguments.file = positional[0];
+    arguments.from = positional[1];
+    arguments.to = positional[2];
+    return arguments;
+}
+
+// A server time in ms, or m:ss (seconds may have a fraction) from the demo's first snapshot.
+std::optional<qint32> parseTime(const QByteArray& text, qint64 firstServerTime)
+{
+    bool ok = false;
+    const qsizetype colon = text.indexOf(':');
+    if (colon < 0) {
+        const qint32 serverTime = text.toInt(&ok);
+        return ok ? std::optional(serverTime) : std::nullopt;
+    }
+    const qint64 minutes = text.left(colon).toUInt(&ok);
+    const QByteArray secondsText = text.mid(colon + 1);
+    if (!ok || secondsText.isEmpty() || !(secondsText[0] >= '0' && secondsText[0] <= '9'))
+        return std::nullopt;
+    const double seconds = secondsText.toDouble(&ok);
+    if (!ok || seconds >= 60 || minutes > 10 * 24 * 60)
+        return std::nullopt;
+    const qint64 serverTime = firstServerTime + minutes * 60000 + qint64(seconds * 1000 + 0.5);
+    if (serverTime > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(serverTime);
+}
+
+QString errorName(demo::CutError error)
+{
+    switch (error) {
+    case demo::CutError::None:
+        return QStringLiteral("none");
+    case demo::CutError::NotARecording:
+        return QStringLiteral("notARecording");
+    case demo::CutError::Damaged:
+        return QStringLiteral("damaged");
+    case demo::CutError::EmptyRange:
+        return QStringLiteral("emptyRange");
+    case demo::CutError::Cancelled:
+        return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+void print(const JsonLine& json)
+{
+    std::fwrite(json.bytes().constData(), 1, size_t(json.bytes().size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace
+
+int runCut(int argc, char** argv)
+{
+    const std::optional<CutArguments> arguments = parseArguments(argc, argv);
+    if (!arguments) {
+        std::fputs(Usage, stderr);
+        return BadUsage;
+    }
+    const QByteArray& path = arguments->file;
+    JsonLine json;
+    json.beginObject().text("file", platform::decodeSystemText(path));
+
+    const demo::DemoDetails details = demo::readDemoDetails(path);
+    const std::optional<qint32> from = parseTime(arguments->from, details.firstServerTime);
+    const std::optional<qint32> to = parseTime(arguments->to, details.firstServerTime);
+    if (details.known && (!from || !to)) {
+        std::fputs(Usage, stderr);
+        return BadUsage;
+    }
+    const demo::DemoCut cut = details.known ? demo::cutDemo(path, *from, *to) : demo::DemoCut{};
+    json.text("error", errorName(cut.error));
+    if (cut.error != demo::CutError::None) {
+        print(json.endObject());
+        if (cut.error == demo::CutError::NotARecording) {
+            std::fprintf(stderr, "krellix-demo: %s: %s\n", path.constData(),
+                         unreadableReason(path).constData());
+            return NoRecording;
+        }
+        return cut.error == demo::CutError::Damaged ? Damaged : NotWritten;
+    }
+
+    // Named by the range asked for, where the demo holds it.
+    const qint64 first = details.firstServerTime;
+    const QString output =
+        arguments->output.isEmpty()
+            ? library::cutNameFor(QFile::decodeName(path),
+                                  qint32(qMax<qint64>(*from, cut.firstServerTime) - first),
+                                  qint32(qMin<qint64>(*to, cut.lastServerTime) - first))
+            : QFile::decodeName(arguments->output);
+    int error = 0;
+    const bool written = library::writeNewFile(output, cut.recording, &error);
+    json.text("output", output)
+        .boolean("written", written)
+        .number("firstServerTime", cut.firstServerTime)
+        .number("lastServerTime", cut.lastServerTime)
+        .number("bytes", written ? cut.recording.size() : 0);
+    print(json.endObject());
+    if (!written) {
+        std::fprintf(stderr, "krellix-demo: %s: %s\n", QFile::encodeName(output).constData(),
+                     std::strerror(error));
+        return NotWritten;
+    }
+    return Written;
+}
+
+} // namespace krellix

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <stop_token>
+
+namespace krellix::demo {
+
+enum class CutError
+{
+    None,
+    NotARecording, // not a file, unreadable, or no game state first
+    Damaged,       // a record or message before the range's end that cannot be parsed
+    EmptyRange,    // no snapshot in the range
+    Cancelled,
+};
+
+struct DemoCut
+{
+    CutError error = CutError::NotARecording;
+    QByteArray recording;       // the whole new file, end marker included
+    qint32 firstServerTime = 0; // of its first and last snapshot
+    qint32 lastServerTime = 0;
+};
+
+// A new recording that the game plays from its first message: the snapshots of `path` whose
+// server time lies in [fromServerTime, toServerTime]. `path` is the file's bytes as the system
+// knows them.
+//
+// Its first record is a game state as the game's `record` command writes one in the middle of
+// a game: every config string as it stands at the first snapshot, every baseline, the client and
+// its checksum feed. The first snapshot is whole; each later one changes the one before it in
+// the cut. Message numbers and server times are the original's, so time codes keep their
+// meaning; server commands are numbered on from the game state's.
+DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTime,
+                std::stop_token stop = {});
+
+} // namespace krellix::demo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/demo/wholestate.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <vector>
+
+namespace krellix::demo {
+
+class DemoMessage;
+class DemoMessageWriter;
+
+// Every entity's baseline, by number; slots without one hold no entity.
+using WholeBaselines = std::vector<WholeEntity>;
+
+// One snapshot with everything it holds, as the recording's client rebuilt it.
+struct WholeFrame
+{
+    qint32 messageNumber = -1; // -1: no snapshot
+    qint32 serverTime = 0;
+    int flags = 0;
+    QByteArray areaMask;
+    WholePlayer player;
+    std::vector<WholeEntity> entities; // by rising number
+    qint64 firstEntity = 0;            // how many entities the client had read before these
+
+    bool operator==(const WholeFrame& other) const
+    {
+        return serverTime == other.serverTime && flags == other.flags &&
+               areaMask == other.areaMask && player == other.player && entities == other.entities;
+    }
+};
+
+// The snapshots of a recording with every field of every entity and of the player state, each
+// rebuilt from the frame its delta names among the last BackupFrames, as the engine's client
+// does: what a cut needs to write them again.
+class WholeSnapshots
+{
+public:
+    explicit WholeSnapshots(const Protocol& protocol);
+
+    WholeBaselines& baselines() { return baselines_; }
+    const WholeBaselines& baselines() const { return baselines_; }
+    void forgetFrames();
+
+    // Reads the snapshot after its op byte in `message`, the message numbered `messageNumber`.
+    // Null when the snapshot names a frame no longer held (the engine drops it) or the message
+    // is broken; else the frame, valid until BackupFrames more snapshots are read.
+    const WholeFrame* read(DemoMessage& message, qint32 messageNumber);
+
+    // The frame of message `messageNumber` while it is held, else null.
+    const WholeFrame* frame(qint32 messageNumber) const;
+
+private:
+    void readEntities(DemoMessage& message, const WholeFrame* from, WholeFrame& to);
+
+    const Protocol& protocol_;
+    WholeBaselines baselines_;
+    std::array<WholeFrame, BackupFrames> frames_;
+    WholeFrame building_;
+    qint64 entitiesRead_ = 0;
+};
+
+// Writes `frame` (its op byte included) as a change of `base`, the frame of the message
+// `deltaBack` messages before it, or whole, against a zero player state and the baselines,
+// when `base` is null.
+void writeSnapshot(DemoMessageWriter& message, const Protocol& protocol, const WholeFrame& frame,
+                   const WholeFrame* base, int deltaBack, const WholeBaselines& baselines);
+
+} // namespace krellix::demo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/demo/demoprotocol.h"
+
+#include <QtGlobal>
+
+#include <array>
+
+namespace krellix::demo {
+
+class DemoMessage;
+class DemoMessageWriter;
+
+constexpr int MaxEntityFields = 71; // the longest entity field table of the protocols
+constexpr int MaxPlayerFields = 77;
+constexpr int PlayerArrayLength = 16;
+constexpr int TerritoryWeapons = 64;
+
+// Every field of an entity, by the place its protocol's table gives it; floats as their bits.
+struct WholeEntity
+{
+    int number = -1; // -1: no entity (a slot without a baseline)
+    std::array<quint32, MaxEntityFields> fields{};
+
+    bool operator==(const WholeEntity&) const = default;
+};
+
+// Every field of the recording player's state, and its arrays: stats, persistant, then ammo
+// (the other games) or holdable (this game), then powerups; this game adds ammo and clips for
+// each of its weapons.
+struct WholePlayer
+{
+    std::array<quint32, MaxPlayerFields> fields{};
+    std::array<std::array<quint32, PlayerArrayLength>, 4> arrays{};
+    std::array<quint32, TerritoryWeapons> ammo{};
+    std::array<quint32, TerritoryWeapons> clips{};
+
+    bool operator==(const WholePlayer&) const = default;
+};
+
+// Reads the change of entity `number` from `from` into `to`, the number already read; false
+// when the change removes the entity. A broken message leaves `to` undefined.
+bool readEntity(DemoMessage& message, const Protocol& protocol, int number, const WholeEntity& from,
+                WholeEntity& to);
+// Writes `to` as a change of `from`, its number first, as the engine does; an entity that did
+// not change is written only when `force` is set.
+void writeEntity(DemoMessageWriter& message, const Protocol& protocol, const WholeEntity& from,
+                 const WholeEntity& to, bool force);
+// Writes that entity `number` is gone.
+void writeRemoval(DemoMessageWriter& message, int number);
+
+void readPlayer(DemoMessage& message, const Protocol& protocol, const WholePlayer& from,
+                WholePlayer& to);
+void writePlayer(DemoMessageWriter& message, const Protocol& protocol, const WholePlayer& from,
+                 const WholePlayer& to);
+
+} // namespace krellix::demo

@@ -1,0 +1,55 @@
+#include "core/store/searchfacts.h"
+
+#include "core/demo/highlights.h"
+
+#include <algorithm>
+
+namespace krellix::store {
+
+DemoSearchFacts searchFactsOf(const demo::DemoDetails& details)
+{
+    DemoSearchFacts facts;
+    if (!details.known)
+        return facts;
+    facts.map = details.map;
+    facts.server = details.serverName;
+    facts.mod = details.gameName;
+    facts.modFolder = details.modFolder;
+    for (const demo::DemoPlayer& player : details.players)
+        facts.players.append(player.name);
+    facts.lengthMs = details.lengthMs();
+    facts.recordedAt = details.recordedAt;
+    return facts;
+}
+
+DemoSearchFacts searchFactsOf(const demo::DemoDetails& details, const demo::DemoEvents& events)
+{
+    DemoSearchFacts facts = searchFactsOf(details);
+    facts.indexed = true;
+    for (const demo::PlayerTally& player : events.players) {
+        if (!facts.players.contains(player.name))
+            facts.players.append(player.name);
+        if (player.kills > 0)
+            facts.killers.append(player.name);
+        if (player.deaths > 0)
+            facts.victims.append(player.name);
+    }
+    for (const demo::DemoEvent& event : events.events) {
+        if (isKill(event) && !facts.weapons.contains(event.means))
+            facts.weapons.append(event.means);
+        facts.teamKill = facts.teamKill || event.kind == demo::DemoEventKind::TeamKill;
+    }
+    for (const demo::Highlight& highlight : findHighlights(events)) {
+        const auto player = std::find_if(
+            events.players.cbegin(), events.players.cend(),
+            [&](const demo::PlayerTally& tally) { return tally.clientNumber == highlight.player; });
+        if (player == events.players.cend())
+            continue;
+        QHash<QString, int>& best =
+            highlight.kind == demo::HighlightKind::Spree ? facts.sprees : facts.multiKills;
+        best[player->name] = qMax(best.value(player->name), highlight.kills());
+    }
+    return facts;
+}
+
+} // namespace krellix::store

@@ -1,0 +1,421 @@
+#include "core/demo/democutter.h"
+#include "core/demo/demoevents.h"
+#include "core/demo/demomessage.h"
+#include "core/demo/demorecordfile.h"
+#include "core/demo/servermessage.h"
+#include "core/demo/wholegamestate.h"
+#include "tests/demowriter.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace krellix {
+namespace {
+
+using namespace demo;
+
+// Every snapshot of a recording the game would show, with everything it holds, read back by
+// the engine's rules; the game state first.
+struct WholeRecording
+{
+    std::optional<WholeGameState> state;
+    std::vector<WholeFrame> frames;
+    QList<QByteArray> commands; // every server command once, in order
+    bool sound = false;         // read to its end marker without a broken message
+};
+
+WholeRecording readWhole(const QByteArray& path)
+{
+    WholeRecording whole;
+    DemoRecordFile file(path);
+    DemoRecord record;
+    if (file.readHeader(0, record) != DemoRecordFile::Header::Record)
+        return whole;
+    DemoMessage first(file.message(record), record.length);
+    WholeBaselines baselines(MaxEntities);
+    whole.state = readWholeGameState(first, baselines);
+    if (!whole.state)
+        return whole;
+    WholeSnapshots snapshots(*whole.state->protocol);
+    snapshots.baselines() = baselines;
+    qint32 lastCommand = whole.state->commandSequence;
+    for (;;) {
+        const DemoRecordFile::Header header = file.readHeader(record.end(), record);
+        if (header != DemoRecordFile::Header::Record) {
+            whole.sound = header == DemoRecordFile::Header::End;
+            return whole;
+        }
+        DemoMessage message(file.message(record), record.length);
+        message.longValue();
+        for (int op = message.byte(); op != OpEnd && !message.broken(); op = message.byte()) {
+            if (op == OpServerCommand) {
+                const qint32 sequence = message.longValue();
+                const QByteArray text = message.string(StringChars);
+                if (sequence > lastCommand)
+                    whole.commands.append(text);
+                lastCommand = qMax(lastCommand, sequence);
+            } else if (op == OpSnapshot) {
+                if (const WholeFrame* frame = snapshots.read(message, record.sequence)) {
+                    whole.frames.push_back(*frame);
+                    whole.frames.back().messageNumber = frame->messageNumber;
+                }
+            } else if (op != OpNop) {
+                message.markBroken();
+            }
+        }
+        if (message.broken())
+            return whole;
+    }
+}
+
+class CutFiles : public ::testing::Test
+{
+protected:
+    QByteArray write(const QByteArray& bytes, const QString& name = "cut.dm_84")
+    {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QFile::encodeName(path);
+    }
+
+    QTemporaryDir dir_;
+};
+
+QList<DemoEvent> eventsBetween(const QList<DemoEvent>& events, qint32 from, qint32 to)
+{
+    QList<DemoEvent> kept;
+    for (const DemoEvent& event : events) {
+        if (event.serverTime >= from && event.serverTime <= to)
+            kept.append(event);
+    }
+    return kept;
+}
+
+// Everything the cut holds is what the original held over its range: each snapshot whole, with
+// its message number and server time, and every event.
+void expectSameRange(const QByteArray& original, const QByteArray& cutPath, const DemoCut& cut)
+{
+    const WholeRecording before = readWhole(original);
+    const WholeRecording after = readWhole(cutPath);
+    ASSERT_TRUE(after.sound);
+    std::vector<WholeFrame> expected;
+    for (const WholeFrame& frame : before.frames) {
+        if (frame.serverTime >= cut.firstServerTime && frame.serverTime <= cut.lastServerTime)
+            expected.push_back(frame);
+    }
+    ASSERT_EQ(after.frames.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(after.frames[i].messageNumber, expected[i].messageNumber);
+        ASSERT_TRUE(after.frames[i] == expected[i]) << "snapshot at " << expected[i].serverTime;
+    }
+
+    const DemoEvents originalEvents = readDemoEvents(original);
+    const DemoEvents cutEvents = readDemoEvents(cutPath);
+    ASSERT_EQ(cutEvents.error, DemoEventsError::None);
+    EXPECT_EQ(cutEvents.firstServerTime, cut.firstServerTime);
+    EXPECT_EQ(cutEvents.lastServerTime, cut.lastServerTime);
+    QList<DemoEvent> shown = cutEvents.events;
+    // An obituary shown just before the range is still in view at its first snapshot, and the
+    // game shows it again there.
+    const QList<DemoEvent> lingering =
+        eventsBetween(originalEvents.events, cut.firstServerTime - 1000, cut.firstServerTime - 1);
+    while (!shown.isEmpty() && shown.first().serverTime == cut.firstServerTime &&
+           isKill(shown.first())) {
+        DemoEvent earlier = shown.first();
+        bool found = false;
+        for (const DemoEvent& event : lingering) {
+            earlier.serverTime = event.serverTime;
+            earlier.matchClock = event.matchClock;
+            found = found || earlier == event;
+        }
+        if (!found)
+            break;
+        shown.removeFirst();
+    }
+    EXPECT_EQ(shown, eventsBetween(originalEvents.events, cut.firstServerTime, cut.lastServerTime));
+}
+
+struct SharedCut
+{
+    const char* recording;
+    int fromSnapshot; // counted from the first snapshot; negative: from the last
+    int snapshots;    // how many
+};
+
+class SharedRecordingCuts : public CutFiles, public ::testing::WithParamInterface<SharedCut>
+{
+};
+
+TEST_P(SharedRecordingCuts, HoldTheOriginalsSnapshotsAndEvents)
+{
+    const QString path = sharedRecording(GetParam().recording);
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "no shared recording " << GetParam().recording;
+    const QByteArray original = QFile::encodeName(path);
+    const WholeRecording whole = readWhole(original);
+    ASSERT_FALSE(whole.frames.empty());
+    const int count = int(whole.frames.size());
+    const int first =
+        GetParam().fromSnapshot >= 0 ? GetParam().fromSnapshot : count + GetParam().fromSnapshot;
+    const int last = qMin(count - 1, first + GetParam().snapshots - 1);
+    const qint32 from = whole.frames[first].serverTime;
+    const qint32 to = whole.frames[last].serverTime;
+
+    const DemoCut cut = cutDemo(original, from, to);
+    ASSERT_EQ(cut.error, CutError::None);
+    EXPECT_EQ(cut.firstServerTime, from);
+    EXPECT_EQ(cut.lastServerTime, to);
+    expectSameRange(original, write(cut.recording), cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, SharedRecordingCuts,
+                         ::testing::Values(SharedCut{"oa_dm1_sample.dm_71", 0, 60},
+                                           SharedCut{"oa_dm1_sample.dm_71", -40, 40},
+                                           SharedCut{"oa_bots.dm_71", 1000, 1200},
+                                           SharedCut{"oa_bots.dm_71", -600, 600},
+                                           SharedCut{"oa_bots.dm_71", 0, 100000},
+                                           SharedCut{"etpro_supply_part.dm_84", 0, 30},
+                                           SharedCut{"etpro_supply_part.dm_84", 40, 60},
+                                           SharedCut{"etpro_supply_part.dm_84", -30, 30},
+                                           SharedCut{"etl_adlernest_part.dm_84", 0, 100},
+                                           SharedCut{"etl_adlernest_part.dm_84", 150, 90},
+                                           SharedCut{"etl_adlernest_part.dm_84", -50, 50}));
+
+// A config string longer than one command holds, in the pieces the server sends it in.
+QList<QByteArray> bigStringPieces(int index, const QByteArray& value)
+{
+    constexpr int Chunk = StringChars - 24;
+    QList<QByteArray> pieces;
+    for (qsizetype sent = 0; sent < value.size(); sent += Chunk - 1) {
+        const char* name = sent == 0 ? "bcs0" : value.size() - sent < Chunk ? "bcs2" : "bcs1";
+        pieces.append(name + (" " + QByteArray::number(index)) + " \"" +
+                      value.mid(sent, Chunk - 1) + "\"\n");
+    }
+    return pieces;
+}
+
+QByteArray filler(char first, int length)
+{
+    QByteArray text;
+    for (int i = 0; i < length; ++i)
+        text += char(first + i % 26);
+    return text;
+}
+
+// Twenty snapshots of a player walking; the range is the ninth to the sixteenth.
+class SyntheticCut : public CutFiles
+{
+protected:
+    SyntheticCut()
+    {
+        for (int i = 0; i < 20; ++i) {
+            SyntheticSnapshot snapshot;
+            snapshot.serverTime = 10000 + 50 * i;
+            snapshot.entities = {{.number = 0, .x = float(i)}, {.number = 40 + i % 3, .type = 2}};
+            snapshot.deltaBack = i == 0 ? 0 : 1 + i % 3;
+            snapshots_.append(snapshot);
+        }
+    }
+
+    static constexpr qint32 From = 10000 + 50 * 8;
+    static constexpr qint32 To = 10000 + 50 * 15;
+
+    SyntheticDemo demo_;
+    QList<SyntheticSnapshot> snapshots_;
+};
+
+TEST_F(SyntheticCut, StartsWithTheConfigStringsAsTheyStandAtItsStart)
+{
+    const QByteArray before = filler('a', 2500);
+    const QByteArray straddling = filler('k', 1500);
+    const QByteArray inside = filler('p', 3000);
+    snapshots_[2].commands = {"cs 700 \"n\\Joiner\\t\\1\"", "print \"gone\""};
+    snapshots_[3].commands = bigStringPieces(30, before);
+    // A big string whose pieces come on both sides of the range's start.
+    const QList<QByteArray> straddlingPieces = bigStringPieces(31, straddling);
+    snapshots_[7].commands = {straddlingPieces[0]};
+    snapshots_[8].commands = {straddlingPieces[1], "chat \"^7Joiner: hello\" 11"};
+    snapshots_[12].commands = bigStringPieces(32, inside) + QList<QByteArray>{"print \"in\""};
+    snapshots_[17].commands = {"print \"after\""};
+    const QByteArray original = write(writeDemoSnapshots(demo_, snapshots_), "original.dm_84");
+
+    const DemoCut cut = cutDemo(original, From, To);
+    ASSERT_EQ(cut.error, CutError::None);
+    const QByteArray cutPath = write(cut.recording);
+    expectSameRange(original, cutPath, cut);
+
+    const WholeRecording whole = readWhole(cutPath);
+    ASSERT_TRUE(whole.state);
+    EXPECT_EQ(whole.state->configStrings[700], "n\\Joiner\\t\\1");
+    EXPECT_EQ(whole.state->configStrings[30], before);
+    EXPECT_TRUE(whole.state->configStrings[31].isEmpty()); // it comes whole inside
+    EXPECT_EQ(whole.state->clientNumber, demo_.recordingClient);
+    EXPECT_EQ(whole.state->checksumFeed, 0x5eed);
+    // Every command from the range's start on, in the server's own pieces, none before.
+    const QList<QByteArray> expected = straddlingPieces +
+                                       QList<QByteArray>{"chat \"^7Joiner: hello\" 11"} +
+                                       snapshots_[12].commands;
+    EXPECT_EQ(whole.commands, expected);
+}
+
+TEST_F(SyntheticCut, KeepsMessageNumbersAcrossAPauseOfTheRecording)
+{
+    // The message numbers jump further than a delta can reach back; the server sent the
+    // snapshot after the jump whole.
+    snapshots_[12].deltaBack = 0;
+    for (int i = 13; i < 20; ++i)
+        snapshots_[i].deltaBack = 1;
+    QByteArray bytes = writeDemoSnapshots(demo_, snapshots_);
+    qint64 at = 0;
+    for (int record = 0; at < bytes.size() - 8; ++record) {
+        if (record > 12) // the thirteenth snapshot's on
+            qToLittleEndian(qint32(record + 300), bytes.data() + at);
+        at += 8 + qFromLittleEndian<qint32>(bytes.constData() + at + 4);
+    }
+    const QByteArray original = write(bytes, "original.dm_84");
+    const DemoCut cut = cutDemo(original, From, To);
+    ASSERT_EQ(cut.error, CutError::None);
+    const QByteArray cutPath = write(cut.recording);
+    expectSameRange(original, cutPath, cut);
+    const WholeRecording whole = readWhole(cutPath);
+    ASSERT_EQ(whole.frames.size(), 8u);
+    EXPECT_EQ(whole.frames[3].messageNumber, 12);
+    EXPECT_EQ(whole.frames[4].messageNumber, 313);
+}
+
+TEST_F(SyntheticCut, Errors)
+{
+    std::vector<SyntheticSnapshot> many;
+    QList<SyntheticSnapshot> longer = snapshots_;
+    for (int i = 20; i < 200; ++i) {
+        SyntheticSnapshot snapshot = snapshots_[1];
+        snapshot.serverTime = 10000 + 50 * i;
+        longer.append(snapshot);
+    }
+    const QByteArray original = write(writeDemoSnapshots(demo_, longer), "original.dm_84");
+    QByteArray damagedBytes = writeDemoSnapshots(demo_, longer);
+    qint64 at = 0;
+    for (int record = 0; record < 12; ++record)
+        at += 8 + qFromLittleEndian<qint32>(damagedBytes.constData() + at + 4);
+    qToLittleEndian(qint32(0), damagedBytes.data() + at + 4); // a length no message has
+    const QByteArray damaged = write(damagedBytes, "damaged.dm_84");
+    std::stop_source stopped;
+    stopped.request_stop();
+
+    const struct
+    {
+        const char* name;
+        QByteArray path;
+        qint32 from;
+        qint32 to;
+        std::stop_token stop;
+        CutError error;
+    } cases[] = {
+        {"missing", write({}, "empty.dm_84") + "-none", From, To, {}, CutError::NotARecording},
+        {"empty file", write({}, "empty.dm_84"), From, To, {}, CutError::NotARecording},
+        {"not a recording",
+         write(QByteArray(5000, 'x'), "text.dm_84"),
+         From,
+         To,
+         {},
+         CutError::NotARecording},
+        {"range reversed", original, To, From, {}, CutError::EmptyRange},
+        {"range between snapshots", original, From + 1, From + 49, {}, CutError::EmptyRange},
+        {"range after the end", original, 90000, 95000, {}, CutError::EmptyRange},
+        {"damaged inside", damaged, From, To, {}, CutError::Damaged},
+        {"damaged after", damaged, 10000, From - 1, {}, CutError::None},
+        {"cancelled", original, From, 10000 + 50 * 190, stopped.get_token(), CutError::Cancelled},
+    };
+    for (const auto& c : cases) {
+        const DemoCut cut = cutDemo(c.path, c.from, c.to, c.stop);
+        EXPECT_EQ(cut.error, c.error) << c.name;
+        EXPECT_EQ(cut.recording.isEmpty(), c.error != CutError::None) << c.name;
+    }
+}
+
+// The kills an independent analyser finds in a recording, or nothing when it is not here.
+std::optional<QList<QJsonObject>> analyserKills(const QByteArray& path, int protocol)
+{
+    const QString analyser =
+        QStringLiteral(KRELLIX_SOURCE_DIR "/../shared/tools/analyser/UDT_json");
+    if (!QFile::exists(analyser))
+        return std::nullopt;
+    QStringList arguments = {"-q", "-c", "-a=d"};
+    if (protocol < 80)
+        arguments.append("-p=68");
+    QProcess process;
+    process.start(analyser, arguments + QStringList{QFile::decodeName(path)});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    const QJsonObject result = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    QList<QJsonObject> kills;
+    for (const char* key : {"deaths", "obituaries"}) {
+        for (const QJsonValue& kill : result.value(key).toArray()) {
+            QJsonObject fields = kill.toObject();
+            fields.remove("gameStateNumber");
+            kills.append(fields);
+        }
+    }
+    return kills;
+}
+
+TEST_P(SharedRecordingCuts, GiveTheAnalyserTheOriginalsKills)
+{
+    const QString path = sharedRecording(GetParam().recording);
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "no shared recording " << GetParam().recording;
+    const QByteArray original = QFile::encodeName(path);
+    const WholeRecording whole = readWhole(original);
+    const int count = int(whole.frames.size());
+    const int first =
+        GetParam().fromSnapshot >= 0 ? GetParam().fromSnapshot : count + GetParam().fromSnapshot;
+    const int last = qMin(count - 1, first + GetParam().snapshots - 1);
+    const DemoCut cut =
+        cutDemo(original, whole.frames[first].serverTime, whole.frames[last].serverTime);
+    ASSERT_EQ(cut.error, CutError::None);
+    const int protocol = whole.state->protocol->number;
+    const std::optional<QList<QJsonObject>> before = analyserKills(original, protocol);
+    if (!before)
+        GTEST_SKIP() << "no analyser";
+    const std::optional<QList<QJsonObject>> after = analyserKills(write(cut.recording), protocol);
+    ASSERT_TRUE(after);
+    // The analyser takes an entity first seen at the start of a recording as an event just
+    // shown, and a new event of the same entity within 300 ms as that one again: an obituary on
+    // an entity number that the cut's first snapshot held for another event, that soon after
+    // the start, goes missing in its reading of the cut (the game, which goes by whether the
+    // entity left the snapshots in between, shows it). An obituary still in view at the start
+    // is read there.
+    QList<QJsonObject> expected;
+    QList<QJsonObject> mayLack;
+    for (QJsonObject kill : *before) {
+        const qint64 time = kill.value("serverTime").toInteger();
+        if (time >= cut.firstServerTime && time <= cut.lastServerTime)
+            (time - cut.firstServerTime <= 300 ? mayLack : expected).append(kill);
+        if (time < cut.firstServerTime && time >= cut.firstServerTime - 1000) {
+            kill["serverTime"] = cut.firstServerTime;
+            mayLack.append(kill);
+        }
+    }
+    QList<QJsonObject> found = *after;
+    found.removeIf([&](const QJsonObject& kill) { return mayLack.contains(kill); });
+    const auto text = [](const QList<QJsonObject>& kills) {
+        QJsonArray array;
+        for (const QJsonObject& kill : kills)
+            array.append(kill);
+        return QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
+    };
+    EXPECT_EQ(text(found), text(expected));
+}
+
+} // namespace
+} // namespace krellix

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/dialogs.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+
+namespace krellix {
+
+// Two times of a recording, each as minutes and seconds from its first snapshot, which the user
+// may change before pressing OK; OK is open only while the stretch is one and lies within the
+// recording.
+class TimeRangeDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TimeRangeDialog(const TimeRangeRequest& request, QWidget* parent = nullptr);
+
+    // The stretch typed, when it is a valid one.
+    std::optional<TimeRange> range() const;
+
+private:
+    void checkRange();
+
+    const qint64 lengthMs_;
+    const std::function<QString(qint64)> note_;
+    QLineEdit* txtFrom = nullptr;
+    QLineEdit* txtTo = nullptr;
+    QLabel* lblFromNote = nullptr;
+    QLabel* lblToNote = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
+};
+
+// "m:ss" (any count of minutes, two digits of seconds) as ms; none for any other text.
+std::optional<qint64> minutesSecondsMs(const QString& text);
+
+} // namespace krellix
