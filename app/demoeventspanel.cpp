@@ -38,6 +38,7 @@ const QColor OwnDeathColour(0xd0, 0x30, 0x30);
 const QColor TeamKillColour(0xe0, 0x90, 0x10);
 const QColor OtherKillColour(0x90, 0x90, 0x90);
 const QColor HighlightColour(0x30, 0x70, 0xd0);
+const QColor AnnouncementColour(0xc8, 0xa0, 0x30);
 
 } // namespace
 
@@ -216,12 +217,19 @@ void DemoEventsPanel::layOut()
 void DemoEventsPanel::setTexts(const HeldTexts& texts)
 {
     texts_ = texts;
+    const ObjectiveWords objectives{{texts.itmDynamitePlanted, texts.itmDynamiteDefused,
+                                     texts.itmConstructed, texts.itmDamaged, texts.itmDestroyed,
+                                     texts.itmObjectiveTaken, texts.itmObjectiveReturned,
+                                     texts.itmObjectiveSecured, texts.itmCaptured},
+                                    texts.itmAxis,
+                                    texts.itmAllies};
     model_->setWords({{texts.itmClock, texts.itmKiller, texts.itmWeapon, texts.itmVictim},
                       texts.itmWorld,
                       texts.itmChat,
-                      texts.itmTeamChat});
-    highlights_->setWords(
-        {texts.itmTripleKill, texts.itmQuadrupleKill, texts.itmMultiKill, texts.itmSpree});
+                      texts.itmTeamChat,
+                      objectives});
+    highlights_->setWords({texts.itmTripleKill, texts.itmQuadrupleKill, texts.itmMultiKill,
+                           texts.itmSpree, objectives});
     scoreboard_->setWords({{texts.itmName, texts.itmTeam, texts.itmKills, texts.itmDeaths,
                             texts.itmTeamKills, texts.itmSuicides, texts.itmBestSpree},
                            texts.itmAxis,
@@ -410,13 +418,17 @@ void DemoEventsPanel::updateMarks()
     QList<EventTimeline::Mark> marks;
     for (int row = 0; row < model_->rowCount(); ++row) {
         const demo::DemoEvent& event = model_->eventAt(row);
-        if (!isKill(event))
+        const bool announcement = event.kind == demo::DemoEventKind::Announcement;
+        if (!isKill(event) && !announcement)
             continue;
         QStringList cells;
         for (int column = 0; column < DemoEventsModel::ColumnCount; ++column)
             cells.append(model_->index(row, column).data().toString());
+        cells.removeAll(QString());
         EventTimeline::Mark mark{event.serverTime, OtherKillColour, row, false, cells.join(u' ')};
-        if (event.kind == demo::DemoEventKind::TeamKill)
+        if (announcement)
+            mark.colour = AnnouncementColour;
+        else if (event.kind == demo::DemoEventKind::TeamKill)
             mark.colour = TeamKillColour;
         else if (event.killer == focus && focus >= 0 && event.victim != focus)
             mark.colour = OwnKillColour;

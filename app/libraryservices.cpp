@@ -17,9 +17,9 @@ LibraryServices::LibraryServices(const QString& cacheFolder, LibraryReaders read
       // The indexer takes the details the loader read, and the loader keeps those the indexer
       // read first: a changed demo's details are read once.
       indexer_(cacheFolder, std::move(readers.events),
-               [this](const QByteArray& path, std::stop_token stop) {
-                   const std::optional<demo::SharedDetails> details =
-                       detailsLoader_.detailsOf(path, stop);
+               // The source is shared: readers not waited for at the end never outlive it.
+               [source = detailsLoader_.source()](const QByteArray& path, std::stop_token stop) {
+                   const std::optional<demo::SharedDetails> details = source->detailsOf(path, stop);
                    return details ? demo::DemoDetails(**details) : demo::DemoDetails();
                })
 {

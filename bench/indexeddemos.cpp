@@ -74,6 +74,19 @@ store::IndexedDemo indexedDemoNumber(int demo)
         ++e.players[kill.victim].deaths;
         e.events.append(kill);
     }
+    // A match's objectives: dynamite planted and defused, a gate destroyed, a post built.
+    const demo::ObjectiveAction announced[] = {
+        demo::ObjectiveAction::Planted, demo::ObjectiveAction::Defused,
+        demo::ObjectiveAction::Destroyed, demo::ObjectiveAction::Constructed};
+    for (int a = 0; a < int(std::size(announced)); ++a) {
+        demo::DemoEvent announcement;
+        announcement.kind = demo::DemoEventKind::Announcement;
+        announcement.objective = announced[a];
+        announcement.team = 1 + a % 2;
+        announcement.serverTime = qint32(d.firstServerTime + 60'000 + a * 300'000);
+        announcement.text = QStringLiteral("Planted at the Main Gate.");
+        e.events.append(announcement);
+    }
     return indexed;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/demojson.h"
 
+#include "core/demo/announcements.h"
 #include "core/demo/highlights.h"
 #include "core/demo/scoreboard.h"
 
@@ -22,6 +23,8 @@ QString kindName(demo::DemoEventKind kind)
         return QStringLiteral("chat");
     case demo::DemoEventKind::TeamChat:
         return QStringLiteral("teamChat");
+    case demo::DemoEventKind::Announcement:
+        return QStringLiteral("announcement");
     }
     return {};
 }
@@ -51,6 +54,11 @@ void writeEvent(JsonLine& json, const demo::DemoEvent& event)
         .text("killerName", event.killerName);
     if (event.kind == demo::DemoEventKind::Chat || event.kind == demo::DemoEventKind::TeamChat) {
         json.text("text", event.text);
+    } else if (event.kind == demo::DemoEventKind::Announcement) {
+        json.text("what", demo::objectiveActionName(event.objective))
+            .number("team", event.team)
+            .text("target", event.target)
+            .text("text", event.text);
     } else {
         json.number("victim", event.victim)
             .text("victimName", event.victimName)
@@ -98,6 +106,8 @@ QString highlightKindName(demo::HighlightKind kind)
         return QStringLiteral("multikill");
     case demo::HighlightKind::Spree:
         return QStringLiteral("spree");
+    case demo::HighlightKind::Objective:
+        return QStringLiteral("objective");
     }
     return {};
 }
@@ -147,8 +157,12 @@ QByteArray highlightsJson(const QString& file, const demo::DemoEvents& events)
                 .number("team", highlight.team)
                 .number("kills", highlight.kills())
                 .number("startServerTime", highlight.startServerTime)
-                .number("endServerTime", highlight.endServerTime)
-                .beginArray("events");
+                .number("endServerTime", highlight.endServerTime);
+            if (highlight.kind == demo::HighlightKind::Objective)
+                json.text("what", demo::objectiveActionName(highlight.objective))
+                    .text("target", highlight.target)
+                    .text("text", highlight.text);
+            json.beginArray("events");
             for (int index : highlight.events)
                 json.number(index);
             json.endArray().endObject();

@@ -13,8 +13,8 @@ QByteArray detailsJson(const QString& file, const demo::DemoDetails& details);
 // What `krellix-demo events` prints for one recording.
 QByteArray eventsJson(const QString& file, const demo::DemoEvents& events);
 
-// What `krellix-demo highlights` prints: the multi-kills and sprees, the recording player's
-// first.
+// What `krellix-demo highlights` prints: the multi-kills, sprees and objectives, the recording
+// player's first.
 QByteArray highlightsJson(const QString& file, const demo::DemoEvents& events);
 
 // What `krellix-demo scores` prints: each player's line of the scoreboard.

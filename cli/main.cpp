@@ -67,9 +67,9 @@ int answerWithTheParser(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Reads Enemy Territory demo recordings and prints, as one JSON object a line per "
-        "file,\ntheir details (info), their kills and chat lines (events), their multi-kills "
-        "and sprees\n(highlights) or each player's score (scores); or writes a part of one as a "
-        "recording\nof its own (cut FILE FROM TO [-o OUT])."));
+        "file,\ntheir details (info), their kills, chat lines and announcements (events), their "
+        "multi-kills,\nsprees and objectives (highlights) or each player's score (scores); or "
+        "writes a part of\none as a recording of its own (cut FILE FROM TO [-o OUT])."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"),

@@ -132,6 +132,19 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmTeamKills", &HeldTexts::itmTeamKills, "Team kills"),
     heldWithEnglish("Items", "itmSuicides", &HeldTexts::itmSuicides, "Suicides"),
     heldWithEnglish("Items", "itmBestSpree", &HeldTexts::itmBestSpree, "Best spree"),
+    heldWithEnglish("Items", "itmDynamitePlanted", &HeldTexts::itmDynamitePlanted,
+                    "Dynamite planted"),
+    heldWithEnglish("Items", "itmDynamiteDefused", &HeldTexts::itmDynamiteDefused,
+                    "Dynamite defused"),
+    heldWithEnglish("Items", "itmConstructed", &HeldTexts::itmConstructed, "Constructed"),
+    heldWithEnglish("Items", "itmDamaged", &HeldTexts::itmDamaged, "Damaged"),
+    heldWithEnglish("Items", "itmDestroyed", &HeldTexts::itmDestroyed, "Destroyed"),
+    heldWithEnglish("Items", "itmObjectiveTaken", &HeldTexts::itmObjectiveTaken, "Objective taken"),
+    heldWithEnglish("Items", "itmObjectiveReturned", &HeldTexts::itmObjectiveReturned,
+                    "Objective returned"),
+    heldWithEnglish("Items", "itmObjectiveSecured", &HeldTexts::itmObjectiveSecured,
+                    "Objective secured"),
+    heldWithEnglish("Items", "itmCaptured", &HeldTexts::itmCaptured, "Captured"),
     heldWithEnglish("Actions", "actCutDemo", &HeldTexts::actCutDemo, "Cut\u2026"),
     heldWithEnglish("Items", "itmCutTitle", &HeldTexts::itmCutTitle, "Cut the demo"),
     heldWithEnglish("Items", "itmCutPrompt", &HeldTexts::itmCutPrompt,
@@ -151,9 +164,10 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmSearch", &HeldTexts::itmSearch, "Search demos (Ctrl+F)"),
     heldWithEnglish(
         "Items", "itmSearchHelp", &HeldTexts::itmSearchHelp,
-        "Words find demos by name, map, server or player. Fields: map: player: server: mod: "
-        "kills:NAME killed:NAME weapon:NAME; tk team kills; multikill:4 spree:7 highlights; "
-        "len>10m a length; after:2024-05-01, before: a day. Quotes: player:\"mr x\". Esc clears."),
+        "Words find demos by name, map, server, player. Fields: map: player: server: mod: "
+        "kills:NAME killed:NAME weapon:NAME; tk team kills; multikill:4 spree:7 dynamite "
+        "objective highlights; len>10m; after:2024-05-01, before:. Quotes: player:\"mr x\". "
+        "Esc clears."),
     heldWithEnglish("Items", "itmSearchCount", &HeldTexts::itmSearchCount, "%1 of %2 demos"),
     heldWithEnglish("Items", "itmSearchNotIndexed", &HeldTexts::itmSearchNotIndexed,
                     "(%1 not indexed yet)"),

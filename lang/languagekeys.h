@@ -36,6 +36,9 @@ struct HeldTexts
     // scoreboard's columns.
     QString itmHighlights, itmTripleKill, itmQuadrupleKill, itmMultiKill, itmSpree, itmTeam,
         itmKills, itmDeaths, itmTeamKills, itmSuicides, itmBestSpree;
+    // What the game announced about an objective, in the highlights and the events.
+    QString itmDynamitePlanted, itmDynamiteDefused, itmConstructed, itmDamaged, itmDestroyed,
+        itmObjectiveTaken, itmObjectiveReturned, itmObjectiveSecured, itmCaptured;
     // A cut of the selected demo: the command, its dialog (%1 of itmCutPrompt the demo's name,
     // %2 its length; %1 of itmCutClock the match clock at a time), the state while it is written
     // and why none was (%1 and %2 of errCutEmpty the stretch; %1 of errCutNotWritten the folder, %2

@@ -1,4 +1,5 @@
 #include "core/demo/democutter.h"
+#include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/demo/demomessage.h"
 #include "core/demo/demorecordfile.h"
@@ -41,7 +42,7 @@ WholeRecording readWhole(const QByteArray& path)
     if (file.readHeader(0, record) != DemoRecordFile::Header::Record)
         return whole;
     DemoMessage first(file.message(record), record.length);
-    WholeBaselines baselines(MaxEntities);
+    WholeBaselines baselines;
     whole.state = readWholeGameState(first, baselines);
     if (!whole.state)
         return whole;
@@ -257,9 +258,9 @@ TEST_F(SyntheticCut, StartsWithTheConfigStringsAsTheyStandAtItsStart)
 
     const WholeRecording whole = readWhole(cutPath);
     ASSERT_TRUE(whole.state);
-    EXPECT_EQ(whole.state->configStrings[700], "n\\Joiner\\t\\1");
-    EXPECT_EQ(whole.state->configStrings[30], before);
-    EXPECT_TRUE(whole.state->configStrings[31].isEmpty()); // it comes whole inside
+    EXPECT_EQ(whole.state->configStrings.at(700), "n\\Joiner\\t\\1");
+    EXPECT_EQ(whole.state->configStrings.at(30), before);
+    EXPECT_FALSE(whole.state->configStrings.contains(31)); // it comes whole inside
     EXPECT_EQ(whole.state->clientNumber, demo_.recordingClient);
     EXPECT_EQ(whole.state->checksumFeed, 0x5eed);
     // Every command from the range's start on, in the server's own pieces, none before.
@@ -292,6 +293,35 @@ TEST_F(SyntheticCut, KeepsMessageNumbersAcrossAPauseOfTheRecording)
     ASSERT_EQ(whole.frames.size(), 8u);
     EXPECT_EQ(whole.frames[3].messageNumber, 12);
     EXPECT_EQ(whole.frames[4].messageNumber, 313);
+}
+
+// The game went on to another map while it recorded: a game state in the middle of the file.
+TEST_F(SyntheticCut, AnotherMapStartsTheCutOverAndEndsIt)
+{
+    QByteArray first = writeDemoSnapshots(demo_, snapshots_);
+    first.chop(8); // its end marker
+    SyntheticDemo next = demo_;
+    next.map = "radar";
+    next.players = {{0, "^2Recorder", 2}, {3, "^1Newcomer", 1}};
+    QList<SyntheticSnapshot> later = snapshots_;
+    for (SyntheticSnapshot& snapshot : later)
+        snapshot.serverTime += 100000;
+    later[5].commands = {"print \"on radar\""};
+    const QByteArray second = writeDemoSnapshots(next, later);
+    const QByteArray both = write(first + second, "both.dm_84");
+
+    // Inside the second map: as if the recording had started there.
+    const DemoCut onSecond = cutDemo(both, From + 100000, To + 100000);
+    ASSERT_EQ(onSecond.error, CutError::None);
+    EXPECT_EQ(onSecond.recording,
+              cutDemo(write(second, "second.dm_84"), From + 100000, To + 100000).recording);
+    EXPECT_EQ(readDemoDetails(write(onSecond.recording)).map, "radar");
+
+    // From the first map on: the cut ends where the first map does.
+    const DemoCut across = cutDemo(both, From, To + 100000);
+    ASSERT_EQ(across.error, CutError::None);
+    EXPECT_EQ(across.firstServerTime, From);
+    EXPECT_EQ(across.lastServerTime, snapshots_.last().serverTime);
 }
 
 TEST_F(SyntheticCut, Errors)

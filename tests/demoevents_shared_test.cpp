@@ -206,6 +206,10 @@ TEST(ReadDemoEvents, SharedRecordingsOfThisGameNameTheirWeapons)
         for (const demo::DemoEvent& event : read.events)
             means.append(event.means);
         EXPECT_EQ(means, recording.means);
+        // Their first seconds hold no popup message and no print in the middle of the screen
+        // (their entities' types and their server commands, looked at by hand): the kills are
+        // all the events there are.
+        EXPECT_EQ(read.events.size(), recording.means.size());
     }
 }
 

@@ -17,7 +17,8 @@ void PrintTo(const demo::DemoEvent& event, std::ostream* os)
         << event.killer << " " << event.killerName.toStdString() << " -> " << event.victim << " "
         << event.victimName.toStdString() << " means " << event.meansOfDeath << " "
         << event.means.toStdString() << (event.headshot ? " headshot" : "") << " text "
-        << event.text.toStdString();
+        << event.text.toStdString() << " objective " << int(event.objective) << " team "
+        << event.team << " target " << event.target.toStdString();
 }
 
 void PrintTo(const demo::PlayerTally& player, std::ostream* os)
@@ -96,6 +97,20 @@ demo::DemoEvent chatEvent(qint32 time, demo::DemoEventKind kind, int sender, QSt
     event.kind = kind;
     event.killer = sender;
     event.killerName = std::move(name);
+    event.text = std::move(text);
+    return event;
+}
+
+demo::DemoEvent announcementEvent(qint32 time, demo::ObjectiveAction action, int team,
+                                  QString target, QString text)
+{
+    demo::DemoEvent event;
+    event.serverTime = time;
+    event.matchClock = 20 * 60000 - (time - 8000);
+    event.kind = demo::DemoEventKind::Announcement;
+    event.objective = action;
+    event.team = team;
+    event.target = std::move(target);
     event.text = std::move(text);
     return event;
 }
@@ -211,6 +226,46 @@ EventsCase chatCase()
             {{0, "^1Axe", 1, 0, 0, 0}, {1, "^4Bob", 2, 0, 0, 0}, {2, "Cid", 1, 0, 0, 0}}};
 }
 
+// The game's popup messages about objectives, each once however many snapshots show it, and
+// the maps' prints that say what happened; a player joining a team and other prints are no
+// announcement.
+EventsCase announcementsCase(const QByteArray& gameName)
+{
+    SyntheticDemo demo = territoryMatch();
+    demo.gameName = gameName;
+    demo.configStrings += {{769, "the Depot Gate"}, {912, "the Gold"}};
+    constexpr int Dynamite = 0, Objective = 5, Team = 7;
+    const SyntheticEntity planted = popupMessage(demo, 400, Dynamite, 0, 0, 2);
+    QList<SyntheticSnapshot> snapshots =
+        moving(5, {{},
+                   {planted, popupMessage(demo, 401, Team, 1, 2, 0)},
+                   {planted},
+                   {popupMessage(demo, 402, Objective, 1, 1, 0, 0)},
+                   {popupMessage(demo, 403, Dynamite, 1, 0, 1)}});
+    // A print that names a player tells who did it.
+    demo::DemoEvent stolenByCid = announcementEvent(10200, demo::ObjectiveAction::Taken, 0, "",
+                                                    "^7Cid has stolen the documents!");
+    stolenByCid.killer = 2;
+    stolenByCid.killerName = "Cid";
+    snapshots[4].commands = {"cp \"^7Cid has stolen the documents!\n\""};
+    snapshots[2].commands = {"cpm \"^1Allies have destroyed the Truck!\"",
+                             "cp \"Prepare to fight!\"", "print \"the truck was destroyed\""};
+    return {gameName == "legacy" ? "LegacyAnnouncements" : "Announcements",
+            demo,
+            snapshots,
+            {},
+            {announcementEvent(10050, demo::ObjectiveAction::Planted, 2, "Depot Gate",
+                               "Planted at the Depot Gate."),
+             announcementEvent(10100, demo::ObjectiveAction::Destroyed, 2, "",
+                               "^1Allies have destroyed the Truck!"),
+             announcementEvent(10150, demo::ObjectiveAction::Taken, 1, "Gold",
+                               "Axis have stolen the Gold!"),
+             stolenByCid,
+             announcementEvent(10200, demo::ObjectiveAction::Defused, 1, "Depot Gate",
+                               "Defused at the Depot Gate.")},
+            {{0, "^1Axe", 1, 0, 0, 0}, {1, "^4Bob", 2, 0, 0, 0}, {2, "Cid", 1, 0, 0, 0}}};
+}
+
 // A restart moves the level's start; a player's new name and team come by command too.
 EventsCase restartCase()
 {
@@ -323,7 +378,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadDemoEventsTable,
                          ::testing::Values(killCase(), teamKillCase(), worldKillCase(),
                                            threeSnapshotsCase(), removedAndAddedCase(), chatCase(),
                                            restartCase(), legacyCase(), gameCodeModCase(),
-                                           arenaCase(), olderFramesCase()),
+                                           arenaCase(), olderFramesCase(),
+                                           announcementsCase("etpro"), announcementsCase("legacy")),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A recording with a kill in every fifth snapshot.

@@ -201,6 +201,34 @@ TEST_F(DemoEventsPanel, HighlightsListTheMultiKillsAndChoosingOneFillsTheTimeCod
     EXPECT_FALSE(control<QLabel>("lblHighlights")->isVisible());
 }
 
+// What the game announced reads as chat does, marks the timeline and is a highlight of its own.
+TEST_F(DemoEventsPanel, AnnouncementsAreLinesMarksAndHighlights)
+{
+    createFile(demoDir() + "/cup/gate.dm_84", matchRecording(40, true, true));
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/gate.dm_84", 8));
+    EXPECT_EQ(rows()[1], "19:52 Allies Dynamite planted Planted at the Main Gate.");
+    EXPECT_EQ(rows()[5], "19:44 Axis Destroyed Axis have destroyed the Tank Barrier!");
+    EXPECT_TRUE(events()->isFirstColumnSpanned(1, {}));
+    EXPECT_TRUE(events()->isFirstColumnSpanned(5, {}));
+    EXPECT_EQ(lines(highlights()),
+              QStringList({"Dynamite planted \u2014 Allies \u2014 Main Gate \u2014 19:52",
+                           "Triple kill \u2014 Bob \u2014 Thompson \u00d72, Grenade \u2014 19:48",
+                           "Destroyed \u2014 Axis \u2014 Axis have destroyed the Tank Barrier! "
+                           "\u2014 19:44"}));
+
+    clickRow(highlights(), 0);
+    EXPECT_EQ(selectedRows(), QList<int>({1}));
+    EXPECT_EQ(timeCode(), "11000");
+
+    EventTimeline* strip = timeline();
+    const int y = strip->height() / 4;
+    QHelpEvent help(QEvent::ToolTip, QPoint(strip->xOf(16000), y),
+                    strip->mapToGlobal(QPoint(strip->xOf(16000), y)));
+    QApplication::sendEvent(strip, &help);
+    EXPECT_EQ(QToolTip::text(), "19:52 Allies Dynamite planted Planted at the Main Gate.");
+}
+
 TEST_F(DemoEventsPanel, ScoreboardTalliesEachPlayerSortsByHeaderAndNarrowsTheEvents)
 {
     startEnlarged();

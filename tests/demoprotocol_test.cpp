@@ -43,6 +43,16 @@ TEST_P(DemoProtocolFields, AreTheEngines)
     EXPECT_EQ(places.otherEntity2, fieldIndex(engine.entity, "otherEntityNum2"));
     EXPECT_EQ(places.weapon, fieldIndex(engine.entity, "weapon"));
     EXPECT_EQ(places.loopSound, fieldIndex(engine.entity, "loopSound"));
+    // A popup message's parts, which only this game has.
+    if (isArenaProtocol(GetParam())) {
+        EXPECT_EQ(places.effect1, demo::NoField);
+        return;
+    }
+    EXPECT_EQ(places.density, fieldIndex(engine.entity, "density"));
+    EXPECT_EQ(places.team, fieldIndex(engine.entity, "teamNum"));
+    EXPECT_EQ(places.effect1, fieldIndex(engine.entity, "effect1Time"));
+    EXPECT_EQ(places.effect2, fieldIndex(engine.entity, "effect2Time"));
+    EXPECT_EQ(places.effect3, fieldIndex(engine.entity, "effect3Time"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProtocol, DemoProtocolFields, testing::Values(68, 71, 83, 84));

@@ -239,16 +239,21 @@ FieldValues fieldValues(int protocol, const SyntheticEntity& entity)
 {
     const auto fields = engineFields(protocol).entity;
     FieldValues values(fields.size(), 0);
-    const std::array<std::pair<const char*, int>, 9> kept = {
-        {{"eType", entity.type},
-         {"eFlags", entity.flags},
-         {"time", entity.time},
-         {"time2", entity.time2},
-         {"eventParm", entity.eventParm},
-         {"otherEntityNum", entity.otherEntity},
-         {"otherEntityNum2", entity.otherEntity2},
-         {"weapon", entity.weapon},
-         {"loopSound", entity.loopSound}}};
+    std::vector<std::pair<const char*, int>> kept = {{{"eType", entity.type},
+                                                      {"eFlags", entity.flags},
+                                                      {"time", entity.time},
+                                                      {"time2", entity.time2},
+                                                      {"eventParm", entity.eventParm},
+                                                      {"otherEntityNum", entity.otherEntity},
+                                                      {"otherEntityNum2", entity.otherEntity2},
+                                                      {"weapon", entity.weapon},
+                                                      {"loopSound", entity.loopSound}}};
+    if (!isArenaProtocol(protocol))
+        kept.insert(kept.end(), {{"density", entity.density},
+                                 {"teamNum", entity.teamNum},
+                                 {"effect1Time", entity.effect1Time},
+                                 {"effect2Time", entity.effect2Time},
+                                 {"effect3Time", entity.effect3Time}});
     for (const auto& [name, value] : kept)
         values[fieldIndex(fields, name)] = quint32(value);
     const std::array<std::pair<const char*, float>, 3> place = {
@@ -447,6 +452,20 @@ SyntheticEntity obituary(const SyntheticDemo& demo, int number, int victim, int 
         entity.otherEntity2 = killer;
     }
     return entity;
+}
+
+SyntheticEntity popupMessage(const SyntheticDemo& demo, int number, int type, int how, int which,
+                             int team, int density)
+{
+    // ET_EVENTS + EV_POPUPMESSAGE: ET: Legacy has one entity type more and two events fewer.
+    const int eventType = demo.gameName == "legacy" ? 62 + 124 : 61 + 126;
+    return {.number = number,
+            .type = eventType,
+            .density = density,
+            .teamNum = team,
+            .effect1Time = type,
+            .effect2Time = how,
+            .effect3Time = which};
 }
 
 QString sharedRecording(const QString& name)

@@ -50,6 +50,12 @@ struct SyntheticEntity
     int otherEntity2 = 0;
     int weapon = 0;
     int loopSound = 0;
+    // This game's only: what a popup message says.
+    int density = 0;
+    int teamNum = 0;
+    int effect1Time = 0;
+    int effect2Time = 0;
+    int effect3Time = 0;
     // Written as the engine writes floats: whole numbers in 13 bits, others in full.
     float x = 0;
     float y = 0;
@@ -89,6 +95,11 @@ QList<qint32> serverTimesFrom(qint32 first, int count, qint32 step);
 // An obituary entity as the mod `demo` names sends it: its type and the fields that carry the
 // victim, the killer (1022 for the world) and the means of death differ between mods.
 SyntheticEntity obituary(const SyntheticDemo& demo, int number, int victim, int killer, int means);
+
+// A popup message entity of this game (EV_POPUPMESSAGE) as the mod `demo` names sends it: its
+// popup type, the effect times that say what and which, and the team in teamNum and density.
+SyntheticEntity popupMessage(const SyntheticDemo& demo, int number, int type, int how, int which,
+                             int team, int density = 0);
 
 // The path of a file of the shared real recordings (KRELLIX_SHARED_DATA, else the shared data
 // folder beside the sources); it may be missing.

@@ -10,7 +10,7 @@ constexpr int Grenade = 4, MP40 = 9, Thompson = 10;
 
 } // namespace
 
-QByteArray matchRecording(int snapshotCount, bool kills)
+QByteArray matchRecording(int snapshotCount, bool kills, bool announcements)
 {
     SyntheticDemo demo;
     demo.baselines = 0;
@@ -37,6 +37,11 @@ QByteArray matchRecording(int snapshotCount, bool kills)
     }
     if (snapshotCount > 35)
         snapshots[35].commands = {"chat \"^4Bob^7: ^2gg\" 1 0"};
+    if (announcements) {
+        demo.configStrings.append({769, "the Main Gate"});
+        snapshots[12].entities.append(popupMessage(demo, 101, 0, 0, 0, 2));
+        snapshots[28].commands = {"cpm \"^1Axis ^7have destroyed the Tank Barrier!\""};
+    }
     QByteArray bytes = writeDemoSnapshots(demo, snapshots);
     if (snapshotCount < 40)
         bytes.chop(8); // the end marker

@@ -22,8 +22,10 @@ inline const QSize EnlargedSize(431 + 400, 318 + 300);
 // Axe (who recorded) kills Bob at 15 s; Bob kills Axe at 20 s, Cid at 21 s and Axe again at 22 s
 // (a triple kill); Axe kills his team mate Cid at 25 s and Bob says "gg" at 27.5 s. The level
 // started at 8 s and lasts 20 minutes. `snapshotCount` fewer than 40 ends it early without its
-// end marker, as a game that stopped recording does.
-QByteArray matchRecording(int snapshotCount = 40, bool kills = true);
+// end marker, as a game that stopped recording does. With `announcements`, the game also
+// announces the Allies' dynamite at the Main Gate at 16 s and the map that the Axis destroyed
+// the Tank Barrier at 24 s.
+QByteArray matchRecording(int snapshotCount = 40, bool kills = true, bool announcements = false);
 
 // The window over a demo folder holding that match and a file that is no recording, driven
 // through the events panel as a user does.

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace krellix {
@@ -46,6 +48,22 @@ demo::DemoEvent chat(double seconds, int sender)
     event.serverTime = qint32(seconds * 1000);
     event.kind = demo::DemoEventKind::Chat;
     event.killer = sender;
+    return event;
+}
+
+// What the game announced at `seconds`.
+demo::DemoEvent announced(double seconds, demo::ObjectiveAction action, int team,
+                          QString target = {}, int player = -1)
+{
+    demo::DemoEvent event;
+    event.killer = player;
+    event.killerName = player >= 0 ? QString("P%1").arg(player) : QString();
+    event.serverTime = qint32(seconds * 1000);
+    event.kind = demo::DemoEventKind::Announcement;
+    event.objective = action;
+    event.team = team;
+    event.target = std::move(target);
+    event.text = QStringLiteral("text at %1").arg(seconds);
     return event;
 }
 
@@ -191,14 +209,112 @@ TEST(HighlightText, NamesTheKindPlayerWeaponsAndClock)
     for (demo::DemoEvent& event : events.events)
         event.means = QStringLiteral("MP40");
     events.firstServerTime = 1000;
-    const HighlightsModel::Words words{"Triple kill", "Quadruple kill", "Multi-kill",
-                                       "Spree of %1"};
+    const HighlightsModel::Words words{
+        "Triple kill", "Quadruple kill", "Multi-kill", "Spree of %1", {}};
     const demo::Highlight highlight = findHighlights(events).value(0);
     EXPECT_EQ(highlightText(highlight, events, words), "Triple kill — P0 — MP40 ×3 — +1:00");
     for (demo::DemoEvent& event : events.events)
         event.killerName.clear();
     EXPECT_EQ(highlightText(findHighlights(events).value(0), events, words),
               "Triple kill — MP40 ×3 — +1:00");
+}
+
+struct ObjectivesCase
+{
+    const char* name;
+    QList<demo::DemoEvent> events;
+    // Each highlight's announcements, team and objective.
+    QList<std::tuple<QList<int>, int, QString>> found;
+};
+
+class FindObjectives : public ::testing::TestWithParam<ObjectivesCase>
+{
+};
+
+TEST_P(FindObjectives, OneHighlightForEachDeed)
+{
+    const demo::DemoEvents events = match(GetParam().events);
+    QList<std::tuple<QList<int>, int, QString>> found;
+    for (const demo::Highlight& highlight : findHighlights(events, true)) {
+        if (highlight.kind != demo::HighlightKind::Objective)
+            continue;
+        found.append({highlight.events, highlight.team, highlight.target});
+        const demo::DemoEvent& first = events.events[highlight.events.first()];
+        // The first player an announcement names, if any.
+        int named = -1;
+        for (const int index : highlight.events)
+            if (named < 0)
+                named = events.events[index].killer;
+        EXPECT_EQ(highlight.player, named);
+        EXPECT_EQ(highlight.kills(), 0);
+        EXPECT_EQ(highlight.objective, first.objective);
+        EXPECT_EQ(highlight.text, first.text);
+        EXPECT_EQ(highlight.startServerTime, first.serverTime);
+        EXPECT_EQ(highlight.endServerTime, events.events[highlight.events.last()].serverTime);
+    }
+    EXPECT_EQ(found, GetParam().found);
+}
+
+constexpr demo::ObjectiveAction Planted = demo::ObjectiveAction::Planted;
+constexpr demo::ObjectiveAction Destroyed = demo::ObjectiveAction::Destroyed;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindObjectives,
+    ::testing::Values(ObjectivesCase{"ThePopupAndTheMapsPrintOfOneDeedAreOne",
+                                     {announced(10, Planted, 2, "Depot Gate"), kill(10.5, 0, 3),
+                                      announced(11, Planted, 0)},
+                                     {{{0, 2}, 2, "Depot Gate"}}},
+                      ObjectivesCase{"AnotherDeedOrTeamIsAnother",
+                                     {announced(10, Planted, 2, "Gate"),
+                                      announced(10.1, Destroyed, 2, "Gate"),
+                                      announced(10.2, Destroyed, 1, "Wall")},
+                                     {{{0}, 2, "Gate"}, {{1}, 2, "Gate"}, {{2}, 1, "Wall"}}},
+                      ObjectivesCase{"TheSameDeedLaterIsAnother",
+                                     {announced(10, Destroyed, 2), announced(12.001, Destroyed, 2)},
+                                     {{{0}, 2, ""}, {{1}, 2, ""}}},
+                      ObjectivesCase{"ThePlayerAPrintNamesIsTheHighlights",
+                                     {announced(10, demo::ObjectiveAction::Taken, 0, "Gold"),
+                                      announced(10.5, demo::ObjectiveAction::Taken, 2, "", 4)},
+                                     {{{0, 1}, 2, "Gold"}}},
+                      ObjectivesCase{"AfterTheRecordingPlayersKills",
+                                     {announced(1, Destroyed, 1, "Truck"), kill(2, 0, 3),
+                                      kill(3, 0, 4), kill(4, 0, 5)},
+                                     {{{0}, 1, "Truck"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindObjectives, TheRecordingPlayersMomentsStillComeFirst)
+{
+    const QList<demo::Highlight> highlights = findHighlights(
+        match({announced(1, Destroyed, 1), kill(2, 0, 3), kill(3, 0, 4), kill(4, 0, 5)}), true);
+    ASSERT_EQ(highlights.size(), 2);
+    EXPECT_EQ(highlights[0].kind, demo::HighlightKind::MultiKill);
+    EXPECT_EQ(highlights[1].kind, demo::HighlightKind::Objective);
+}
+
+// An objective's line: what happened, the team as the game names it, the objective or, where
+// the game names none, the announcement.
+TEST(HighlightText, SaysWhatHappenedToTheObjective)
+{
+    demo::DemoEvents events =
+        match({announced(61, Planted, 2, "Main Gate"), announced(62, Destroyed, 0)});
+    events.events[1].text = QStringLiteral("^1The Truck ^7has been destroyed!");
+    events.firstServerTime = 1000;
+    HighlightsModel::Words words;
+    words.objectives = {{"Dynamite planted", "Dynamite defused", "Constructed", "Damaged",
+                         "Destroyed", "Objective taken", "Objective returned", "Objective secured",
+                         "Captured"},
+                        "Axis",
+                        "Allies"};
+    const QList<demo::Highlight> highlights = findHighlights(events);
+    ASSERT_EQ(highlights.size(), 2);
+    EXPECT_EQ(highlightText(highlights[0], events, words),
+              "Dynamite planted — Allies — Main Gate — +1:00");
+    EXPECT_EQ(highlightText(highlights[1], events, words),
+              "Destroyed — The Truck has been destroyed! — +1:01");
+    events.events[1].killer = 3;
+    events.events[1].killerName = QStringLiteral("^1Blaze");
+    EXPECT_EQ(highlightText(findHighlights(events).value(1), events, words),
+              "Destroyed — Blaze — The Truck has been destroyed! — +1:01");
 }
 
 TEST(Scoreboard, CountsEachPlayersKillsDeathsAndBestSpree)

@@ -181,6 +181,57 @@ TEST_F(KrellixDemo, HighlightsAndScores)
     EXPECT_EQ(scores.objects[1]["error"].toString(), "notARecording");
 }
 
+// What the game announced: an event of its own kind, and an objective highlight.
+TEST_F(KrellixDemo, AnnouncementsAndObjectives)
+{
+    SyntheticDemo demo;
+    demo.configStrings = {{769, "the Main Gate"}};
+    QList<SyntheticSnapshot> snapshots(3);
+    for (int i = 0; i < 3; ++i) {
+        snapshots[i].serverTime = 20000 + i * 50;
+        snapshots[i].deltaBack = i == 0 ? 0 : 1;
+    }
+    snapshots[1].entities = {popupMessage(demo, 400, 0, 0, 0, 2)}; // dynamite planted
+    snapshots[2].commands = {"cpm \"Allies have planted the dynamite!\""};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gate.dm_84");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(writeDemoSnapshots(demo, snapshots));
+    file.close();
+
+    const ProgramRun events = runProgram({"events", path});
+    ASSERT_EQ(events.objects.size(), 1);
+    const QJsonArray announced = events.objects[0]["events"].toArray();
+    ASSERT_EQ(announced.size(), 2);
+    EXPECT_EQ(announced[0].toObject(), (QJsonObject{{"serverTime", 20050},
+                                                    {"matchClock", -1},
+                                                    {"kind", "announcement"},
+                                                    {"killer", -1},
+                                                    {"killerName", ""},
+                                                    {"what", "planted"},
+                                                    {"team", 2},
+                                                    {"target", "Main Gate"},
+                                                    {"text", "Planted at the Main Gate."}}));
+    EXPECT_EQ(announced[1]["text"].toString(), "Allies have planted the dynamite!");
+
+    const ProgramRun highlights = runProgram({"highlights", path});
+    ASSERT_EQ(highlights.objects.size(), 1);
+    const QJsonArray found = highlights.objects[0]["highlights"].toArray();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].toObject(), (QJsonObject{{"kind", "objective"},
+                                                {"player", -1},
+                                                {"playerName", ""},
+                                                {"team", 2},
+                                                {"kills", 0},
+                                                {"startServerTime", 20050},
+                                                {"endServerTime", 20100},
+                                                {"what", "planted"},
+                                                {"target", "Main Gate"},
+                                                {"text", "Planted at the Main Gate."},
+                                                {"events", QJsonArray({0, 1})}}));
+}
+
 // A name that is not UTF-8 opens the file it names, and the output gives it back as text whose
 // system encoding is those bytes.
 TEST_F(KrellixDemo, NamesThatAreNotUtf8)

@@ -139,6 +139,53 @@ TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
     EXPECT_EQ(index.stamps().keys(), QList<QByteArray>({other.digest}));
 }
 
+// The search finds demos by their highlights and by what the game announced, which the index
+// keeps beside the players and as a flag or two, so that it gives them without reading again.
+TEST(LibraryIndexTest, KeepsWhatTheSearchAsksOfHighlightsAndAnnouncements)
+{
+    QTemporaryDir dir;
+    store::LibraryIndex index(dir.path());
+    const struct
+    {
+        const char* path;
+        QList<demo::ObjectiveAction> announced;
+        bool objective, dynamite;
+    } demos[] = {
+        {"/demos/none.dm_84", {}, false, false},
+        {"/demos/gate.dm_84", {demo::ObjectiveAction::Destroyed}, true, false},
+        {"/demos/dyno.dm_84",
+         {demo::ObjectiveAction::Constructed, demo::ObjectiveAction::Defused},
+         true,
+         true},
+    };
+    for (const auto& d : demos) {
+        store::IndexedDemo indexed = someDemo(d.path);
+        for (const demo::ObjectiveAction action : d.announced) {
+            demo::DemoEvent event;
+            event.kind = demo::DemoEventKind::Announcement;
+            event.objective = action;
+            indexed.events.events.append(event);
+        }
+        if (d.dynamite) // and a multi-kill of three
+            for (const qint32 time : {3000, 4000})
+                indexed.events.events.append(kill(time, demo::DemoEventKind::Kill, 3, 7, "MP40"));
+        ASSERT_TRUE(index.write(indexed));
+    }
+    QHash<QByteArray, store::DemoSearchFacts> facts;
+    index.readSearchFacts(
+        [&](const QByteArray& digest, store::DemoSearchFacts f) { facts.insert(digest, f); });
+    for (const auto& d : demos) {
+        const store::DemoSearchFacts f = facts.value(library::pathDigest(d.path));
+        EXPECT_EQ(f.objective, d.objective) << d.path;
+        EXPECT_EQ(f.dynamite, d.dynamite) << d.path;
+        EXPECT_TRUE(f.indexed) << d.path;
+        const QHash<QString, int> multiKills =
+            d.dynamite ? QHash<QString, int>{{QStringLiteral("^4Zoë"), 3}} : QHash<QString, int>();
+        EXPECT_EQ(f.multiKills, multiKills) << d.path;
+        EXPECT_TRUE(f.sprees.isEmpty()) << d.path;
+    }
+}
+
 TEST(LibraryIndexTest, TakesOverAnIndexFromBeforeTheReadersVersionWasKept)
 {
     QTemporaryDir dir;
@@ -151,6 +198,9 @@ TEST(LibraryIndexTest, TakesOverAnIndexFromBeforeTheReadersVersionWasKept)
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE demo DROP COLUMN reader")));
+        ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE demo DROP COLUMN objectives")));
+        ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE player DROP COLUMN best_multikill")));
+        ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE player DROP COLUMN best_spree")));
         ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version=1")));
     }
     QSqlDatabase::removeDatabase("older");

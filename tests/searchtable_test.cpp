@@ -26,6 +26,7 @@ protected:
         final.weapons = {QStringLiteral("Panzerfaust")};
         final.multiKills = {{QStringLiteral("^4Bl^7aze"), 4}};
         final.sprees = {{QStringLiteral("^4Bl^7aze"), 6}};
+        final.dynamite = final.objective = true;
         final.lengthMs = 20 * 60'000;
         final.recordedAt = localNoon(2024, 6, 10);
         final.indexed = true;
@@ -42,6 +43,7 @@ protected:
         scrim.weapons = {QStringLiteral("MP40"), QStringLiteral("Thompson")};
         scrim.multiKills = {{QStringLiteral("Rex"), 3}};
         scrim.teamKill = true;
+        scrim.objective = true;
         scrim.lengthMs = 9 * 60'000 + 30'000;
         scrim.recordedAt = localNoon(2024, 4, 1);
         scrim.indexed = true;
@@ -123,6 +125,11 @@ TEST_F(SearchTableTest, FindsTheDemosThatMeetEveryTerm)
         {"player:zoë multikill", {}},
         {"player:blaze spree:6", {0}},
         {"oasis multikill", {1}},
+        // What the game announced about objectives.
+        {"dynamite", {0}},
+        {"Objective", {0, 1}},
+        {"oasis objective", {1}},
+        {"oasis dynamite", {}},
         // Length and recording time.
         {"len>10m", {0, 2}},
         {"len<10m", {1}},
@@ -181,9 +188,21 @@ TEST(SearchFactsTest, KnowEachPlayersBestHighlights)
         kill.victim = 1;
         events.events.append(kill);
     }
-    const store::DemoSearchFacts facts = store::searchFactsOf(demo::DemoDetails(), events);
+    store::DemoSearchFacts facts = store::searchFactsOf(demo::DemoDetails(), events);
     EXPECT_EQ(facts.multiKills, (QHash<QString, int>{{QStringLiteral("^1Axe"), 4}}));
     EXPECT_EQ(facts.sprees, (QHash<QString, int>{{QStringLiteral("^1Axe"), 6}}));
+    EXPECT_FALSE(facts.objective);
+
+    // Announcements: any tells of an objective, only those of dynamite of dynamite.
+    demo::DemoEvent announced;
+    announced.kind = demo::DemoEventKind::Announcement;
+    announced.objective = demo::ObjectiveAction::Destroyed;
+    events.events.append(announced);
+    facts = store::searchFactsOf(demo::DemoDetails(), events);
+    EXPECT_TRUE(facts.objective);
+    EXPECT_FALSE(facts.dynamite);
+    events.events.last().objective = demo::ObjectiveAction::Defused;
+    EXPECT_TRUE(store::searchFactsOf(demo::DemoDetails(), events).dynamite);
 }
 
 TEST(SearchQueryTest, SaysWhichWordsItCouldNotRead)

@@ -113,15 +113,21 @@ QString DemoEventsModel::text(const demo::DemoEvent& event, int column) const
     case ClockColumn:
         return eventClockText(event, events_->firstServerTime);
     case KillerColumn:
+        if (event.kind == demo::DemoEventKind::Announcement)
+            return words_.objectives.team(event.team);
         if (!isChat(event) && event.killer < 0)
             return words_.world;
         return demo::colourless(event.killerName);
     case WeaponColumn:
+        if (event.kind == demo::DemoEventKind::Announcement)
+            return words_.objectives.action(event.objective);
         if (isChat(event))
             return event.kind == demo::DemoEventKind::TeamChat ? words_.teamChat : words_.chat;
         return event.means;
     case VictimColumn:
-        return demo::colourless(isChat(event) ? event.text : event.victimName);
+        return demo::colourless(isChat(event) || event.kind == demo::DemoEventKind::Announcement
+                                    ? event.text
+                                    : event.victimName);
     }
     return {};
 }
@@ -135,7 +141,7 @@ QVariant DemoEventsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return text(event, index.column());
     case Qt::ToolTipRole:
-        // Chat lines may be longer than the column.
+        // Chat lines and announcements may be longer than the column.
         return index.column() == VictimColumn ? text(event, index.column()) : QVariant();
     case ServerTimeRole:
         return qint64(event.serverTime);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/demo/demoevents.h"
+#include "toolkit/objectivewords.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -11,8 +12,9 @@
 namespace krellix {
 
 // The events of one recording as the events list shows them, one row each: the match clock,
-// the killer (or who chatted), the weapon and the victim (or what was said). A chosen player
-// narrows the rows to that player's kills, deaths and chat lines.
+// the killer (or who chatted, or the team an announcement names), the weapon (or what
+// happened) and the victim (or what was said or announced). A chosen player narrows the rows
+// to that player's kills, deaths and chat lines.
 class DemoEventsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
         QString world;    // the killer when the world killed
         QString chat;     // the weapon column of a chat line
         QString teamChat; // the weapon column of a team chat line
+        ObjectiveWords objectives;
     };
 
     explicit DemoEventsModel(QObject* parent = nullptr);

@@ -11,14 +11,17 @@ namespace krellix {
 
 namespace {
 
+// Chat lines and announcements are lines of text, not kills.
 bool isChatRow(const QModelIndex& index)
 {
     const auto kind = demo::DemoEventKind(index.data(DemoEventsModel::KindRole).toInt());
-    return kind == demo::DemoEventKind::Chat || kind == demo::DemoEventKind::TeamChat;
+    return kind == demo::DemoEventKind::Chat || kind == demo::DemoEventKind::TeamChat ||
+           kind == demo::DemoEventKind::Announcement;
 }
 
 // Paints a chat line, whose first cell spans the row: the clock in its column, then the
-// speaker in bold, the word for how they spoke, and the line in italics, muted.
+// speaker in bold, the word for how they spoke, and the line in italics, muted. An
+// announcement reads the same: the team, what happened, and the game's words.
 class ChatRowDelegate : public QStyledItemDelegate
 {
 public:

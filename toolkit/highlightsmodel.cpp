@@ -49,6 +49,13 @@ QString highlightText(const demo::Highlight& highlight, const demo::DemoEvents& 
                       const HighlightsModel::Words& words)
 {
     const demo::DemoEvent& first = events.events[highlight.events.first()];
+    if (highlight.kind == demo::HighlightKind::Objective) {
+        QStringList parts = announcementParts({highlight.objective, highlight.playerName,
+                                               highlight.team, highlight.target, highlight.text},
+                                              words.objectives);
+        parts.append(eventClockText(first, events.firstServerTime));
+        return parts.join(QStringLiteral(" \u2014 "));
+    }
     QStringList parts{kindText(highlight, words), demo::colourless(highlight.playerName),
                       weaponsText(highlight, events),
                       eventClockText(first, events.firstServerTime)};

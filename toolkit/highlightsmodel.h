@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/demo/highlights.h"
+#include "toolkit/objectivewords.h"
 
 #include <QAbstractListModel>
 
@@ -8,8 +9,8 @@
 
 namespace krellix {
 
-// The multi-kills and sprees of one recording as the highlights list shows them, one line
-// each, the recording player's first.
+// The multi-kills, sprees and objectives of one recording as the highlights list shows them,
+// one line each, the recording player's first.
 class HighlightsModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     {
         QString tripleKill, quadrupleKill, multiKill;
         QString spree; // %1: the kills
+        ObjectiveWords objectives;
     };
 
     explicit HighlightsModel(QObject* parent = nullptr);
@@ -40,7 +42,8 @@ private:
 };
 
 // One highlight as a line: what it is, who, the weapons each with its count in the order they
-// were first used, and the clock of its first kill.
+// were first used, and the clock of its first kill; for an objective what happened, the team,
+// the objective (or the announcement) and the clock.
 QString highlightText(const demo::Highlight& highlight, const demo::DemoEvents& events,
                       const HighlightsModel::Words& words);
 

@@ -42,10 +42,11 @@ public:
         Broken,
     };
 
-    DemoCutter(const WholeGameState& state, std::unique_ptr<WholeSnapshots> snapshots, qint32 from,
+    DemoCutter(WholeGameState state, std::unique_ptr<WholeSnapshots> snapshots, qint32 from,
                qint32 to)
-        : state_(state), protocol_(*state.protocol), snapshots_(std::move(snapshots)), from_(from),
-          to_(to), lastCommand_(state.commandSequence), lastApplied_(state.commandSequence)
+        : state_(std::move(state)), protocol_(*state_.protocol), snapshots_(std::move(snapshots)),
+          from_(from), to_(to), lastCommand_(state_.commandSequence),
+          lastApplied_(state_.commandSequence)
     {
     }
 
@@ -56,10 +57,11 @@ private:
     Step restart(const uchar* bytes, int length);
     void take(const QByteArray& text, QList<CutCommand>& commands);
     void apply(const QList<CutCommand>& commands);
-    void start(qint32 acknowledged, qint32 sequence);
+    bool start(qint32 acknowledged, qint32 sequence);
     bool write(qint32 acknowledged, qint32 sequence, const QList<CutCommand>& commands,
                const WholeFrame* frame);
     void writeCommand(DemoMessageWriter& message, const QByteArray& text);
+    void grow(qsizetype messageSize);
 
     WholeGameState state_;
     const Protocol& protocol_;
@@ -135,7 +137,8 @@ DemoCutter::Step DemoCutter::read(const uchar* bytes, const DemoRecord& record)
             lastApplied_ = lastCommand_;
             return Step::More;
         }
-        start(acknowledged, record.sequence);
+        if (!start(acknowledged, record.sequence))
+            return Step::Broken;
         incoming.swap(pending_);
         pending_.clear();
     } else if (frame && frame->serverTime > to_) {
@@ -148,13 +151,12 @@ DemoCutter::Step DemoCutter::read(const uchar* bytes, const DemoRecord& record)
 DemoCutter::Step DemoCutter::restart(const uchar* bytes, int length)
 {
     DemoMessage message(bytes, length);
-    const std::optional<WholeGameState> state =
-        readWholeGameState(message, snapshots_->baselines());
+    std::optional<WholeGameState> state = readWholeGameState(message, snapshots_->baselines());
     if (!state || state->protocol != &protocol_)
         return Step::Broken;
-    state_ = *state;
+    state_ = std::move(*state);
     snapshots_->forgetFrames();
-    lastCommand_ = lastApplied_ = state->commandSequence;
+    lastCommand_ = lastApplied_ = state_.commandSequence;
     bigIndex_ = -1;
     bigValue_.clear();
     pending_.clear();
@@ -199,14 +201,21 @@ void DemoCutter::apply(const QList<CutCommand>& commands)
 }
 
 // The game state as the game's `record` command writes it, one message before the first
-// message of the cut; the cut's commands are numbered on from the last one it applied.
-void DemoCutter::start(qint32 acknowledged, qint32 sequence)
+// message of the cut; the cut's commands are numbered on from the last one it applied. False
+// when the config strings have grown past what one message holds, which no server could send
+// to a client joining then either.
+bool DemoCutter::start(qint32 acknowledged, qint32 sequence)
 {
     inside_ = true;
     state_.commandSequence = cutCommand_ = lastApplied_;
     DemoMessageWriter message;
     writeGameState(message, acknowledged, state_, snapshots_->baselines());
-    appendRecord(recording_, sequence - 1, message.finish());
+    const QByteArray bytes = message.finish();
+    if (bytes.size() > protocol_.largestMessage)
+        return false;
+    grow(bytes.size());
+    appendRecord(recording_, sequence - 1, bytes);
+    return true;
 }
 
 bool DemoCutter::write(qint32 acknowledged, qint32 sequence, const QList<CutCommand>& commands,
@@ -248,8 +257,18 @@ bool DemoCutter::write(qint32 acknowledged, qint32 sequence, const QList<CutComm
     const QByteArray bytes = message.finish();
     if (bytes.size() > protocol_.largestMessage)
         return false; // more than the game reads in one message
+    grow(bytes.size());
     appendRecord(recording_, sequence, bytes);
     return true;
+}
+
+// By an eighth at a time rather than doubling: the cut is most of what the cutter holds, and
+// the system moves a large block without copying it.
+void DemoCutter::grow(qsizetype messageSize)
+{
+    const qsizetype needed = recording_.size() + DemoRecord::HeaderSize + messageSize + 8;
+    if (needed > recording_.capacity())
+        recording_.reserve(qMax(needed, recording_.size() + recording_.size() / 8));
 }
 
 void DemoCutter::writeCommand(DemoMessageWriter& message, const QByteArray& text)
@@ -288,18 +307,19 @@ DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTi
     if (!bytes)
         return cut;
     DemoMessage first(bytes, record.length);
-    WholeBaselines baselines(MaxEntities);
-    const std::optional<WholeGameState> state = readWholeGameState(first, baselines);
+    WholeBaselines baselines;
+    std::optional<WholeGameState> state = readWholeGameState(first, baselines);
     if (!state || record.length > state->protocol->largestMessage)
         return cut;
     auto snapshots = std::make_unique<WholeSnapshots>(*state->protocol);
-    snapshots->baselines().swap(baselines);
+    snapshots->baselines() = std::move(baselines);
     if (fromServerTime > toServerTime) {
         cut.error = CutError::EmptyRange;
         return cut;
     }
 
-    DemoCutter cutter(*state, std::move(snapshots), fromServerTime, toServerTime);
+    const int largestMessage = state->protocol->largestMessage;
+    DemoCutter cutter(std::move(*state), std::move(snapshots), fromServerTime, toServerTime);
     for (int records = 1;; ++records) {
         if (records % RecordsPerStopCheck == 0 && stop.stop_requested())
             return cutter.finish(CutError::Cancelled);
@@ -307,8 +327,7 @@ DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTi
         // A file cut off while the game recorded ends the cut with its last whole record.
         if (header == DemoRecordFile::Header::End || header == DemoRecordFile::Header::CutOff)
             break;
-        bytes = header == DemoRecordFile::Header::Record &&
-                        record.length <= state->protocol->largestMessage
+        bytes = header == DemoRecordFile::Header::Record && record.length <= largestMessage
                     ? file.message(record)
                     : nullptr;
         const DemoCutter::Step step = bytes ? cutter.read(bytes, record) : DemoCutter::Step::Broken;

@@ -1,5 +1,6 @@
 #include "core/demo/demoevents.h"
 
+#include "core/demo/announcements.h"
 #include "core/demo/demomessage.h"
 #include "core/demo/demomods.h"
 #include "core/demo/demorecordfile.h"
@@ -34,7 +35,8 @@ public:
     // False when the message is broken.
     bool read(const uchar* bytes, const DemoRecord& record);
 
-    // Ends the reading: chat lines still waiting for a snapshot take the last one's time.
+    // Ends the reading: chat lines and prints still waiting for a snapshot take the last
+    // one's time.
     void finish();
 
 private:
@@ -43,6 +45,7 @@ private:
     void command(const QByteArray& text);
     void snapshot(const Snapshot& snapshot);
     void kill(const EntityState& obituary, qint32 serverTime);
+    void timed(DemoEvent event, qint32 serverTime);
     PlayerTally& tally(int client);
 
     DemoEvents& result_;
@@ -52,7 +55,7 @@ private:
     MatchState match_;
     int lastCommand_ = 0;
     bool anySnapshot_ = false;
-    QList<DemoEvent> waitingChat_; // until the snapshot that shows them
+    QList<DemoEvent> waitingLines_; // chat and prints, until the snapshot that shows them
 
     // Each event entity as the last snapshot showed it: an event is in the few snapshots of
     // its entity's short life and counts once.
@@ -131,6 +134,13 @@ bool EventReader::restart(const uchar* bytes, int length)
 void EventReader::command(const QByteArray& text)
 {
     const QList<QByteArray> words = commandWords(text);
+    if (std::optional<DemoEvent> print = printAnnouncement(words)) {
+        print->killer = playerNamedIn(print->text, match_.names());
+        if (print->killer >= 0)
+            print->killerName = gameText(match_.names()[print->killer]);
+        waitingLines_.append(std::move(*print));
+        return;
+    }
     const std::optional<ChatLine> chat = chatLine(words, match_.names());
     if (!chat) {
         match_.applyCommand(words);
@@ -141,7 +151,7 @@ void EventReader::command(const QByteArray& text)
     event.killer = chat->sender;
     event.killerName = gameText(chat->senderName);
     event.text = gameText(chat->text);
-    waitingChat_.append(event);
+    waitingLines_.append(event);
 }
 
 void EventReader::snapshot(const Snapshot& snapshot)
@@ -150,25 +160,37 @@ void EventReader::snapshot(const Snapshot& snapshot)
         result_.firstServerTime = snapshot.serverTime;
     anySnapshot_ = true;
     result_.lastServerTime = snapshot.serverTime;
-    for (DemoEvent& chat : waitingChat_) {
-        chat.serverTime = snapshot.serverTime;
-        chat.matchClock = match_.matchClock(snapshot.serverTime);
-        result_.events.append(chat);
-    }
-    waitingChat_.clear();
+    for (DemoEvent& chat : waitingLines_)
+        timed(std::move(chat), snapshot.serverTime);
+    waitingLines_.clear();
 
     ++snapshots_;
+    const auto obituary = quint32(mod_->eventBase + mod_->obituary);
+    const auto popup =
+        mod_->popupMessage >= 0 ? quint32(mod_->eventBase + mod_->popupMessage) : quint32(-1);
     for (const EntityState& entity : snapshot.entities) {
-        if (entity[EntityState::Type] != quint32(mod_->eventBase + mod_->obituary))
+        const quint32 type = entity[EntityState::Type];
+        if (type != obituary && type != popup)
             continue;
         const int number = entity.number;
         const bool shownBefore =
             eventSeenIn_[number] == snapshots_ - 1 && eventSeen_[number] == entity;
         eventSeenIn_[number] = snapshots_;
         eventSeen_[number] = entity;
-        if (!shownBefore)
+        if (shownBefore)
+            continue;
+        if (type == obituary)
             kill(entity, snapshot.serverTime);
+        else if (std::optional<DemoEvent> announced = popupAnnouncement(entity, match_))
+            timed(std::move(*announced), snapshot.serverTime);
     }
+}
+
+void EventReader::timed(DemoEvent event, qint32 serverTime)
+{
+    event.serverTime = serverTime;
+    event.matchClock = match_.matchClock(serverTime);
+    result_.events.append(std::move(event));
 }
 
 void EventReader::kill(const EntityState& obituary, qint32 serverTime)
@@ -214,12 +236,9 @@ PlayerTally& EventReader::tally(int client)
 
 void EventReader::finish()
 {
-    for (DemoEvent& chat : waitingChat_) {
-        chat.serverTime = result_.lastServerTime;
-        chat.matchClock = match_.matchClock(result_.lastServerTime);
-        result_.events.append(chat);
-    }
-    waitingChat_.clear();
+    for (DemoEvent& chat : waitingLines_)
+        timed(std::move(chat), result_.lastServerTime);
+    waitingLines_.clear();
     for (PlayerTally player : match_.playersSeen()) {
         PlayerTally& counted = tallies_[player.clientNumber];
         player.kills = counted.kills;

@@ -15,6 +15,22 @@ enum class DemoEventKind
     Suicide,  // a player killed themselves, or the world killed them
     Chat,
     TeamChat,
+    Announcement, // the game announced what happened to an objective
+};
+
+// What an announcement says happened to an objective.
+enum class ObjectiveAction
+{
+    None,
+    Planted,     // dynamite planted
+    Defused,     // dynamite defused
+    Constructed, // built
+    Damaged,
+    Destroyed,
+    Taken,    // an objective stolen or taken
+    Returned, // a stolen objective brought back
+    Secured,  // a stolen objective brought where it had to go
+    Captured, // a flag or a spawn point captured
 };
 
 // One moment of a recording, in the order the recording holds them.
@@ -23,19 +39,27 @@ struct DemoEvent
     qint32 serverTime = 0;  // the snapshot's clock in ms: what the game's exec_at_time takes
     qint32 matchClock = -1; // ms left on the match clock as the game shows it; -1 when unknown
     DemoEventKind kind = DemoEventKind::Kill;
-    int killer = -1;    // client number; -1 for the world (kills) or the console (chat)
+    // Client number; -1 for the world (kills), the console (chat) or an announcement that names
+    // nobody.
+    int killer = -1;
     int victim = -1;    // client number; -1 for chat
-    QString killerName; // colour codes kept, as the game stores them; the sender for chat
+    QString killerName; // colour codes kept, as the game stores them; the sender for chat, the
+                        // player an announcement names
     QString victimName;
     int meansOfDeath = -1; // the mod's own number
     QString means;         // a readable weapon name, as the mod names it
     bool headshot = false; // only mods that write it
-    QString text;          // chat only: the line, colour codes kept
+    QString text;          // chat and announcements: the line, colour codes kept
+    // Announcements only: what happened, the team that did it (1 Axis, 2 Allies, 0 not
+    // known) and the objective's name where the game names it.
+    ObjectiveAction objective = ObjectiveAction::None;
+    int team = 0;
+    QString target;
 
     bool operator==(const DemoEvent&) const = default;
 };
 
-// Kills, team kills and deaths by the world or one's own hand: every event but chat.
+// Kills, team kills and deaths by the world or one's own hand: neither chat nor announcements.
 bool isKill(const DemoEvent& event);
 
 // Each player's kills and deaths over the whole recording.
@@ -80,10 +104,11 @@ struct DemoEvents
 
 // Raised whenever a change of the reading changes what a recording gives, so that whatever was
 // kept from an older reading (the library index) is read again.
-constexpr int EventReaderVersion = 2;
+constexpr int EventReaderVersion = 3;
 
 // Decodes every snapshot and server command of the recording at `path` (its bytes as the
-// system knows them) and gives its kills and chat lines. Checks `stop` as it goes.
+// system knows them) and gives its kills, chat lines and objective announcements. Checks `stop` as
+// it goes.
 DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop = {});
 
 } // namespace krellix::demo

@@ -170,6 +170,11 @@ constexpr int ArenaObituary = 60;
 constexpr int TerritoryObituary = 70;
 constexpr int LegacyObituary = 68;
 
+// EV_POPUPMESSAGE: only this game has it. ET: Legacy numbers it two lower, as it numbers the
+// obituary.
+constexpr int TerritoryPopupMessage = 126;
+constexpr int LegacyPopupMessage = 124;
+
 const ModFacts Arena{.eventBase = ArenaEventBase,
                      .obituary = ArenaObituary,
                      .means = ArenaMeans,
@@ -178,18 +183,22 @@ const ModFacts MissionPack{.eventBase = ArenaEventBase,
                            .obituary = ArenaObituary,
                            .means = ArenaMeans,
                            .moreMeans = MissionPackMeans};
-const ModFacts Territory{
-    .eventBase = TerritoryEventBase, .obituary = TerritoryObituary, .means = TerritoryMeans};
+const ModFacts Territory{.eventBase = TerritoryEventBase,
+                         .obituary = TerritoryObituary,
+                         .popupMessage = TerritoryPopupMessage,
+                         .means = TerritoryMeans};
 // ETpro sends the obituary's means in eFlags, the victim in time and the killer in time2, as
 // its recordings show.
 const ModFacts Etpro{.eventBase = TerritoryEventBase,
                      .obituary = TerritoryObituary,
+                     .popupMessage = TerritoryPopupMessage,
                      .victim = EntityState::Time,
                      .killer = EntityState::Time2,
                      .meansOfDeath = EntityState::Flags,
                      .means = TerritoryMeans};
 const ModFacts Legacy{.eventBase = LegacyEventBase,
                       .obituary = LegacyObituary,
+                      .popupMessage = LegacyPopupMessage,
                       .means = LegacyMeans,
                       .headshotInLoopSound = true};
 

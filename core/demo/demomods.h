@@ -12,8 +12,9 @@ namespace krellix::demo {
 // What a game module decides about kills: how it numbers its events and means of death.
 struct ModFacts
 {
-    int eventBase = 0; // an event entity's type is this plus its event
-    int obituary = 0;  // the event that tells a kill
+    int eventBase = 0;     // an event entity's type is this plus its event
+    int obituary = 0;      // the event that tells a kill
+    int popupMessage = -1; // the event that announces what happened to an objective; -1: none
     // The fields of the obituary's entity that carry its parts.
     EntityState::Field victim = EntityState::OtherEntity;
     EntityState::Field killer = EntityState::OtherEntity2;

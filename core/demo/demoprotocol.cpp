@@ -242,7 +242,12 @@ constexpr EventFieldPlaces TerritoryEventFields = {.type = 0,
                                                    .otherEntity2 = 35,
                                                    .eventParm = 46,
                                                    .weapon = 57,
-                                                   .loopSound = 37};
+                                                   .loopSound = 37,
+                                                   .density = 60,
+                                                   .team = 65,
+                                                   .effect1 = 66,
+                                                   .effect2 = 67,
+                                                   .effect3 = 68};
 
 constexpr Protocol arena(int number)
 {
@@ -262,6 +267,8 @@ constexpr Protocol territory(int number)
     return {.number = number,
             .firstPlayerString = 689,
             .levelStartString = 11,
+            .firstObjectiveString = 769,
+            .firstGameString = 911,
             .largestMessage = LargestMessage,
             .parseEntities = 2048,
             .entityFields = TerritoryEntityFields,
@@ -297,6 +304,18 @@ bool isLevelStartString(int index)
 {
     for (const Protocol& protocol : Supported) {
         if (index == protocol.levelStartString)
+            return true;
+    }
+    return false;
+}
+
+bool isAnnouncementString(int index)
+{
+    for (const Protocol& protocol : Supported) {
+        const int objectives = protocol.firstObjectiveString;
+        const int strings = protocol.firstGameString;
+        if ((objectives >= 0 && index >= objectives && index < objectives + MaxObjectiveNames) ||
+            (strings >= 0 && index >= strings && index < strings + MaxGameStrings))
             return true;
     }
     return false;

@@ -27,6 +27,8 @@ constexpr int MaxConfigStrings = 1024;
 constexpr int ServerInfoString = 0;
 constexpr int SystemInfoString = 1;
 constexpr int MaxClients = 64;
+constexpr int MaxObjectiveNames = 18; // this game's objective triggers (MAX_OID_TRIGGERS)
+constexpr int MaxGameStrings = 32;    // its strings for messages (MAX_CSSTRINGS)
 constexpr int EntityNumberBits = 10;
 constexpr int MaxEntities = 1 << EntityNumberBits;
 constexpr int BigStringChars = 8192; // a config string, terminator included
@@ -38,9 +40,13 @@ constexpr int LargestMessage = 32768;
 
 constexpr int BackupFrames = 32; // the snapshots a delta may name, as the engines keep them
 
+// A field that a protocol's table does not have.
+constexpr quint8 NoField = 0xff;
+
 // Where, in the entity field table, the fields lie that tell what an event entity is: the
 // engine's eType, eFlags, time, time2, otherEntityNum, otherEntityNum2, eventParm, weapon and
-// loopSound. Mods put an event's parts in different ones of them.
+// loopSound, and this game's density, teamNum and effect times. Mods put an event's parts in
+// different ones of them.
 struct EventFieldPlaces
 {
     quint8 type = 0;
@@ -52,6 +58,11 @@ struct EventFieldPlaces
     quint8 eventParm = 0;
     quint8 weapon = 0;
     quint8 loopSound = 0;
+    quint8 density = NoField;
+    quint8 team = NoField;
+    quint8 effect1 = NoField;
+    quint8 effect2 = NoField;
+    quint8 effect3 = NoField;
 };
 
 // How the player state sends its arrays after its fields.
@@ -67,6 +78,10 @@ struct Protocol
     int number = 0;
     int firstPlayerString = 0; // the config string of client 0
     int levelStartString = 0;  // the config string that holds the level's start time
+    // This game's config strings that announcements name things by: the objectives' names
+    // (CS_OID_TRIGGERS) and the strings of messages (CS_STRINGS); -1 for the other games.
+    int firstObjectiveString = -1;
+    int firstGameString = -1;
     int largestMessage = 0;
     // The entities the client keeps for deltas (MAX_PARSE_ENTITIES): a delta from a frame
     // whose entities it has since overwritten is dropped.
@@ -91,5 +106,9 @@ bool isPlayerString(int index);
 
 // Whether config string `index` holds the level's start time under any of the protocols.
 bool isLevelStartString(int index);
+
+// Whether config string `index` holds an objective's name or a message's string under any of
+// the protocols.
+bool isAnnouncementString(int index);
 
 } // namespace krellix::demo

@@ -2,6 +2,8 @@
 
 #include "core/demo/demomessage.h"
 
+#include <utility>
+
 namespace krellix::demo {
 
 namespace {
@@ -43,6 +45,16 @@ EntityDecoder::EntityDecoder(const Protocol& protocol) : protocol_(protocol)
     keptAs_[places.eventParm] = EntityState::EventParm;
     keptAs_[places.weapon] = EntityState::Weapon;
     keptAs_[places.loopSound] = EntityState::LoopSound;
+    const std::pair<quint8, EntityState::Field> ownFields[] = {
+        {places.density, EntityState::Density},
+        {places.team, EntityState::Team},
+        {places.effect1, EntityState::Effect1},
+        {places.effect2, EntityState::Effect2},
+        {places.effect3, EntityState::Effect3}};
+    for (const auto& [place, field] : ownFields) {
+        if (place != NoField)
+            keptAs_[place] = qint8(field);
+    }
 }
 
 bool EntityDecoder::read(DemoMessage& message, int number, const EntityState& from,

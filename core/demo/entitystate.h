@@ -15,7 +15,8 @@ class DemoMessage;
 struct EntityState
 {
     // The engine's names: eType, eFlags, time, time2, otherEntityNum, otherEntityNum2,
-    // eventParm, weapon, loopSound.
+    // eventParm, weapon, loopSound, then the fields only this game has: density, teamNum,
+    // effect1Time, effect2Time, effect3Time (a popup message's parts).
     enum Field
     {
         Type,
@@ -27,6 +28,11 @@ struct EntityState
         EventParm,
         Weapon,
         LoopSound,
+        Density,
+        Team,
+        Effect1,
+        Effect2,
+        Effect3,
         FieldCount,
     };
 

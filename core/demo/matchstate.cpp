@@ -11,6 +11,18 @@ MatchState::MatchState(const GameState& state) : protocol_(state.protocol)
     for (int client = 0; client < MaxClients; ++client)
         setPlayer(client, state.players[client]);
     setConfigString(protocol_->levelStartString, state.levelStartTime);
+    objectiveNames_ = state.objectiveNames;
+    gameStrings_ = state.gameStrings;
+}
+
+QByteArray MatchState::objectiveName(int index) const
+{
+    return index >= 0 && index < MaxObjectiveNames ? objectiveNames_[index] : QByteArray();
+}
+
+QByteArray MatchState::gameString(int index) const
+{
+    return index >= 0 && index < MaxGameStrings ? gameStrings_[index] : QByteArray();
 }
 
 void MatchState::applyCommand(const QList<QByteArray>& words)
@@ -66,6 +78,13 @@ void MatchState::setConfigString(int index, const QByteArray& text)
     } else if (index >= protocol_->firstPlayerString &&
                index < protocol_->firstPlayerString + MaxClients) {
         setPlayer(index - protocol_->firstPlayerString, text);
+    } else if (const int objective = index - protocol_->firstObjectiveString;
+               protocol_->firstObjectiveString >= 0 && objective >= 0 &&
+               objective < MaxObjectiveNames) {
+        objectiveNames_[objective] = text;
+    } else if (const int string = index - protocol_->firstGameString;
+               protocol_->firstGameString >= 0 && string >= 0 && string < MaxGameStrings) {
+        gameStrings_[string] = text;
     }
 }
 

@@ -27,6 +27,10 @@ public:
 
     const std::array<QByteArray, demo::MaxClients>& names() const { return names_; }
     int team(int client) const { return teams_[client]; }
+    // The name of objective `index` and the message string `index`, as this game's popup
+    // messages name them; empty when the recording gave none.
+    QByteArray objectiveName(int index) const;
+    QByteArray gameString(int index) const;
 
     // Every client seen so far, under the last name and team they had; no kills or deaths.
     QList<PlayerTally> playersSeen() const;
@@ -39,6 +43,8 @@ private:
     const demo::Protocol* protocol_;
     std::array<QByteArray, demo::MaxClients> names_;
     std::array<int, demo::MaxClients> teams_{};
+    std::array<QByteArray, demo::MaxObjectiveNames> objectiveNames_;
+    std::array<QByteArray, demo::MaxGameStrings> gameStrings_;
     std::array<PlayerTally, demo::MaxClients> seen_;
     qint64 timeLimit_ = 0; // ms
     std::optional<qint32> levelStart_;

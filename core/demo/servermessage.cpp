@@ -58,7 +58,7 @@ std::optional<GameState> readGameState(DemoMessage& message, EntityBaselines* ba
             if (index < 0 || index >= MaxConfigStrings)
                 return std::nullopt;
             if (index == ServerInfoString || index == SystemInfoString || isPlayerString(index) ||
-                isLevelStartString(index))
+                isLevelStartString(index) || isAnnouncementString(index))
                 kept.insert(index, message.string(BigStringChars));
             else
                 message.skipString();
@@ -92,6 +92,12 @@ std::optional<GameState> readGameState(DemoMessage& message, EntityBaselines* ba
     for (int client = 0; client < MaxClients; ++client)
         state.players[client] = kept.value(state.protocol->firstPlayerString + client);
     state.levelStartTime = kept.value(state.protocol->levelStartString);
+    if (state.protocol->firstObjectiveString >= 0) {
+        for (int i = 0; i < MaxObjectiveNames; ++i)
+            state.objectiveNames[i] = kept.value(state.protocol->firstObjectiveString + i);
+        for (int i = 0; i < MaxGameStrings; ++i)
+            state.gameStrings[i] = kept.value(state.protocol->firstGameString + i);
+    }
     return state;
 }
 

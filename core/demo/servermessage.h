@@ -21,6 +21,9 @@ struct GameState
     QByteArray systemInfo;
     std::array<QByteArray, demo::MaxClients> players; // empty for a free slot
     QByteArray levelStartTime; // the server time the level started at, as text
+    // What this game's announcements name: the objectives, and the strings of messages.
+    std::array<QByteArray, demo::MaxObjectiveNames> objectiveNames;
+    std::array<QByteArray, demo::MaxGameStrings> gameStrings;
     int clientNumber = -1;
     int commandSequence = 0; // the last server command sent before the game state
 };

@@ -1,14 +1,13 @@
 #include "core/demo/snapshotframes.h"
 
 #include "core/demo/demomessage.h"
+#include "core/demo/entitymerge.h"
 
 namespace krellix::demo {
 
 namespace {
 
-constexpr int EndOfEntities = MaxEntities - 1;
 constexpr int LargestAreaMask = 32; // bytes
-constexpr int NoOldEntity = 99999;  // past every entity number
 
 } // namespace
 
@@ -61,39 +60,21 @@ std::optional<Snapshot> SnapshotFrames::read(DemoMessage& message, qint32 messag
     return Snapshot{serverTime, frame.entities};
 }
 
-// Merges as the engine's client does: entities of the old frame numbered below the next one
-// sent carry over, the one of the same number is changed, any other starts from its baseline.
-// The engine takes numbers in any order, so this does too; only the count is bounded.
 void SnapshotFrames::readEntities(DemoMessage& message, const std::vector<EntityState>* from)
 {
     building_.clear();
-    const qsizetype fromCount = from ? from->size() : 0;
-    qsizetype next = 0; // the next entity of `from` not yet carried over or changed
-    const auto oldNumber = [&] { return next < fromCount ? (*from)[next].number : NoOldEntity; };
-    const auto keep = [&](const EntityState& entity) {
-        if (building_.size() == MaxEntities)
-            message.markBroken(); // more than any server sends: nothing here is a snapshot
-        else
-            building_.push_back(entity);
-        ++entitiesRead_;
-    };
-
-    EntityState entity;
-    for (;;) {
-        const int number = int(message.bits(EntityNumberBits));
-        if (message.broken() || number == EndOfEntities)
-            break;
-        while (oldNumber() < number)
-            keep((*from)[next++]);
-        const bool changesOld = oldNumber() == number;
-        const EntityState& base = changesOld ? (*from)[next++] : baselines_[number];
-        if (decoder_.read(message, number, base, entity))
-            keep(entity);
-        if (message.broken())
-            return;
-    }
-    while (next < fromCount)
-        keep((*from)[next++]);
+    mergeEntities(
+        message, from, [this](int number) -> const EntityState& { return baselines_[number]; },
+        [&](int number, const EntityState& base, EntityState& entity) {
+            return decoder_.read(message, number, base, entity);
+        },
+        [&](const EntityState& entity) {
+            if (building_.size() == MaxEntities)
+                message.markBroken(); // more than any server sends: nothing here is a snapshot
+            else
+                building_.push_back(entity);
+            ++entitiesRead_;
+        });
 }
 
 } // namespace krellix::demo

@@ -27,7 +27,7 @@ std::optional<WholeGameState> readWholeGameState(DemoMessage& message, WholeBase
         }
     }
     state.commandSequence = message.longValue();
-    std::fill(baselines.begin(), baselines.end(), WholeEntity{});
+    baselines.clear();
     for (int op = message.byte(); op != OpEnd; op = message.byte()) {
         if (op == OpConfigString) {
             const int index = message.shortValue();
@@ -38,7 +38,7 @@ std::optional<WholeGameState> readWholeGameState(DemoMessage& message, WholeBase
             const int number = int(message.bits(EntityNumberBits));
             WholeEntity baseline;
             if (readEntity(message, *state.protocol, number, WholeEntity{}, baseline))
-                baselines[number] = baseline;
+                baselines.set(baseline);
         } else {
             return std::nullopt;
         }
@@ -58,17 +58,15 @@ void writeGameState(DemoMessageWriter& message, qint32 acknowledged, const Whole
     message.longValue(acknowledged);
     message.byte(OpGameState);
     message.longValue(state.commandSequence);
-    for (int index = 0; index < MaxConfigStrings; ++index) {
-        if (state.configStrings[index].isEmpty())
+    for (const auto& [index, text] : state.configStrings) {
+        if (text.isEmpty())
             continue;
         message.byte(OpConfigString);
         message.shortValue(index);
-        message.string(state.configStrings[index]);
+        message.string(text);
     }
     const WholeEntity zero;
-    for (const WholeEntity& baseline : baselines) {
-        if (baseline.number < 0)
-            continue;
+    for (const WholeEntity& baseline : baselines.present()) {
         message.byte(OpBaseline);
         writeEntity(message, *state.protocol, zero, baseline, true);
     }

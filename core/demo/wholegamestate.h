@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include <array>
+#include <map>
 #include <optional>
 
 namespace krellix::demo {
@@ -14,8 +14,8 @@ class DemoMessage;
 struct WholeGameState
 {
     const Protocol* protocol = nullptr;
-    std::array<QByteArray, MaxConfigStrings> configStrings; // empty: not set
-    qint32 commandSequence = 0; // the last server command before the game state
+    std::map<int, QByteArray> configStrings; // by index; those not set are empty
+    qint32 commandSequence = 0;              // the last server command before the game state
     qint32 clientNumber = 0;
     qint32 checksumFeed = 0;
 };

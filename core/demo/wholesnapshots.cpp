@@ -2,6 +2,7 @@
 
 #include "core/demo/demomessage.h"
 #include "core/demo/demomessagewriter.h"
+#include "core/demo/entitymerge.h"
 
 #include <algorithm>
 
@@ -15,9 +16,29 @@ const WholePlayer ZeroPlayer{};
 
 } // namespace
 
-WholeSnapshots::WholeSnapshots(const Protocol& protocol)
-    : protocol_(protocol), baselines_(MaxEntities)
+void WholeBaselines::set(const WholeEntity& baseline)
 {
+    qint16& slot = slots_[baseline.number];
+    if (slot < 0) {
+        slot = qint16(present_.size());
+        present_.push_back(baseline);
+    } else {
+        present_[slot] = baseline;
+    }
+}
+
+void WholeBaselines::clear()
+{
+    slots_.fill(-1);
+    present_.clear();
+}
+
+std::vector<WholeEntity> WholeBaselines::present() const
+{
+    std::vector<WholeEntity> sorted = present_;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const WholeEntity& a, const WholeEntity& b) { return a.number < b.number; });
+    return sorted;
 }
 
 void WholeSnapshots::forgetFrames()
@@ -66,41 +87,34 @@ const WholeFrame* WholeSnapshots::read(DemoMessage& message, qint32 messageNumbe
     next.messageNumber = messageNumber;
     WholeFrame& kept = frames_[quint32(messageNumber) % BackupFrames];
     std::swap(kept, next);
+    // A frame whose entities the client has since overwritten is no base for a delta any more:
+    // with a few hundred entities a snapshot, that is most of the frames held.
+    for (WholeFrame& held : frames_) {
+        if (held.messageNumber >= 0 &&
+            entitiesRead_ - held.firstEntity > protocol_.parseEntities - 128) {
+            held.messageNumber = -1;
+            held.entities = {};
+        }
+    }
     return &kept;
 }
 
 void WholeSnapshots::readEntities(DemoMessage& message, const WholeFrame* from, WholeFrame& to)
 {
     to.entities.clear();
-    const std::size_t fromCount = from ? from->entities.size() : 0;
-    std::size_t next = 0;
-    const auto oldNumber = [&] {
-        return next < fromCount ? from->entities[next].number : MaxEntities;
-    };
-    const auto keep = [&](const WholeEntity& entity) {
-        if (to.entities.size() == MaxEntities)
-            message.markBroken();
-        else
-            to.entities.push_back(entity);
-        ++entitiesRead_;
-    };
-
-    WholeEntity entity;
-    for (;;) {
-        const int number = int(message.bits(EntityNumberBits));
-        if (message.broken() || number == EndOfEntities)
-            break;
-        while (oldNumber() < number)
-            keep(from->entities[next++]);
-        const bool changesOld = oldNumber() == number;
-        const WholeEntity& base = changesOld ? from->entities[next++] : baselines_[number];
-        if (readEntity(message, protocol_, number, base, entity))
-            keep(entity);
-        if (message.broken())
-            return;
-    }
-    while (next < fromCount)
-        keep(from->entities[next++]);
+    mergeEntities(
+        message, from ? &from->entities : nullptr,
+        [this](int number) -> const WholeEntity& { return baselines_[number]; },
+        [&](int number, const WholeEntity& base, WholeEntity& entity) {
+            return readEntity(message, protocol_, number, base, entity);
+        },
+        [&](const WholeEntity& entity) {
+            if (to.entities.size() == MaxEntities)
+                message.markBroken();
+            else
+                to.entities.push_back(entity);
+            ++entitiesRead_;
+        });
     // The server sends entities by rising number; a recording that did not is put in order,
     // which is how a later change of it is merged.
     const auto byNumber = [](const WholeEntity& a, const WholeEntity& b) {

@@ -12,8 +12,26 @@ namespace krellix::demo {
 class DemoMessage;
 class DemoMessageWriter;
 
-// Every entity's baseline, by number; slots without one hold no entity.
-using WholeBaselines = std::vector<WholeEntity>;
+// The entities' baselines, by number; a number without one has an entity of zeros.
+class WholeBaselines
+{
+public:
+    WholeBaselines() { slots_.fill(-1); }
+
+    const WholeEntity& operator[](int number) const
+    {
+        return slots_[number] < 0 ? zero_ : present_[slots_[number]];
+    }
+    void set(const WholeEntity& baseline);
+    void clear();
+    // Those given, by rising number.
+    std::vector<WholeEntity> present() const;
+
+private:
+    std::array<qint16, MaxEntities> slots_;
+    std::vector<WholeEntity> present_;
+    WholeEntity zero_;
+};
 
 // One snapshot with everything it holds, as the recording's client rebuilt it.
 struct WholeFrame
@@ -39,7 +57,7 @@ struct WholeFrame
 class WholeSnapshots
 {
 public:
-    explicit WholeSnapshots(const Protocol& protocol);
+    explicit WholeSnapshots(const Protocol& protocol) : protocol_(protocol) {}
 
     WholeBaselines& baselines() { return baselines_; }
     const WholeBaselines& baselines() const { return baselines_; }

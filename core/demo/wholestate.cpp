@@ -110,6 +110,12 @@ int changedCount(std::span<const quint8> fields, const quint32* from, const quin
     return 0;
 }
 
+// One of the four arrays after the player state's fields.
+template <typename T> std::span<T> arrayOf(std::span<T> values, int array)
+{
+    return values.subspan(WholePlayer::FirstArray + array * PlayerArrayLength, PlayerArrayLength);
+}
+
 // The powerups are longs, the other arrays shorts.
 int arrayBits(int array)
 {
@@ -123,10 +129,11 @@ bool readEntity(DemoMessage& message, const Protocol& protocol, int number, cons
 {
     if (message.bit()) // removed
         return false;
-    to = from;
     to.number = number;
-    if (!message.bit()) // the same as before
+    if (!message.bit()) { // the same as before
+        to.fields = from.fields;
         return true;
+    }
     const std::span<const quint8> fields = protocol.entityFields;
     int count = message.byte();
     if (count > int(fields.size())) {
@@ -136,15 +143,18 @@ bool readEntity(DemoMessage& message, const Protocol& protocol, int number, cons
         }
         count = int(fields.size());
     }
+    WholeEntity::Fields::Dense values;
+    from.fields.unpack(values);
     for (int field = 0; field < count && !message.broken(); ++field) {
         if (!message.bit()) // unchanged
             continue;
         const int width = fields[field];
         if (width == 0)
-            to.fields[field] = readFloat(message, true);
+            values[field] = readFloat(message, true);
         else
-            to.fields[field] = message.bit() ? message.bits(width) : 0;
+            values[field] = message.bit() ? message.bits(width) : 0;
     }
+    to.fields.pack(values);
     return true;
 }
 
@@ -152,7 +162,11 @@ void writeEntity(DemoMessageWriter& message, const Protocol& protocol, const Who
                  const WholeEntity& to, bool force)
 {
     const std::span<const quint8> fields = protocol.entityFields;
-    const int count = changedCount(fields, from.fields.data(), to.fields.data());
+    WholeEntity::Fields::Dense was;
+    WholeEntity::Fields::Dense is;
+    from.fields.unpack(was);
+    to.fields.unpack(is);
+    const int count = changedCount(fields, was.data(), is.data());
     if (count == 0 && !force)
         return;
     message.bits(quint32(to.number), EntityNumberBits);
@@ -162,8 +176,8 @@ void writeEntity(DemoMessageWriter& message, const Protocol& protocol, const Who
         return;
     message.byte(count);
     for (int field = 0; field < count; ++field) {
-        const quint32 value = to.fields[field];
-        const bool changed = value != from.fields[field];
+        const quint32 value = is[field];
+        const bool changed = value != was[field];
         message.bit(changed);
         if (!changed)
             continue;
@@ -186,7 +200,9 @@ void writeRemoval(DemoMessageWriter& message, int number)
 void readPlayer(DemoMessage& message, const Protocol& protocol, const WholePlayer& from,
                 WholePlayer& to)
 {
-    to = from;
+    WholePlayer::Values::Dense values;
+    from.values.unpack(values);
+    const std::span<quint32> all = values;
     const std::span<const quint8> fields = protocol.playerFields;
     const int count = message.byte();
     if (count > int(fields.size())) {
@@ -196,31 +212,38 @@ void readPlayer(DemoMessage& message, const Protocol& protocol, const WholePlaye
     for (int field = 0; field < count && !message.broken(); ++field) {
         if (!message.bit())
             continue;
-        to.fields[field] =
+        values[field] =
             fields[field] == 0 ? readFloat(message, false) : message.bits(fields[field]);
     }
     if (message.bit()) {
         for (int array = 0; array < 4; ++array) {
             if (message.bit())
-                readMasked(message, to.arrays[array], arrayBits(array));
+                readMasked(message, arrayOf(all, array), arrayBits(array));
         }
     }
-    if (protocol.playerArrays != PlayerArrays::Territory)
-        return;
-    if (message.bit())
-        readGroups(message, to.ammo);
-    readGroups(message, to.clips);
+    if (protocol.playerArrays == PlayerArrays::Territory) {
+        if (message.bit())
+            readGroups(message, all.subspan(WholePlayer::Ammo, TerritoryWeapons));
+        readGroups(message, all.subspan(WholePlayer::Clips, TerritoryWeapons));
+    }
+    to.values.pack(values);
 }
 
 void writePlayer(DemoMessageWriter& message, const Protocol& protocol, const WholePlayer& from,
                  const WholePlayer& to)
 {
+    WholePlayer::Values::Dense was;
+    WholePlayer::Values::Dense is;
+    from.values.unpack(was);
+    to.values.unpack(is);
+    const std::span<const quint32> old = was;
+    const std::span<const quint32> now = is;
     const std::span<const quint8> fields = protocol.playerFields;
-    const int count = changedCount(fields, from.fields.data(), to.fields.data());
+    const int count = changedCount(fields, was.data(), is.data());
     message.byte(count);
     for (int field = 0; field < count; ++field) {
-        const quint32 value = to.fields[field];
-        const bool changed = value != from.fields[field];
+        const quint32 value = is[field];
+        const bool changed = value != was[field];
         message.bit(changed);
         if (!changed)
             continue;
@@ -232,23 +255,29 @@ void writePlayer(DemoMessageWriter& message, const Protocol& protocol, const Who
 
     std::array<quint32, 4> masks{};
     for (int array = 0; array < 4; ++array)
-        masks[array] = changedMask(from.arrays[array], to.arrays[array]);
+        masks[array] = changedMask(arrayOf(old, array), arrayOf(now, array));
     const bool anyArray = masks != std::array<quint32, 4>{};
     message.bit(anyArray);
     if (anyArray) {
         for (int array = 0; array < 4; ++array) {
             message.bit(masks[array] != 0);
             if (masks[array] != 0)
-                writeMasked(message, masks[array], to.arrays[array], arrayBits(array));
+                writeMasked(message, masks[array], arrayOf(now, array), arrayBits(array));
         }
     }
     if (protocol.playerArrays != PlayerArrays::Territory)
         return;
-    const bool ammoChanged = anyChanged(from.ammo, to.ammo);
+    const auto ammo = [](std::span<const quint32> values) {
+        return values.subspan(WholePlayer::Ammo, TerritoryWeapons);
+    };
+    const auto clips = [](std::span<const quint32> values) {
+        return values.subspan(WholePlayer::Clips, TerritoryWeapons);
+    };
+    const bool ammoChanged = anyChanged(ammo(old), ammo(now));
     message.bit(ammoChanged);
     if (ammoChanged)
-        writeGroups(message, from.ammo, to.ammo);
-    writeGroups(message, from.clips, to.clips);
+        writeGroups(message, ammo(old), ammo(now));
+    writeGroups(message, clips(old), clips(now));
 }
 
 } // namespace krellix::demo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/demo/demoprotocol.h"
+#include "core/demo/packedvalues.h"
 
 #include <QtGlobal>
 
@@ -19,21 +20,25 @@ constexpr int TerritoryWeapons = 64;
 // Every field of an entity, by the place its protocol's table gives it; floats as their bits.
 struct WholeEntity
 {
+    using Fields = PackedValues<MaxEntityFields>;
+
     int number = -1; // -1: no entity (a slot without a baseline)
-    std::array<quint32, MaxEntityFields> fields{};
+    Fields fields;
 
     bool operator==(const WholeEntity&) const = default;
 };
 
-// Every field of the recording player's state, and its arrays: stats, persistant, then ammo
-// (the other games) or holdable (this game), then powerups; this game adds ammo and clips for
-// each of its weapons.
+// Every field of the recording player's state, then its arrays: stats, persistant, then ammo
+// (the other games) or holdable (this game), then powerups, sixteen each; this game adds ammo
+// and clips for each of its weapons.
 struct WholePlayer
 {
-    std::array<quint32, MaxPlayerFields> fields{};
-    std::array<std::array<quint32, PlayerArrayLength>, 4> arrays{};
-    std::array<quint32, TerritoryWeapons> ammo{};
-    std::array<quint32, TerritoryWeapons> clips{};
+    static constexpr int FirstArray = MaxPlayerFields;
+    static constexpr int Ammo = FirstArray + 4 * PlayerArrayLength;
+    static constexpr int Clips = Ammo + TerritoryWeapons;
+    using Values = PackedValues<Clips + TerritoryWeapons>;
+
+    Values values;
 
     bool operator==(const WholePlayer&) const = default;
 };

@@ -156,6 +156,23 @@ std::optional<SearchTerm> highlightTerm(QStringView key, QStringView value, bool
     return std::nullopt;
 }
 
+// The words that stand alone for what a demo holds: tk, dynamite, objective.
+std::optional<SearchTerm::Kind> flagTerm(QStringView word)
+{
+    static const struct
+    {
+        QStringView word;
+        SearchTerm::Kind kind;
+    } flags[] = {{u"tk", SearchTerm::Kind::TeamKill},
+                 {u"dynamite", SearchTerm::Kind::Dynamite},
+                 {u"objective", SearchTerm::Kind::Objective}};
+    for (const auto& [name, kind] : flags) {
+        if (word.compare(name, Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return std::nullopt;
+}
+
 bool isLengthWord(QStringView text)
 {
     return text.startsWith(u"len", Qt::CaseInsensitive) && text.size() > 3 &&
@@ -174,8 +191,8 @@ SearchQuery parseSearchQuery(QStringView text)
     SearchQuery query;
     for (const Word& word : wordsOf(text)) {
         const QStringView whole = word.text;
-        if (whole.compare(u"tk", Qt::CaseInsensitive) == 0) {
-            query.terms.append(termOf(SearchTerm::Kind::TeamKill));
+        if (const auto flag = flagTerm(whole)) {
+            query.terms.append(termOf(*flag));
             continue;
         }
         if (isLengthWord(whole)) {

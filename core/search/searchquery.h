@@ -41,6 +41,8 @@ struct SearchTerm
         RecordedBefore, // before:<date>, that day excluded
         MultiKill,      // multikill, multikill:<kills>: a multi-kill of at least `value` kills
         Spree,          // spree, spree:<kills>: a spree of at least `value` kills
+        Dynamite,       // dynamite: the game announced dynamite planted or defused
+        Objective,      // objective: the game announced what happened to an objective
     };
 
     Kind kind = Kind::Text;

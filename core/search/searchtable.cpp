@@ -94,6 +94,8 @@ void SearchTable::setFacts(qint32 item, const store::DemoSearchFacts& facts)
     demo.recordedAtKnown = facts.recordedAt.isValid();
     demo.recordedAtMs = demo.recordedAtKnown ? facts.recordedAt.toMSecsSinceEpoch() : 0;
     demo.teamKill = facts.teamKill;
+    demo.dynamite = facts.dynamite;
+    demo.objective = facts.objective;
     demo.indexed = facts.indexed;
     demo.factsKnown = true;
 }
@@ -195,6 +197,10 @@ bool SearchTable::meets(const Demo& demo, const SearchTerm& term, const std::vec
         return false;
     case SearchTerm::Kind::TeamKill:
         return demo.teamKill;
+    case SearchTerm::Kind::Dynamite:
+        return demo.dynamite;
+    case SearchTerm::Kind::Objective:
+        return demo.objective;
     case SearchTerm::Kind::Length:
         return demo.lengthMs >= 0 && compares(demo.lengthMs, term);
     case SearchTerm::Kind::RecordedAfter:

@@ -63,6 +63,8 @@ private:
         bool factsKnown = false;
         bool indexed = false;
         bool teamKill = false;
+        bool dynamite = false;
+        bool objective = false;
         bool recordedAtKnown = false;
     };
 

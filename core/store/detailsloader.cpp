@@ -1,7 +1,6 @@
 #include "core/store/detailsloader.h"
 
 #include <QMutexLocker>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -50,7 +49,7 @@ struct DetailsLoader::Run
 };
 
 DetailsLoader::DetailsLoader(const QString& cacheFolder, Reader reader, QObject* parent)
-    : QObject(parent), cache_(cacheFolder), reader_(std::move(reader))
+    : QObject(parent), source_(std::make_shared<DetailsSource>(cacheFolder, std::move(reader)))
 {
     pool_.setMaxThreadCount(QThread::idealThreadCount());
     handoverTimer_.setInterval(BatchMs);
@@ -61,7 +60,7 @@ DetailsLoader::~DetailsLoader()
 {
     cancel();
     pool_.waitForDone();
-    cache_.save(DetailsCache::Keep::All);
+    source_->cache().save(DetailsCache::Keep::All);
 }
 
 void DetailsLoader::read(QList<qint32> items, PathOf pathOf)
@@ -116,7 +115,7 @@ void DetailsLoader::work(Run& run)
     if (--run.workers > 0 || stop.stop_requested())
         return;
     post(run, std::move(run.pending), false);
-    cache_.save(DetailsCache::Keep::Used);
+    source_->cache().save(DetailsCache::Keep::Used);
     post(run, {}, true);
 }
 
@@ -126,38 +125,9 @@ std::optional<demo::SharedDetails> DetailsLoader::detailsOf(const QByteArray& pa
     const std::optional<DetailsKey> key = detailsKeyOf(path);
     if (!key)
         return demo::nothingKnown(); // gone, or not a file: nothing to read or worth remembering
+    // Only the tree's readings are remembered: the window asks which of them changed.
     otherNames_.remember(*key);
-    if (std::optional<demo::SharedDetails> cached = cache_.lookup(*key))
-        return cached;
-    claimReading(path);
-    const auto claimed = qScopeGuard([&] { endReading(path); });
-    // The worker that held it may have read it meanwhile.
-    if (std::optional<demo::SharedDetails> cached = cache_.lookup(*key))
-        return cached;
-    if (stop.stop_requested())
-        return std::nullopt;
-    demo::DemoDetails details = reader_(path, stop);
-    // A reading that was stopped tells nothing about the file.
-    if (!details.known && stop.stop_requested())
-        return std::nullopt;
-    return cache_.store(*key, std::move(details));
-}
-
-void DetailsLoader::claimReading(const QByteArray& path)
-{
-    // The other reading belongs to a run that was cancelled (a run asks for each file once),
-    // so it stops within a few hundred records.
-    QMutexLocker lock(&readingMutex_);
-    while (reading_.contains(path))
-        readingEnded_.wait(&readingMutex_);
-    reading_.insert(path);
-}
-
-void DetailsLoader::endReading(const QByteArray& path)
-{
-    QMutexLocker lock(&readingMutex_);
-    reading_.remove(path);
-    readingEnded_.wakeAll();
+    return source_->detailsOf(*key, stop);
 }
 
 void DetailsLoader::handOver()

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "core/demo/demodetails.h"
-#include "core/store/detailscache.h"
+#include "core/store/detailssource.h"
 #include "core/store/fileswithothernames.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
 #include <QObject>
-#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
@@ -32,8 +30,7 @@ class DetailsLoader : public QObject
     Q_OBJECT
 
 public:
-    // Gives nothing known when it saw `stop` requested before it was done.
-    using Reader = std::function<demo::DemoDetails(const QByteArray& path, std::stop_token stop)>;
+    using Reader = DetailsSource::Reader;
     // The path of the recording the caller numbered `item`; called from several threads.
     using PathOf = std::function<QByteArray(qint32 item)>;
 
@@ -51,11 +48,8 @@ public:
     // Stops the current run and its readings: no result of it is delivered after this returns.
     void cancel();
 
-    // The details of the recording at `path`, from the cache when it knows them, else read and
-    // kept there; none when `stop` came before they were known. For the library's other
-    // readers (the indexer) as well as the workers, so that a changed demo is read once.
-    // Called from several threads at once.
-    std::optional<demo::SharedDetails> detailsOf(const QByteArray& path, std::stop_token stop);
+    // Where the workers get the details, for the library's other readers (the indexer) too.
+    std::shared_ptr<DetailsSource> source() const { return source_; }
 
     // The files read so far that other names lead to and that changed since (see
     // FilesWithOtherNames): the folder watch cannot tell of them.
@@ -76,22 +70,17 @@ private:
     using Batch = QList<Result>;
 
     void work(Run& run);
-    // Waits while another worker reads the file, then marks it as being read.
-    void claimReading(const QByteArray& path);
-    void endReading(const QByteArray& path);
+    // None when the run was stopped before the file's details were known.
+    std::optional<demo::SharedDetails> detailsOf(const QByteArray& path, std::stop_token stop);
     void post(const Run& run, Batch batch, bool last);
     // Hands over what the workers have read since the last handover.
     void handOver();
     void deliver(quint64 generation, const Batch& batch, bool last);
 
-    DetailsCache cache_;
-    const Reader reader_;
+    const std::shared_ptr<DetailsSource> source_;
     FilesWithOtherNames otherNames_;
     std::shared_ptr<Run> run_; // the current run, on the loader's thread
     QTimer handoverTimer_;
-    QMutex readingMutex_;
-    QWaitCondition readingEnded_;
-    QSet<QByteArray> reading_; // the paths being read now
     // Bumped by every read() and cancel(): workers and queued batches of older runs see a
     // number that is no longer current and stop or are dropped.
     std::atomic<quint64> generation_ = 0;

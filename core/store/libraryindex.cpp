@@ -1,6 +1,8 @@
 #include "core/store/libraryindex.h"
 
+#include "core/demo/announcements.h"
 #include "core/demo/colourcodes.h"
+#include "core/demo/highlights.h"
 #include "core/store/packedkills.h"
 
 #include <QDir>
@@ -11,8 +13,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <tuple>
+#include <vector>
 
 namespace krellix::store {
 
@@ -23,14 +27,24 @@ const QString FileName = QStringLiteral("library.sqlite");
 constexpr qint64 ApplicationId = 0x4B52584C;
 // Raise whenever the tables change: an index of another version is begun again, except one
 // that Migrations bring up to date.
-constexpr qint64 SchemaVersion = 2;
+constexpr qint64 SchemaVersion = 3;
 
-// The statements that take an index of the version before SchemaVersion to it, keeping what
-// it holds.
-const char* const Migrations[] = {
+// The statements that take an index of an older version to the next, keeping what it holds:
+// Migrations[v - 1] takes version v to v + 1.
+const std::array<std::vector<const char*>, SchemaVersion - 1> Migrations = {{
     // Kept from version 2 on: what an older index holds was read by the first reader.
-    "ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1",
-};
+    {"ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1"},
+    // Version 3: what the game announced about objectives, and each player's best highlights.
+    {"ALTER TABLE demo ADD COLUMN objectives INTEGER NOT NULL DEFAULT 0",
+     "ALTER TABLE player ADD COLUMN best_multikill INTEGER NOT NULL DEFAULT 0",
+     "ALTER TABLE player ADD COLUMN best_spree INTEGER NOT NULL DEFAULT 0"},
+}};
+
+// What the objectives column holds: one flag for any objective announced, one for dynamite.
+// The search asks for the player's best multi-kill and spree, kept beside their tallies so that
+// the facts of every demo are read without unpacking its kills.
+constexpr qint64 AnyObjective = 1;
+constexpr qint64 Dynamite = 2;
 
 const char* const Schema[] = {
     "CREATE TABLE demo ("
@@ -43,7 +57,7 @@ const char* const Schema[] = {
     " events_error INTEGER NOT NULL, events_protocol INTEGER NOT NULL,"
     " events_game_name TEXT, events_recording_client INTEGER NOT NULL,"
     " events_first_time INTEGER NOT NULL, events_last_time INTEGER NOT NULL,"
-    " team_kills INTEGER NOT NULL, weapons TEXT)",
+    " team_kills INTEGER NOT NULL, weapons TEXT, objectives INTEGER NOT NULL)",
     // The players the details list, in their order, then the others the events saw, with
     // each one's kills and deaths.
     "CREATE TABLE player ("
@@ -51,6 +65,7 @@ const char* const Schema[] = {
     " client INTEGER NOT NULL, name TEXT, plain_name TEXT,"
     " team INTEGER NOT NULL, kills INTEGER NOT NULL, deaths INTEGER NOT NULL,"
     " in_details INTEGER NOT NULL, in_events INTEGER NOT NULL,"
+    " best_multikill INTEGER NOT NULL, best_spree INTEGER NOT NULL,"
     " PRIMARY KEY (demo, position)) WITHOUT ROWID",
     "CREATE TABLE kill_list ("
     " demo INTEGER PRIMARY KEY REFERENCES demo(id) ON DELETE CASCADE, packed BLOB)",
@@ -208,10 +223,11 @@ bool LibraryIndex::openFile()
         return true;
     if (!c.database.transaction())
         return false;
-    if (*application == ApplicationId && *version == SchemaVersion - 1) {
-        for (const char* statement : Migrations)
-            if (!c.run(statement))
-                return false;
+    if (*application == ApplicationId && *version >= 1 && *version < SchemaVersion) {
+        for (qint64 from = *version; from < SchemaVersion; ++from)
+            for (const char* statement : Migrations[size_t(from - 1)])
+                if (!c.run(statement))
+                    return false;
     } else {
         // An index of another version: what it holds is read again.
         if (*application == ApplicationId)
@@ -299,6 +315,12 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     e.events.cbegin(), e.events.cend(), [](const demo::DemoEvent& event) {
                         return event.kind == demo::DemoEventKind::TeamKill;
                     });
+                qint64 objectives = 0;
+                for (const demo::DemoEvent& event : e.events) {
+                    if (event.kind == demo::DemoEventKind::Announcement)
+                        objectives |=
+                            AnyObjective | (demo::isDynamite(event.objective) ? Dynamite : 0);
+                }
                 const QVariant none;
                 const auto detail = [&](const QVariant& value) { return d.known ? value : none; };
                 const std::pair<const char*, QVariant> columns[] = {
@@ -330,6 +352,7 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     {"events_last_time", e.lastServerTime},
                     {"team_kills", qint64(teamKills)},
                     {"weapons", packed.weapons.join(WeaponSeparator)},
+                    {"objectives", objectives},
                 };
                 QStringList names;
                 for (const auto& column : columns)
@@ -343,17 +366,28 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     return false;
                 const qint64 id = insert.lastInsertId().toLongLong();
 
+                // Each client's most kills in a multi-kill and in a spree.
+                QHash<int, std::pair<int, int>> best;
+                for (const demo::Highlight& highlight : findHighlights(e)) {
+                    if (highlight.kind == demo::HighlightKind::Objective)
+                        continue;
+                    auto& [multiKill, spree] = best[highlight.player];
+                    int& most = highlight.kind == demo::HighlightKind::Spree ? spree : multiKill;
+                    most = std::max(most, highlight.kills());
+                }
                 QSqlQuery player = c.prepared(QStringLiteral(
                     "INSERT INTO player (demo, position, client, name, plain_name, team, kills,"
-                    " deaths, in_details, in_events) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+                    " deaths, in_details, in_events, best_multikill, best_spree)"
+                    " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
                 int position = 0;
                 const auto addPlayer = [&](const demo::PlayerTally& p, bool inDetails,
                                            bool inEvents) {
+                    const auto [multiKill, spree] = best.value(p.clientNumber);
                     for (const QVariant& value :
                          {QVariant(id), QVariant(position++), QVariant(p.clientNumber),
                           QVariant(p.name), QVariant(demo::colourless(p.name)), QVariant(p.team),
                           QVariant(p.kills), QVariant(p.deaths), QVariant(inDetails),
-                          QVariant(inEvents)})
+                          QVariant(inEvents), QVariant(multiKill), QVariant(spree)})
                         player.addBindValue(value);
                     return c.run(player);
                 };
@@ -503,9 +537,11 @@ void LibraryIndex::readSearchFacts(
             // follow one another.
             QSqlQuery demos = c.prepared(QStringLiteral(
                 "SELECT id, digest, known, map, server, game_name, mod_folder, first_time,"
-                " last_time, recorded_at, team_kills, weapons, reader FROM demo ORDER BY id"));
+                " last_time, recorded_at, team_kills, weapons, reader, objectives FROM demo"
+                " ORDER BY id"));
             QSqlQuery players = c.prepared(QStringLiteral(
-                "SELECT demo, name, kills, deaths FROM player ORDER BY demo, position"));
+                "SELECT demo, name, kills, deaths, best_multikill, best_spree FROM player"
+                " ORDER BY demo, position"));
             if (!c.run(demos) || !c.run(players))
                 return false;
             bool playerRow = players.next();
@@ -524,6 +560,9 @@ void LibraryIndex::readSearchFacts(
                             QDateTime::fromMSecsSinceEpoch(demos.value(9).toLongLong());
                 }
                 facts.teamKill = demos.value(10).toLongLong() > 0;
+                const qint64 objectives = demos.value(13).toLongLong();
+                facts.objective = objectives & AnyObjective;
+                facts.dynamite = objectives & Dynamite;
                 const QString weapons = demos.value(11).toString();
                 if (!weapons.isEmpty())
                     facts.weapons = weapons.split(WeaponSeparator);
@@ -537,6 +576,11 @@ void LibraryIndex::readSearchFacts(
                         facts.killers.append(name);
                     if (players.value(3).toInt() > 0)
                         facts.victims.append(name);
+                    for (const auto& [column, feats] :
+                         {std::pair(4, &facts.multiKills), std::pair(5, &facts.sprees)}) {
+                        if (const int kills = players.value(column).toInt(); kills > 0)
+                            (*feats)[name] = std::max(feats->value(name), kills);
+                    }
                 }
                 take(demos.value(1).toByteArray(), std::move(facts));
             }

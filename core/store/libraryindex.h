@@ -22,8 +22,9 @@ struct IndexedDemo
     library::FileStamp stamp;                     // of the file read
     int readerVersion = demo::EventReaderVersion; // of the reading that gave the events
     demo::DemoDetails details;
-    demo::DemoEvents
-        events; // its kills and each player's kills and deaths; chat lines are not kept
+    // Its kills and each player's kills and deaths; chat lines and announcements are not kept,
+    // only whether there were announcements (of dynamite) for the search.
+    demo::DemoEvents events;
 };
 
 // What tells whether an indexed demo is current: the file that was read, and the version of

@@ -1,5 +1,6 @@
 #include "core/store/searchfacts.h"
 
+#include "core/demo/announcements.h"
 #include "core/demo/highlights.h"
 
 #include <algorithm>
@@ -38,8 +39,14 @@ DemoSearchFacts searchFactsOf(const demo::DemoDetails& details, const demo::Demo
         if (isKill(event) && !facts.weapons.contains(event.means))
             facts.weapons.append(event.means);
         facts.teamKill = facts.teamKill || event.kind == demo::DemoEventKind::TeamKill;
+        if (event.kind == demo::DemoEventKind::Announcement) {
+            facts.objective = true;
+            facts.dynamite = facts.dynamite || demo::isDynamite(event.objective);
+        }
     }
     for (const demo::Highlight& highlight : findHighlights(events)) {
+        if (highlight.kind == demo::HighlightKind::Objective)
+            continue;
         const auto player = std::find_if(
             events.players.cbegin(), events.players.cend(),
             [&](const demo::PlayerTally& tally) { return tally.clientNumber == highlight.player; });

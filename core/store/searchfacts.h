@@ -27,7 +27,9 @@ struct DemoSearchFacts
     QHash<QString, int> multiKills;
     QHash<QString, int> sprees;
     bool teamKill = false;
-    qint64 lengthMs = -1; // -1 when not known
+    bool dynamite = false;  // the game announced dynamite planted or defused
+    bool objective = false; // the game announced what happened to an objective
+    qint64 lengthMs = -1;   // -1 when not known
     QDateTime recordedAt;
     bool indexed = false; // the kills are known
 };

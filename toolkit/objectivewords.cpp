@@ -1,0 +1,35 @@
+#include "toolkit/objectivewords.h"
+
+#include "core/demo/colourcodes.h"
+
+namespace krellix {
+
+QString ObjectiveWords::action(demo::ObjectiveAction action) const
+{
+    const qsizetype at = qsizetype(action) - 1;
+    return at >= 0 && at < actions.size() ? actions[at] : QString();
+}
+
+QString ObjectiveWords::team(int team) const
+{
+    switch (team) {
+    case 1:
+        return axis;
+    case 2:
+        return allies;
+    default:
+        return {};
+    }
+}
+
+QStringList announcementParts(const Announced& announced, const ObjectiveWords& words)
+{
+    QStringList parts{
+        words.action(announced.action), demo::colourless(announced.playerName),
+        words.team(announced.team),
+        demo::colourless(announced.target.isEmpty() ? announced.text : announced.target)};
+    parts.removeAll(QString());
+    return parts;
+}
+
+} // namespace krellix
