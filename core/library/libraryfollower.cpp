@@ -1,7 +1,6 @@
 #include "core/library/libraryfollower.h"
 
 #include "core/library/folderwatch.h"
-
 #include "core/platform/systemtext.h"
 
 #include <QFileInfo>

@@ -38,11 +38,9 @@ public:
     // The notice could not be acted on (the user is answering a question): it comes again
     // after a moment, until the listing is taken up.
     void postpone();
-    // True between a complete change's report and the next listing followed.
-    bool isDue() const { return due_; }
 
 signals:
-    // The disk changed: a new listing would differ from the one followed.
+    // The disk changed: a new listing may differ from the one followed.
     void changed();
 
 private:
