@@ -1,3 +1,4 @@
+#include "core/library/demolibrary.h"
 #include "core/library/folderwatch.h"
 #include "tests/fixture.h"
 
@@ -23,7 +24,10 @@ protected:
     {
         change();
         pollfd waiting{watch.descriptor(), POLLIN, 0};
-        EXPECT_EQ(::poll(&waiting, 1, 5000), 1) << "no report came";
+        if (::poll(&waiting, 1, 5000) != 1) {
+            ADD_FAILURE() << "no report came";
+            return false;
+        }
         return watch.collect();
     }
 };
@@ -69,6 +73,25 @@ TEST_F(FolderWatchReports, AChangeIsCompleteOnceTheFileIsClosedAndReportsWaitFor
               (std::vector<QByteArray>{"match.dm_84", "cup", "download.dm_84"}));
     EXPECT_TRUE(watch.take().names.empty());
     ::close(folderFd);
+}
+
+TEST_F(FolderWatchReports, ALibraryThatFollowsTheDiskHearsOfFoldersItReadsAtEveryScan)
+{
+    // A link in the demo folder: its listing is read again at every scan, never taken over.
+    createFile(demoDir() + "/old.dm_84");
+    ASSERT_TRUE(QFile::link(createDir(root() + "/elsewhere"), demoDir() + "/linked"));
+    const library::DemoLibrary first =
+        library::DemoLibrary::scan(demoDir(), {}, nullptr, library::FolderWatching::Always);
+    const std::shared_ptr<FolderWatch> watch = first.folderWatch();
+    ASSERT_TRUE(watch);
+    EXPECT_TRUE(collectAfter(*watch, [&] { createFile(demoDir() + "/new.dm_84"); }));
+
+    // The next scan reads that folder again and goes on hearing of it.
+    const library::DemoLibrary second =
+        library::DemoLibrary::scan(demoDir(), {}, &first, library::FolderWatching::Always);
+    EXPECT_EQ(second.folderWatch(), watch);
+    EXPECT_EQ(second.size(), 3);
+    EXPECT_TRUE(collectAfter(*watch, [&] { QFile::remove(demoDir() + "/old.dm_84"); }));
 }
 
 } // namespace

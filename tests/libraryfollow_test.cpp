@@ -21,13 +21,6 @@ namespace {
 class LibraryFollow : public WindowWorld
 {
 protected:
-    void SetUp() override
-    {
-        WindowWorld::SetUp();
-        if (!listingsCanBeTakenOver())
-            GTEST_SKIP() << "the folders are watched on ext4, XFS and tmpfs only";
-    }
-
     library::LibraryFollower* follower() { return window().findChild<library::LibraryFollower*>(); }
     // Waits for the window to take up a change of the disk; false when none came in 5 s.
     bool waitForFollowedChange()

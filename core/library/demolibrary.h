@@ -74,8 +74,9 @@ public:
     // takes its memory in one step, and on ext4, XFS and tmpfs it takes over the listing of
     // every folder that the system reports unchanged since, or changed in a few names only,
     // instead of reading it again (see FolderStamp). Only one scan takes over from `earlier`:
-    // it takes the reports with it. On those file systems the scan watches its folders when
-    // `watching` says so, and a scan that takes over goes on with the earlier one's watch.
+    // it takes the reports with it. With FolderWatching::Always the scan watches every folder
+    // it reads, on any file system (those whose listings are not taken over for notices
+    // only), and a later scan goes on with the earlier one's watch.
     static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {},
                             const DemoLibrary* earlier = nullptr,
                             FolderWatching watching = FolderWatching::Rescans);
@@ -116,7 +117,8 @@ public:
     // included.
     int foldersTakenOver() const { return d_->foldersTakenOver; }
     // What reports the changes made since this scan in the folders it watches; null when it
-    // watches none (another file system, a scan ended early, a name edited in the data).
+    // watches none (a scan ended early, a name edited in the data, or a scan that watches only
+    // for later scans on a file system whose listings are not taken over).
     std::shared_ptr<FolderWatch> folderWatch() const { return d_->watch; }
 
 private:
@@ -146,6 +148,9 @@ private:
         std::vector<qint32> earlierEntries;
         bool cancelled = false;
         std::vector<FolderStamp> stamps;
+        // The watches of folders whose listings no later scan takes over (a link in them,
+        // another file system), kept so that the library still hears of their changes.
+        std::vector<int> noticeWatches;
         // Reports the changes of the stamped folders; the next scan takes it along.
         std::shared_ptr<FolderWatch> watch;
         int foldersTakenOver = 0;

@@ -198,12 +198,17 @@ private:
     void keepWatch(bool fromEarlier)
     {
         if (fromEarlier) {
-            std::unordered_set<int> stillWatched;
+            std::unordered_set<int> stillWatched(library_.noticeWatches.begin(),
+                                                 library_.noticeWatches.end());
             for (const DemoLibrary::FolderStamp& stamp : library_.stamps)
                 stillWatched.insert(stamp.watch);
             for (const DemoLibrary::FolderStamp& stamp : earlier_->d_->stamps) {
                 if (!stillWatched.contains(stamp.watch))
                     watch_->unwatch(stamp.watch);
+            }
+            for (const int watch : earlier_->d_->noticeWatches) {
+                if (!stillWatched.contains(watch))
+                    watch_->unwatch(watch);
             }
         }
         library_.watch = std::move(watch_);
@@ -248,7 +253,12 @@ private:
         const bool trusted =
             named || (!parent && listingsInsideNameFolders(reader->fd(), name, mounts_));
         if (!parent) {
-            stamping_ = trusted && startWatching();
+            // A library that follows the disk watches every folder; only those of a trusted
+            // file system are stamped, for a later scan to take their listings over.
+            const bool follows = watching_ == FolderWatching::Always;
+            const bool watches = (trusted || follows) && startWatching();
+            stamping_ = trusted && watches;
+            noticing_ = follows && watches;
             trustedDevice_ = key.device;
         }
         // Only the demo folder's own file system is watched, not another that a link leads to.
@@ -269,11 +279,16 @@ private:
         int watch = takenOver ? earlierStamp->second->watch : -1;
         if (!takenOver) {
             // Watched before it is read: a change made meanwhile reaches the next scan.
-            if (stamped)
+            if (stamped || noticing_)
                 watch = watch_->watch(reader->fd());
             const bool listed = list(*reader, folder);
-            if (watch >= 0 && !(listed && folder.listingLasts)) {
-                watch_->unwatch(watch);
+            if (watch >= 0 && !(stamped && listed && folder.listingLasts)) {
+                // No later scan takes this listing over; a library that follows the disk
+                // still hears of its changes.
+                if (noticing_ && listed)
+                    library_.noticeWatches.push_back(watch);
+                else
+                    watch_->unwatch(watch);
                 watch = -1;
             }
             if (!listed)
@@ -537,6 +552,7 @@ private:
     std::unordered_map<DirectoryKey, const DemoLibrary::FolderStamp*, DirectoryKeyHash>
         earlierStamps_;
     bool stamping_ = false;
+    bool noticing_ = false; // watching folders that are not stamped, for notices only
     dev_t trustedDevice_ = 0;
     // The folders being listed, innermost last: the first `depth_` of `open_`. Those after
     // them keep the memory of their lists for the next folders listed at their depth.
