@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 
 #include "app/demoeventspanel.h"
+#include "app/libraryservices.h"
 #include "core/dialogs.h"
 #include "toolkit/detailstexts.h"
 
@@ -11,7 +12,7 @@ namespace krellix {
 void FrmMain::pnlDemoEvents_CutRequested(const CutOrder& order)
 {
     // The panel asks for no cut while one runs, and the runner would refuse it.
-    if (cutRunner_.start(order))
+    if (services_.cutRunner().start(order))
         pnlDemoEvents->setCutting(true);
 }
 

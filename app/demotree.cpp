@@ -7,8 +7,6 @@
 #include "core/library/libraryfollower.h"
 #include "toolkit/treeview.h"
 
-#include <QApplication>
-
 namespace krellix {
 
 void FrmMain::SetDemoRoot(const QString& root)
@@ -34,8 +32,7 @@ void FrmMain::followDisk()
     if (unloaded_)
         return;
     // A question being answered or a name being edited acts on the listing it began with.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-        tvwDemos->isEditingLabel() || tmrAfterLabelEdit->isActive()) {
+    if (isUserBusy()) {
         follower_->postpone();
         return;
     }

@@ -7,6 +7,7 @@
 #include "core/game/launchconfig.h"
 #include "lang/languagekeys.h"
 #include "toolkit/controls.h"
+#include "toolkit/instancechannel.h"
 #include "toolkit/singleinstance.h"
 #include "toolkit/treeview.h"
 
@@ -52,9 +53,20 @@ public:
         Running,     // the window may be shown
         EndedAtOnce, // the program ended without its unload handler
         Closed,      // the window was unloaded before it was shown
+        HandedOver,  // the file to open went to the Krellix already running, which shows it
     };
     // The load handler: runs the startup stages before the window is first shown.
     LoadResult Form_Load();
+
+    // The file named when Krellix was started (from the file manager or a shell): handed to
+    // the Krellix already running when there is one, else opened once the window is loaded.
+    // With `askAgain`, how a demo from outside the demo folder is taken in is asked again,
+    // whatever the user answered for every time. Call before Form_Load().
+    void setStartFile(const QString& path, bool askAgain = false);
+    // Brings the window forward and shows the demo at `path` selected, its events in the
+    // panel; one from outside the demo folder is first copied or moved into it, as the user
+    // says. A path that is no demo gets a message.
+    void openDemoFile(const QString& path);
 
     void Language();
     void DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect);
@@ -100,9 +112,22 @@ private:
 
     // Startup and shutdown (startup.cpp).
     bool languageStage();
-    bool singleInstanceStage();
+    // Tells the user that Krellix already runs, before this start ends.
+    void refuseSecondInstance();
     void CloseMainWindow();
     void setCaptionOf(const QString& controlName, const QString& caption);
+
+    // Demos handed to Krellix (opendemo.cpp).
+    // True when the file to open went to the Krellix already running.
+    bool handStartFileOver();
+    // The running instance takes the files of later starts; its own is opened soon.
+    void serveSecondStarts();
+    // Opens a file handed over once the user is not in the middle of something.
+    void openWhenFree(const QString& path);
+    // The name the demo at `path` has in the demo folder once copied or moved there; empty
+    // when the user cancelled or it could not be.
+    QString takeIntoDemoFolder(const QString& path);
+    void showOpenedDemo(const QString& relativePath);
 
     // Game directory (gamedir.cpp).
     QString LoadGamePath();
@@ -131,6 +156,9 @@ private:
     void tvwDemos_SelectionMovedByKeyboard(const TreeNode& node);
     // Decides before a rebuild whether an item is selected after it, and which.
     bool prepareReselection(bool bKeepSelection, QString& sItemToSelect) const;
+    // True while the user answers a question, has a menu open, or edits a name that is about
+    // to be renamed: what would rebuild the tree from outside waits until then.
+    bool isUserBusy() const;
     // The search narrowed the tree or showed it whole again.
     void searchNarrowed();
 
@@ -192,6 +220,8 @@ private:
     Dialogs& dialogs_;
     LibraryServices& services_;
     SingleInstance instance_;
+    InstanceChannel channel_;
+    QString startFile_;
     HeldTexts texts_;
     bool unloaded_ = false;
 
@@ -214,7 +244,6 @@ private:
     QString TempConfigPath_;
     QString SeekConfigPath_;
     qint64 SeekGame_ = 0; // the game last started to watch from a moment
-    DemoCutRunner cutRunner_;
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;

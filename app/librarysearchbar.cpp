@@ -2,10 +2,12 @@
 
 #include "app/libraryservices.h"
 #include "core/search/searchquery.h"
+#include "core/store/detailscache.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +39,11 @@ LibrarySearchBar::LibrarySearchBar(TreeView& tree, LibraryServices& services,
 {
     createControls();
     store::LibraryIndexer& indexer = services_.indexer();
+    connect(&indexer, &store::LibraryIndexer::accessChanged, this,
+            [this](store::IndexAccess access) {
+                indexAccess_ = access;
+                showProgress(indexedDone_, indexedTotal_);
+            });
     connect(&indexer, &store::LibraryIndexer::progress, this, [this](int done, int total) {
         showProgress(done, total);
         searchAgainSoon();
@@ -167,6 +174,13 @@ bool LibrarySearchBar::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void LibrarySearchBar::clearSearch()
+{
+    txtSearch->clear();
+    if (!pinned_ && !txtSearch->hasFocus())
+        hide();
+}
+
 void LibrarySearchBar::clearAndLeave()
 {
     txtSearch->clear();
@@ -246,10 +260,26 @@ void LibrarySearchBar::showProgress(int done, int total)
 {
     indexedDone_ = done;
     indexedTotal_ = total;
-    lblIndexing->setVisible(done < total);
-    const QString& progress =
-        services_.indexer().isPaused() ? texts_.itmIndexingPaused : texts_.itmIndexing;
+    // An index that cannot be written says so for as long as it cannot: what it holds may be
+    // out of date although every demo counts.
+    const bool writable = indexAccess_ == store::IndexAccess::Writable;
+    lblIndexing->setVisible(done < total || !writable);
+    const QString& progress = [&]() -> const QString& {
+        switch (indexAccess_) {
+        case store::IndexAccess::Writable:
+            break;
+        case store::IndexAccess::ReadOnly:
+            return texts_.itmIndexReadOnly;
+        case store::IndexAccess::DiskFull:
+            return texts_.itmIndexDiskFull;
+        case store::IndexAccess::Failing:
+            return texts_.itmIndexFailing;
+        }
+        return services_.indexer().isPaused() ? texts_.itmIndexingPaused : texts_.itmIndexing;
+    }();
     lblIndexing->setText(progress.arg(number(done), number(total)));
+    lblIndexing->setToolTip(writable ? QString()
+                                     : QDir::toNativeSeparators(store::detailsCacheFolder()));
 }
 
 } // namespace krellix

@@ -2,6 +2,7 @@
 
 #include "core/demo/demodetails.h"
 #include "core/search/libraryfinder.h"
+#include "core/store/indexconnection.h"
 #include "lang/languagekeys.h"
 
 #include <QBitArray>
@@ -42,6 +43,8 @@ public:
     // Shows the box and puts the focus in it.
     void startSearch();
     bool isSearching() const;
+    // Empties the box: the tree shows every demo again.
+    void clearSearch();
     void setIndexingPaused(bool paused);
 
 signals:
@@ -79,6 +82,7 @@ private:
     bool pinned_ = false;
     int indexedDone_ = 0;
     int indexedTotal_ = 0;
+    store::IndexAccess indexAccess_ = store::IndexAccess::Writable;
 };
 
 } // namespace krellix

@@ -32,6 +32,8 @@ LibraryServices::LibraryServices(const QString& cacheFolder, LibraryReaders read
             [this](const QByteArray& path, const store::DemoSearchFacts& facts) {
                 finder_.knowIndexed(library::pathDigest(path), facts);
             });
+    connect(&indexer_, &store::LibraryIndexer::outdated, this,
+            [this](const QList<QByteArray>& digests) { finder_.forgetIndexed(digests); });
 }
 
 void LibraryServices::listed(const library::DemoLibrary& library)

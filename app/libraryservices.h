@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/democutrunner.h"
 #include "core/demo/demodetails.h"
 #include "core/library/demolibrary.h"
 #include "core/search/libraryfinder.h"
@@ -19,8 +20,8 @@ struct LibraryReaders
 };
 
 // The library's services, owned by the application and not by a widget: the details loader,
-// the index's indexer, the finder that searches what both know, and the reader of the events
-// of the demo shown. Each runs on threads of its
+// the index's indexer, the finder that searches what both know, the reader of the events of
+// the demo shown and the cutter of demos. Each runs on threads of its
 // own; they are made and wired to each other here, and ended here in order when the program
 // ends. The window and its bars observe them through their signals.
 class LibraryServices : public QObject
@@ -39,6 +40,7 @@ public:
     store::LibraryIndexer& indexer() { return indexer_; }
     search::LibraryFinder& finder() { return finder_; }
     store::DemoEventsLoader& eventsLoader() { return eventsLoader_; }
+    DemoCutRunner& cutRunner() { return cutRunner_; }
 
     // The tree shows a new listing: the finder takes it up and hands its demos to the indexer.
     void listed(const library::DemoLibrary& library);
@@ -51,6 +53,7 @@ private:
     store::DemoEventsLoader eventsLoader_;
     search::LibraryFinder finder_;
     store::LibraryIndexer indexer_;
+    DemoCutRunner cutRunner_; // first to go: a cut under way is stopped and leaves nothing
 };
 
 } // namespace krellix

@@ -5,10 +5,12 @@
 #include "core/platform/memorysettings.h"
 #include "core/platform/systemtext.h"
 #include "core/store/detailscache.h"
+#include "core/version.h"
 #include "toolkit/qtdialogs.h"
 #include "toolkit/qttranslations.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLocale>
 
 #include <cstdio>
@@ -32,8 +34,32 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Krellix"));
+    QApplication::setApplicationVersion(krellix::KrellixVersion);
     // The installed desktop entry's id: Wayland links the window to its menu entry by it.
     QApplication::setDesktopFileName(QStringLiteral("io.github.krellix.Krellix"));
+    QCommandLineParser arguments;
+    arguments.setApplicationDescription(
+        QStringLiteral("Browse, annotate and play recorded Enemy Territory matches."));
+    arguments.addHelpOption();
+    arguments.addVersionOption();
+    const QCommandLineOption askAgain(
+        QStringLiteral("ask"),
+        QStringLiteral("Ask again whether a demo from outside the demo folder is copied or moved "
+                       "into it."));
+    arguments.addOption(askAgain);
+    arguments.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("A demo to show, copied or moved into the demo folder when it lies "
+                       "elsewhere; a running Krellix shows it."),
+        QStringLiteral("[file]"));
+    // A mistake in the options still starts the program: the shell shows what was wrong.
+    if (!arguments.parse(QCoreApplication::arguments()))
+        std::fprintf(stderr, "krellix: %s\n", qPrintable(arguments.errorText()));
+    if (arguments.isSet(QStringLiteral("help")))
+        arguments.showHelp();
+    if (arguments.isSet(QStringLiteral("version")))
+        arguments.showVersion();
+
     // Qt's own buttons and dialog titles follow the desktop's language as the installed
     // language files do.
     krellix::installQtTranslations(krellix::game::desktopLanguage(
@@ -43,8 +69,15 @@ int main(int argc, char** argv)
     krellix::LibraryServices services(krellix::store::detailsCacheFolder());
     krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs, services);
     dialogs.setOwner(&window);
-    if (window.Form_Load() != krellix::FrmMain::LoadResult::Running)
+    window.setStartFile(arguments.positionalArguments().value(0), arguments.isSet(askAgain));
+    switch (window.Form_Load()) {
+    case krellix::FrmMain::LoadResult::Running:
+        break;
+    case krellix::FrmMain::LoadResult::HandedOver:
+        return 0;
+    default:
         return 1;
+    }
     window.show();
     return app.exec();
 }

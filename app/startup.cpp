@@ -23,8 +23,15 @@ namespace {
 
 FrmMain::LoadResult FrmMain::Form_Load()
 {
-    if (!languageStage() || !singleInstanceStage())
+    if (!languageStage())
         return LoadResult::EndedAtOnce;
+    if (!instance_.acquire()) {
+        // A file to open is the running instance's to show: this one ends without a word.
+        if (handStartFileOver())
+            return LoadResult::HandedOver;
+        refuseSecondInstance();
+        return LoadResult::EndedAtOnce;
+    }
 
     lblBindCap->setVisible(false);
     lblTimeCodeCap->setVisible(false);
@@ -48,6 +55,7 @@ FrmMain::LoadResult FrmMain::Form_Load()
     SetDemoRoot(game_.modFolder());
     tmrAfterLabelEdit->setInterval(100);
     SetNumericOnly(txtTimeMS);
+    serveSecondStarts();
     return LoadResult::Running;
 }
 
@@ -65,13 +73,10 @@ bool FrmMain::languageStage()
     return false;
 }
 
-bool FrmMain::singleInstanceStage()
+void FrmMain::refuseSecondInstance()
 {
-    if (instance_.acquire())
-        return true;
     dialogs_.messageBox(texts_.ErrRunning + CRLF + texts_.errProgramEnd, MB_ICONWARNING,
                         productTitle(texts_.itmError));
-    return false;
 }
 
 void FrmMain::Language()

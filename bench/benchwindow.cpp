@@ -26,6 +26,12 @@ QString RefusingDialogs::openFile(const OpenFileRequest&)
     return {};
 }
 
+ChoiceAnswer RefusingDialogs::askChoice(const ChoiceRequest&)
+{
+    asked = true;
+    return {};
+}
+
 std::optional<TimeRange> RefusingDialogs::chooseTimeRange(const TimeRangeRequest&)
 {
     asked = true;

@@ -19,6 +19,7 @@ public:
                      const QString& defaultText) override;
     std::optional<QString> browseForFolder(const FolderBrowseRequest& request) override;
     QString openFile(const OpenFileRequest& request) override;
+    ChoiceAnswer askChoice(const ChoiceRequest& request) override;
     std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
 
 protected:

@@ -3,6 +3,7 @@
 #include "core/messagetexts.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,23 @@ enum OpenFileFlag : int
     OFN_FILEMUSTEXIST = 0x1000
 };
 
+// A question answered by one of several buttons of its own, with a box the user may tick to
+// have the answer kept ("do this every time"). Escape cancels.
+struct ChoiceRequest
+{
+    QString text;
+    QString title;
+    QStringList choices; // the buttons' captions, the first the default
+    QString cancel;      // the caption of the button that cancels
+    QString keepChoice;  // the box's caption; empty for none
+};
+
+struct ChoiceAnswer
+{
+    int choice = -1; // in ChoiceRequest::choices; -1 when cancelled
+    bool kept = false;
+};
+
 // A stretch of a recording to choose, in whole seconds from its first snapshot (as ms), shown
 // as minutes and seconds.
 struct TimeRangeRequest
@@ -116,6 +134,7 @@ public:
     // The chosen file's full path; the empty text on cancel.
     virtual QString openFile(const OpenFileRequest& request) = 0;
 
+    virtual ChoiceAnswer askChoice(const ChoiceRequest& request) = 0;
     // The stretch as the user left it on OK (never empty, within the length); nullopt on cancel.
     virtual std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) = 0;
 

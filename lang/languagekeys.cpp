@@ -177,6 +177,31 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmIndexingPaused", &HeldTexts::itmIndexingPaused,
                     "Indexing paused at %1 of %2 demos (its menu resumes it)"),
     heldWithEnglish("Actions", "actPauseIndexing", &HeldTexts::actPauseIndexing, "Pause indexing"),
+    heldWithEnglish("Items", "itmIndexReadOnly", &HeldTexts::itmIndexReadOnly,
+                    "Index read-only: %1 of %2 demos indexed, it cannot be updated"),
+    heldWithEnglish("Items", "itmIndexDiskFull", &HeldTexts::itmIndexDiskFull,
+                    "Disk full: %1 of %2 demos indexed, the index is updated once there is room"),
+    heldWithEnglish("Items", "itmIndexFailing", &HeldTexts::itmIndexFailing,
+                    "The index cannot be written: %1 of %2 demos indexed"),
+    heldWithEnglish("Items", "itmOpenDemo", &HeldTexts::itmOpenDemo, "Open a demo"),
+    heldWithEnglish("Errors", "errOpenMissing", &HeldTexts::errOpenMissing,
+                    "%1 was not found: there is no such file."),
+    heldWithEnglish("Errors", "errOpenFolder", &HeldTexts::errOpenFolder,
+                    "%1 is a folder: Krellix opens one demo at a time."),
+    heldWithEnglish("Errors", "errOpenNotDemo", &HeldTexts::errOpenNotDemo,
+                    "%1 is not a demo: its name must end in .dm_ and two more characters, as "
+                    "match.dm_84 does."),
+    heldWithEnglish("Errors", "errOpenUnreadable", &HeldTexts::errOpenUnreadable,
+                    "%1 cannot be read: you may not read this file."),
+    heldWithEnglish("Items", "itmTakeIn", &HeldTexts::itmTakeIn,
+                    "%1 is outside the demo folder, from which the game plays demos. Copy it or "
+                    "move it into %2?"),
+    heldWithEnglish("Items", "itmTakeInCopy", &HeldTexts::itmTakeInCopy, "Copy"),
+    heldWithEnglish("Items", "itmTakeInMove", &HeldTexts::itmTakeInMove, "Move"),
+    heldWithEnglish("Items", "itmTakeInCancel", &HeldTexts::itmTakeInCancel, "Cancel"),
+    heldWithEnglish("Items", "itmTakeInKeep", &HeldTexts::itmTakeInKeep,
+                    "Do this every time (krellix --ask asks again)"),
+    heldWithEnglish("Errors", "errTakeIn", &HeldTexts::errTakeIn, "%1 could not be moved into %2."),
 };
 
 } // namespace

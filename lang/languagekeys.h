@@ -49,6 +49,14 @@ struct HeldTexts
     // %2, then %1 not indexed yet), the index's progress (%1 of %2) and its pause.
     QString itmSearch, itmSearchHelp, itmSearchCount, itmSearchNotIndexed, itmSearchNotUnderstood,
         itmIndexing, itmIndexingPaused, actPauseIndexing;
+    // An index that cannot be written, searched as it is (%1 of %2 demos indexed): its folder
+    // is read-only, its disk full, or the system refuses it.
+    QString itmIndexReadOnly, itmIndexDiskFull, itmIndexFailing;
+    // A demo handed to Krellix (%1 its path): what is wrong with it, or the question whether
+    // to copy or move one from elsewhere into the demo folder (%2), its buttons and the box
+    // that keeps the answer.
+    QString itmOpenDemo, errOpenMissing, errOpenFolder, errOpenNotDemo, errOpenUnreadable,
+        itmTakeIn, itmTakeInCopy, itmTakeInMove, itmTakeInCancel, itmTakeInKeep, errTakeIn;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

@@ -6,6 +6,7 @@
 #include "toolkit/timerangedialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -175,6 +176,46 @@ TEST(QtDialogs, MessageBoxShowsIconButtonsAndAnswers)
                   c.answer)
             << "flags " << c.flags;
     }
+}
+
+TEST(QtDialogs, ChoiceShowsItsButtonsAndBoxAndGivesTheButtonAndTheTick)
+{
+    const ChoiceRequest request{"Take it in?\r\nIt is elsewhere.",
+                                "Krellix : Open",
+                                {"Copy", "Move"},
+                                "Cancel",
+                                "Every time"};
+    QtDialogs dialogs;
+    QObject scope;
+    const auto button = [](QMessageBox* box, const QString& caption) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == caption)
+                return b;
+        ADD_FAILURE() << "no button " << caption.toStdString();
+        return box->buttons().constFirst();
+    };
+    whenModal<QMessageBox>(&scope, [&](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), "Krellix : Open");
+        EXPECT_EQ(box->text(), "Take it in?\nIt is elsewhere.");
+        EXPECT_EQ(box->buttons().size(), 3);
+        EXPECT_EQ(box->defaultButton(), button(box, "Copy"));
+        ASSERT_NE(box->checkBox(), nullptr);
+        EXPECT_EQ(box->checkBox()->text(), "Every time");
+        box->checkBox()->setChecked(true);
+        button(box, "Move")->click();
+    });
+    ChoiceAnswer answer = dialogs.askChoice(request);
+    EXPECT_EQ(answer.choice, 1);
+    EXPECT_TRUE(answer.kept);
+
+    // Escape cancels, and a cancel keeps nothing however the box is ticked.
+    whenModal<QMessageBox>(&scope, [](QMessageBox* box) {
+        box->checkBox()->setChecked(true);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    answer = dialogs.askChoice(request);
+    EXPECT_EQ(answer.choice, -1);
+    EXPECT_FALSE(answer.kept);
 }
 
 TEST(QtDialogs, InputBoxGivesTheTypedTextOrTheEmptyTextOnCancel)

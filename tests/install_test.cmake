@@ -25,7 +25,8 @@ set(expected
     usr/share/applications/io.github.krellix.Krellix.desktop
     ${SOURCE_DIR}/resources/io.github.krellix.Krellix.desktop
     usr/share/metainfo/io.github.krellix.Krellix.metainfo.xml
-    ${BUILD_DIR}/resources/io.github.krellix.Krellix.metainfo.xml)
+    ${BUILD_DIR}/resources/io.github.krellix.Krellix.metainfo.xml
+    usr/share/mime/packages/krellix.xml ${SOURCE_DIR}/resources/krellix.xml)
 foreach(size 16 32 48 128)
     list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/krellix.png
         ${SOURCE_DIR}/resources/icons/krellix-${size}.png)
@@ -116,6 +117,32 @@ if(APPSTREAMCLI)
     endif()
 else()
     message(STATUS "appstreamcli not found: the metainfo was not validated")
+endif()
+
+# The file type as the desktop's database takes it: each recording's name maps to it, and the
+# desktop entry opens it.
+find_program(UPDATE_MIME_DATABASE update-mime-database)
+if(UPDATE_MIME_DATABASE)
+    set(mime ${SCRATCH_DIR}/mime)
+    file(MAKE_DIRECTORY ${mime}/packages)
+    file(COPY ${share}/mime/packages/krellix.xml DESTINATION ${mime}/packages)
+    execute_process(COMMAND ${UPDATE_MIME_DATABASE} ${mime}
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0 OR output MATCHES "[Ww]arning|[Ee]rror")
+        string(APPEND failures "update-mime-database:\n${output}")
+    endif()
+    file(STRINGS ${mime}/globs2 globs REGEX "application/x-enemy-territory-demo")
+    foreach(extension dm_84 dm_83 dm_71 dm_68)
+        if(NOT "50:application/x-enemy-territory-demo:*.${extension}" IN_LIST globs)
+            string(APPEND failures "no file type for *.${extension}: ${globs}\n")
+        endif()
+    endforeach()
+else()
+    message(STATUS "update-mime-database not found: the file type was not checked")
+endif()
+file(READ ${share}/applications/io.github.krellix.Krellix.desktop entry)
+if(NOT entry MATCHES "\nMimeType=application/x-enemy-territory-demo;\n")
+    string(APPEND failures "the desktop entry does not open demos\n")
 endif()
 
 if(failures)

@@ -92,6 +92,16 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
     finder.knowIndexed(digestOf(demoDir() + "/cup/semi.dm_84"), killerOn("radar", "Eve"));
     EXPECT_EQ(found(finder, second, "kills:eve"), QStringList({"cup/semi.dm_84"}));
     EXPECT_TRUE(found(finder, second, "goldrush").isEmpty());
+
+    // Its file replaced, the demo is found by the details learnt last until indexed anew; a
+    // demo whose details are not known yet, by its name alone.
+    finder.forgetIndexed(
+        {digestOf(demoDir() + "/cup/semi.dm_84"), digestOf(demoDir() + "/cup/final.dm_84")});
+    EXPECT_TRUE(found(finder, second, "kills:eve").isEmpty());
+    EXPECT_TRUE(found(finder, second, "kills:axe").isEmpty());
+    EXPECT_EQ(found(finder, second, "goldrush"), QStringList({"cup/semi.dm_84"}));
+    EXPECT_EQ(found(finder, second, "final"), QStringList({"cup/final.dm_84"}));
+    EXPECT_EQ(finder.find(search::SearchQuery()).notIndexed, 3);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "core/library/pathdigest.h"
 #include "core/store/detailscache.h"
 #include "core/store/libraryindex.h"
+#include "tests/privatedisk.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace krellix {
 namespace {
@@ -292,6 +295,80 @@ TEST_P(LibraryIndexSetAside, BeginsAnewBesideAFileItCannotUse)
 INSTANTIATE_TEST_SUITE_P(Files, LibraryIndexSetAside,
                          ::testing::Values(Found::Text, Found::ForeignDatabase,
                                            Found::DamagedIndex));
+
+// A disk that takes no writes is no damage: the index is kept as it is and read as it is, and
+// written again once the disk has room.
+TEST(LibraryIndexTest, KeepsAndReadsAnIndexOnAFullDiskOrInAReadOnlyFolder)
+{
+    enum class Disk
+    {
+        Full,
+        ReadOnly
+    };
+    const struct
+    {
+        Disk disk;
+        store::IndexAccess access;
+    } cases[] = {
+        {Disk::Full, store::IndexAccess::DiskFull},
+        {Disk::ReadOnly, store::IndexAccess::ReadOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.access));
+        QTemporaryDir dir;
+        QString skipped;
+        // The disk is the thread's own.
+        std::thread([&] {
+            test::PrivateDisk disk;
+            if (!disk.mount(dir.path(), 512)) {
+                skipped = disk.error();
+                return;
+            }
+            const store::IndexedDemo final = someDemo("/demos/final.dm_84");
+            {
+                store::LibraryIndex index(dir.path());
+                ASSERT_TRUE(index.write(final));
+                ASSERT_TRUE(index.write(someDemo("/demos/semi.dm_84")));
+            }
+            const QString path = dir.path() + QStringLiteral("/library.sqlite");
+            const auto bytes = [&path] {
+                QFile file(path);
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            };
+            const QByteArray before = bytes();
+            ASSERT_FALSE(before.isEmpty());
+            ASSERT_TRUE(c.disk == Disk::Full ? disk.fill() : disk.makeReadOnly())
+                << disk.error().toStdString();
+
+            store::LibraryIndex index(dir.path());
+            EXPECT_EQ(index.access(), c.access);
+            EXPECT_EQ(index.stamps().size(), 2);
+            ASSERT_TRUE(index.read(final.digest));
+            EXPECT_EQ(index.read(final.digest)->details, final.details);
+            int told = 0;
+            index.readSearchFacts([&](const QByteArray&, store::DemoSearchFacts facts) {
+                told += facts.indexed && facts.map == QStringLiteral("goldrush");
+            });
+            EXPECT_EQ(told, 2);
+            const store::IndexedDemo quarter = someDemo("/demos/quarter.dm_84");
+            EXPECT_FALSE(index.write(quarter));
+            EXPECT_FALSE(index.reopen());
+            EXPECT_EQ(index.access(), c.access);
+            EXPECT_FALSE(QFile::exists(store::LibraryIndex::setAsidePath(path)));
+            EXPECT_EQ(bytes(), before);
+
+            if (c.disk == Disk::Full) {
+                ASSERT_TRUE(disk.makeRoom()) << disk.error().toStdString();
+                EXPECT_TRUE(index.reopen());
+                EXPECT_EQ(index.access(), store::IndexAccess::Writable);
+                EXPECT_TRUE(index.write(quarter));
+                EXPECT_EQ(index.stamps().size(), 3);
+            }
+        }).join();
+        if (!skipped.isEmpty())
+            GTEST_SKIP() << "no disk of its own can be mounted here: " << skipped.toStdString();
+    }
+}
 
 } // namespace
 } // namespace krellix

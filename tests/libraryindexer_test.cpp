@@ -1,6 +1,7 @@
 #include "core/library/pathdigest.h"
 #include "core/store/libraryindex.h"
 #include "core/store/libraryindexer.h"
+#include "tests/privatedisk.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -142,8 +145,18 @@ TEST_F(LibraryIndexerTest, ReadsNewestFirstAndOnlyWhatChangedSinceTheLastStart)
     QFile::remove(QFile::decodeName(battery));
     const QByteArray adler = createDemo("adlernest.dm_84", "adlernest", 400);
     auto second = indexer();
+    QHash<QByteArray, QString> told;
+    second->tellIndexed([&](const QByteArray& digest, const store::DemoSearchFacts& facts) {
+        told.insert(digest, facts.map);
+    });
+    QSignalSpy outdated(second.get(), &store::LibraryIndexer::outdated);
     EXPECT_EQ(indexAll(*second, {oasis, radar, adler}), std::pair(3, 3));
     EXPECT_EQ(read(), QStringList({"radar.dm_84", "adlernest.dm_84"}));
+    // What was read of the old radar is not told as the demo's, nor of the demo gone.
+    EXPECT_EQ(told, (QHash<QByteArray, QString>{{library::pathDigest(oasis), "oasis"}}));
+    ASSERT_EQ(outdated.size(), 1);
+    EXPECT_EQ(outdated[0][0].value<QList<QByteArray>>(),
+              QList<QByteArray>({library::pathDigest(radar)}));
     second.reset();
     EXPECT_EQ(indexedMap(radar), QStringLiteral("radar_b3"));
     EXPECT_EQ(indexedMap(battery), QStringLiteral("(not indexed)"));
@@ -269,4 +282,53 @@ TEST_F(LibraryIndexerTest, APauseStopsTheReadingUnderWay)
 }
 
 } // namespace
+// A full disk under the index is no damage: the index is searched as it is, nothing is read
+// for it, and indexing goes on once there is room.
+TEST_F(LibraryIndexerTest, WaitsForRoomOnAFullDiskAndGoesOnOnceThereIs)
+{
+    const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
+    const QByteArray radar = createDemo("radar.dm_84", "radar", 100);
+    QString skipped;
+    // The disk is the thread's own, and the indexer's threads share it.
+    std::thread([&] {
+        test::PrivateDisk disk;
+        if (!disk.mount(cache_.path(), 512)) {
+            skipped = disk.error();
+            return;
+        }
+        EXPECT_EQ(indexAll(*indexer(), {oasis}), std::pair(1, 1));
+        read();
+        ASSERT_TRUE(disk.fill()) << disk.error().toStdString();
+
+        auto indexing = indexer();
+        QSignalSpy access(indexing.get(), &store::LibraryIndexer::accessChanged);
+        QSignalSpy progress(indexing.get(), &store::LibraryIndexer::progress);
+        QSignalSpy finished(indexing.get(), &store::LibraryIndexer::finished);
+        QStringList told;
+        indexing->tellIndexed([&](const QByteArray&, const store::DemoSearchFacts& facts) {
+            told.append(facts.map);
+        });
+        indexing->index({oasis, radar});
+        ASSERT_TRUE(progress.wait(10'000));
+        EXPECT_EQ(progress.last(), QVariantList({1, 2}));
+        ASSERT_EQ(access.size(), 1);
+        EXPECT_EQ(access[0][0].value<store::IndexAccess>(), store::IndexAccess::DiskFull);
+        EXPECT_EQ(told, QStringList({"oasis"}));
+        EXPECT_FALSE(finished.wait(300));
+        EXPECT_TRUE(read().isEmpty()) << "nothing is read that could not be written";
+
+        // The next list (a refresh) finds room again.
+        ASSERT_TRUE(disk.makeRoom()) << disk.error().toStdString();
+        indexing->index({oasis, radar});
+        EXPECT_TRUE(finished.wait(10'000));
+        EXPECT_EQ(read(), QStringList({"radar.dm_84"}));
+        ASSERT_EQ(access.size(), 2);
+        EXPECT_EQ(access[1][0].value<store::IndexAccess>(), store::IndexAccess::Writable);
+        indexing.reset();
+        EXPECT_EQ(indexedMap(radar), QStringLiteral("radar"));
+    }).join();
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "no disk of its own can be mounted here: " << skipped.toStdString();
+}
+
 } // namespace krellix

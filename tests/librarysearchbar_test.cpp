@@ -1,6 +1,7 @@
 #include "core/platform/systemtext.h"
 #include "sys/wholefile.h"
 #include "tests/demowriter.h"
+#include "tests/privatedisk.h"
 #include "tests/windowfixture.h"
 #include "toolkit/demotreemodel.h"
 
@@ -270,6 +271,102 @@ TEST_F(LibrarySearchBar, ThePauseIsKeptAcrossStarts)
     pause->trigger();
     EXPECT_FALSE(pause->isChecked());
     EXPECT_TRUE(waitForIndex(4)) << count().toStdString();
+}
+
+// A demo replaced by another recording while Krellix was closed is not searched by what the
+// index read of the old one: it is found by its details, and counted as not indexed, until
+// it is read again.
+TEST_F(LibrarySearchBar, ADemoReplacedWhileClosedIsFoundByItsDetailsUntilIndexedAgain)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+    window().findChild<QAction*>(QStringLiteral("actPauseIndexing"))->trigger();
+    closeWindow();
+    createFile(demoDir() + "/cup/final.dm_84", recording("radar", {{0, "Zed", 1}}, {}));
+
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    const QString notIndexed = QLatin1Char(' ') + window().texts().itmSearchNotIndexed.arg(1);
+    const struct
+    {
+        const char* words;
+        QStringList rows;
+    } cases[] = {
+        {"map:oasis", {}},
+        {"kills:axe", {}},
+        {"map:radar", {"cup", "cup/final.dm_84"}},
+        {"map:goldrush", {"cup", "cup/semi.dm_84"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        search(QString::fromUtf8(c.words));
+        const QString expected =
+            QStringLiteral("%1 of 3 demos").arg(c.rows.isEmpty() ? 0 : 1) + notIndexed;
+        // The details of the new recording are learnt in the background.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            search(QString::fromUtf8(c.words));
+            return shownRows() == c.rows && count() == expected;
+        })) << shownRows().join(u' ').toStdString()
+            << " / " << count().toStdString();
+    }
+}
+
+// An index on a disk that takes no writes is searched as it is, and the indexing line says
+// that it cannot be updated; a full disk is tried again at the next refresh.
+TEST_F(LibrarySearchBar, AnIndexThatCannotBeWrittenIsSearchedAsItIsAndSaysSo)
+{
+    PrivateDisk disk;
+    if (!disk.mount(createDir(cacheHome() + "/krellix"), 2048))
+        GTEST_SKIP() << "no disk of its own can be mounted here: " << disk.error().toStdString();
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+    closeWindow();
+
+    enum class Disk
+    {
+        Full,
+        ReadOnly
+    };
+    const struct
+    {
+        Disk disk;
+        const char* recorded; // since the last start
+        QString HeldTexts::*line;
+        int indexed, demos;
+    } cases[] = {
+        {Disk::Full, "fun/new.dm_84", &HeldTexts::itmIndexDiskFull, 3, 4},
+        {Disk::ReadOnly, "fun/newer.dm_84", &HeldTexts::itmIndexReadOnly, 4, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        createFile(demoDir() + u'/' + QLatin1String(c.recorded),
+                   recording("oasis", {{0, "Kim", 1}}, {}));
+        ASSERT_TRUE(c.disk == Disk::Full ? disk.fill() : disk.makeReadOnly())
+            << disk.error().toStdString();
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        window().resize(EnlargedSize);
+        auto* line = control<QLabel>("lblIndexing");
+        const QString says = (window().texts().*c.line).arg(c.indexed).arg(c.demos);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return line->isVisible() && line->text() == says; }))
+            << line->text().toStdString();
+        search(QStringLiteral("kills:axe"));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return shownRows() == QStringList({"cup", "cup/final.dm_84"});
+        })) << shownRows().join(u' ').toStdString();
+        EXPECT_EQ(count(), QStringLiteral("1 of %1 demos ").arg(c.demos) +
+                               window().texts().itmSearchNotIndexed.arg(1));
+        if (c.disk == Disk::Full) {
+            ASSERT_TRUE(disk.makeRoom()) << disk.error().toStdString();
+            pressKeyOnTree(Qt::Key_F5);
+            EXPECT_TRUE(waitForIndex(c.demos)) << count().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !line->isVisible(); }))
+                << line->text().toStdString();
+        }
+        // The disk goes before the window's threads would be done with it.
+        closeWindow();
+    }
 }
 
 } // namespace

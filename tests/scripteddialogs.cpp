@@ -57,6 +57,13 @@ QString ScriptedDialogs::openFile(const OpenFileRequest& request)
     return answer ? answer->path : QString();
 }
 
+ChoiceAnswer ScriptedDialogs::askChoice(const ChoiceRequest& request)
+{
+    choiceRequests_.append(request);
+    const auto* answer = next<ChoiceAnswer>("choice", request.title + " | " + request.text);
+    return answer ? *answer : ChoiceAnswer();
+}
+
 std::optional<TimeRange> ScriptedDialogs::chooseTimeRange(const TimeRangeRequest& request)
 {
     timeRangeRequests_.append(request);

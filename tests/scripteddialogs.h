@@ -23,6 +23,11 @@ public:
     void answerInput(const QString& text) { answers_.push_back(InputAnswer{text}); }
     void answerFolder(std::optional<QString> folder) { answers_.push_back(FolderAnswer{folder}); }
     void answerOpenFile(const QString& path) { answers_.push_back(OpenFileAnswer{path}); }
+    // The button `choice` of a choice question (-1 cancels), the box ticked when `kept`.
+    void answerChoice(int choice, bool kept = false)
+    {
+        answers_.push_back(ChoiceAnswer{choice, kept});
+    }
     // OK on the stretch as proposed, on another one, or a cancel (nullopt).
     void acceptTimeRange() { answers_.push_back(TimeRangeAnswer{std::nullopt, true}); }
     void answerTimeRange(std::optional<TimeRange> range)
@@ -41,6 +46,7 @@ public:
     const QList<QString>& inputDefaults() const { return inputDefaults_; }
     const QList<FolderBrowseRequest>& folderRequests() const { return folderRequests_; }
     const QList<OpenFileRequest>& openFileRequests() const { return openFileRequests_; }
+    const QList<ChoiceRequest>& choiceRequests() const { return choiceRequests_; }
     const QList<TimeRangeRequest>& timeRangeRequests() const { return timeRangeRequests_; }
     int progressCount() const { return progressCount_; }
     bool allAnswered() const { return answers_.empty(); }
@@ -49,6 +55,7 @@ public:
                      const QString& defaultText) override;
     std::optional<QString> browseForFolder(const FolderBrowseRequest& request) override;
     QString openFile(const OpenFileRequest& request) override;
+    ChoiceAnswer askChoice(const ChoiceRequest& request) override;
     std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
     std::unique_ptr<Progress> beginProgress(const QString& title, qint64 total) override;
 
@@ -77,8 +84,8 @@ private:
         std::optional<TimeRange> range;
         bool asProposed;
     };
-    using Answer =
-        std::variant<MessageAnswer, InputAnswer, FolderAnswer, OpenFileAnswer, TimeRangeAnswer>;
+    using Answer = std::variant<MessageAnswer, InputAnswer, FolderAnswer, OpenFileAnswer,
+                                ChoiceAnswer, TimeRangeAnswer>;
 
     template <typename T> const T* next(const char* what, const QString& detail);
 
@@ -88,6 +95,7 @@ private:
     QList<QString> inputPrompts_, inputTitles_, inputDefaults_;
     QList<FolderBrowseRequest> folderRequests_;
     QList<OpenFileRequest> openFileRequests_;
+    QList<ChoiceRequest> choiceRequests_;
     QList<TimeRangeRequest> timeRangeRequests_;
     qint64 cancelProgressAt_ = -1;
     QString progressLabel_;

@@ -1,10 +1,12 @@
 #include "tests/fixture.h"
 #include "tests/readonlyfolder.h"
+#include "toolkit/instancechannel.h"
 #include "toolkit/singleinstance.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -144,6 +146,41 @@ TEST_F(SingleInstanceLock, ReadOnlyRuntimeFolderStillRefusesSecondInstance)
     SingleInstance second;
     EXPECT_FALSE(second.acquire()) << "two instances run";
     EXPECT_TRUE(QFileInfo::exists(absolute("config/krellix/krellix.lock")));
+}
+
+TEST_F(SingleInstanceLock, TheRunningInstanceIsHandedTheWordsOfASecondStart)
+{
+    const QString path = InstanceChannel::socketPath();
+    ASSERT_EQ(path, runtimeDir() + QStringLiteral("/krellix-%1.socket").arg(::geteuid()));
+    EXPECT_FALSE(InstanceChannel::send({"open"})) << "nobody serves the channel yet";
+    {
+        InstanceChannel running;
+        ASSERT_TRUE(running.listen());
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 077, 0u) << "others may reach the socket";
+        QSignalSpy received(&running, &InstanceChannel::received);
+        // Any byte but the zero that ends a word, in a name of any length.
+        const QByteArray name = "/home/me/D\xc3\xa9mos/\xff odd\nname " + QByteArray(300, 'x');
+        ASSERT_TRUE(InstanceChannel::send({"open", name}));
+        ASSERT_TRUE(received.wait(5000));
+        EXPECT_EQ(received[0][0].value<QList<QByteArray>>(), QList<QByteArray>({"open", name}));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the socket outlived its instance";
+
+    // A socket that a crashed instance left is replaced; anything else under the name is not.
+    {
+        InstanceChannel crashed;
+        ASSERT_TRUE(crashed.listen());
+        InstanceChannel next;
+        EXPECT_TRUE(next.listen());
+        EXPECT_TRUE(InstanceChannel::send({"open"}));
+    }
+    createFile(path, "a file of the same name");
+    InstanceChannel blocked;
+    EXPECT_FALSE(blocked.listen());
+    EXPECT_FALSE(InstanceChannel::send({"open"}));
+    EXPECT_EQ(readFile(path), "a file of the same name");
 }
 
 } // namespace

@@ -30,6 +30,8 @@ FrmMain::LoadResult WindowWorld::start()
     window_.reset();
     services_ = std::make_unique<LibraryServices>(store::detailsCacheFolder());
     window_ = std::make_unique<FrmMain>(programDir(), dialogs, *services_);
+    if (!startFile.isEmpty() || askAgain)
+        window_->setStartFile(startFile, askAgain);
     const FrmMain::LoadResult result = window_->Form_Load();
     if (result == FrmMain::LoadResult::Running) {
         window_->show();

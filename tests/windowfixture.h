@@ -50,6 +50,11 @@ protected:
 
     ScriptedDialogs dialogs;
 
+    // The file the next start() names, as the file manager or a shell does, and whether it
+    // asks again how a demo from elsewhere is taken in.
+    QString startFile;
+    bool askAgain = false;
+
     // The game in the folder that path.dat names: the Windows game, or with nativeGame set
     // before SetUp, the native game, whose files are in the player's home path.
     bool nativeGame = false;

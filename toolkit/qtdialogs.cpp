@@ -3,6 +3,7 @@
 #include "toolkit/folderbrowser.h"
 #include "toolkit/timerangedialog.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace krellix {
 
@@ -151,6 +153,27 @@ QString QtDialogs::openFile(const OpenFileRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+ChoiceAnswer QtDialogs::askChoice(const ChoiceRequest& request)
+{
+    QMessageBox box(QMessageBox::Question, request.title, displayText(request.text),
+                    QMessageBox::NoButton, owner_);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : request.choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    QAbstractButton* cancel = box.addButton(request.cancel, QMessageBox::RejectRole);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.constFirst()));
+    box.setEscapeButton(cancel);
+    if (!request.keepChoice.isEmpty())
+        box.setCheckBox(new QCheckBox(request.keepChoice, &box));
+    box.exec();
+    ChoiceAnswer answer;
+    answer.choice = int(buttons.indexOf(box.clickedButton()));
+    answer.kept = answer.choice >= 0 && box.checkBox() && box.checkBox()->isChecked();
+    return answer;
 }
 
 std::optional<TimeRange> QtDialogs::chooseTimeRange(const TimeRangeRequest& request)

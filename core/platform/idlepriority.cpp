@@ -10,7 +10,9 @@ namespace {
 
 // The kernel's I/O priority coding (linux/ioprio.h), which glibc does not wrap.
 constexpr int IoprioWhoProcess = 1; // with a thread id, that thread alone
+constexpr int IoprioClassBestEffort = 2;
 constexpr int IoprioClassIdle = 3;
+constexpr int IoprioUsualLevel = 4;
 constexpr int IoprioClassShift = 13;
 constexpr int IdleNiceness = 19;
 
@@ -26,6 +28,12 @@ bool moveThisThreadToIdleDiskPriority()
 {
     return ::syscall(SYS_ioprio_set, IoprioWhoProcess, ::gettid(),
                      IoprioClassIdle << IoprioClassShift) == 0;
+}
+
+bool moveThisThreadToUsualDiskPriority()
+{
+    return ::syscall(SYS_ioprio_set, IoprioWhoProcess, ::gettid(),
+                     (IoprioClassBestEffort << IoprioClassShift) | IoprioUsualLevel) == 0;
 }
 
 } // namespace krellix::platform

@@ -8,5 +8,7 @@ namespace krellix::platform {
 bool moveThisThreadToIdlePriority();
 // Puts the calling thread last in line for the disk only.
 bool moveThisThreadToIdleDiskPriority();
+// Back in line with the others for the disk (the usual best-effort class).
+bool moveThisThreadToUsualDiskPriority();
 
 } // namespace krellix::platform

@@ -49,6 +49,9 @@ struct LibraryFinder::Searcher
     std::vector<qint32> idOfEntry;      // its demos' numbers in the search; -1 for folders
     quint64 listedNumber = 0;
     quint64 lastNumber = 0; // of the last listing handed to the finder
+    // By number, the details last learnt: what tells the search of a demo whose indexed
+    // facts were forgotten.
+    std::vector<demo::SharedDetails> detailsOfId;
 
     // The work for the finder's thread: a listing to take up, details of demos to learn (the
     // window's thread only hands them over).
@@ -161,6 +164,9 @@ void LibraryFinder::Searcher::learn(const std::vector<LearntDetails>& learnt)
         std::lock_guard lock(mutex);
         for (size_t i = first; i < end; ++i) {
             const qint32 id = idOf(digests[i - first]);
+            if (size_t(id) >= detailsOfId.size())
+                detailsOfId.resize(size_t(id) + 1);
+            detailsOfId[size_t(id)] = learnt[i].details;
             if (!search.isIndexed(id))
                 search.setFacts(id, store::searchFactsOf(*learnt[i].details));
         }
@@ -213,6 +219,20 @@ void LibraryFinder::knowIndexed(const QByteArray& digest, const store::DemoSearc
 {
     std::lock_guard lock(searcher_->mutex);
     searcher_->search.setFacts(searcher_->idOf(digest), facts);
+}
+
+void LibraryFinder::forgetIndexed(const QList<QByteArray>& digests)
+{
+    std::lock_guard lock(searcher_->mutex);
+    for (const QByteArray& digest : digests) {
+        const qint32 id = searcher_->idOf(digest);
+        if (!searcher_->search.isIndexed(id))
+            continue;
+        const std::vector<demo::SharedDetails>& known = searcher_->detailsOfId;
+        const demo::SharedDetails details = size_t(id) < known.size() ? known[size_t(id)] : nullptr;
+        searcher_->search.setFacts(id, details ? store::searchFactsOf(*details)
+                                               : store::DemoSearchFacts());
+    }
 }
 
 void LibraryFinder::knowDetails(const library::DemoLibrary& library, qint32 entry,

@@ -50,6 +50,9 @@ public:
     // What the index knows of a demo, by its path's digest. Thread-safe: the index's
     // writer tells the demos it already holds.
     void knowIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts);
+    // What the index knew of these demos (by digest) is of files since replaced: they are
+    // searched by their details again until indexed anew.
+    void forgetIndexed(const QList<QByteArray>& digests);
     // The details of `library`'s `entry`, which tell the search until the demo is indexed;
     // learnt on the finder's thread.
     void knowDetails(const library::DemoLibrary& library, qint32 entry,

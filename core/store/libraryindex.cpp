@@ -5,16 +5,12 @@
 #include "core/demo/highlights.h"
 #include "core/store/packedkills.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <tuple>
 #include <vector>
 
@@ -22,70 +18,13 @@ namespace krellix::store {
 
 namespace {
 
-const QString FileName = QStringLiteral("library.sqlite");
-// "KRXL": what tells Krellix's index from another program's database.
-constexpr qint64 ApplicationId = 0x4B52584C;
-// Raise whenever the tables change: an index of another version is begun again, except one
-// that Migrations bring up to date.
-constexpr qint64 SchemaVersion = 3;
-
-// The statements that take an index of an older version to the next, keeping what it holds:
-// Migrations[v - 1] takes version v to v + 1.
-const std::array<std::vector<const char*>, SchemaVersion - 1> Migrations = {{
-    // Kept from version 2 on: what an older index holds was read by the first reader.
-    {"ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1"},
-    // Version 3: what the game announced about objectives, and each player's best highlights.
-    {"ALTER TABLE demo ADD COLUMN objectives INTEGER NOT NULL DEFAULT 0",
-     "ALTER TABLE player ADD COLUMN best_multikill INTEGER NOT NULL DEFAULT 0",
-     "ALTER TABLE player ADD COLUMN best_spree INTEGER NOT NULL DEFAULT 0"},
-}};
-
 // What the objectives column holds: one flag for any objective announced, one for dynamite.
 // The search asks for the player's best multi-kill and spree, kept beside their tallies so that
 // the facts of every demo are read without unpacking its kills.
 constexpr qint64 AnyObjective = 1;
 constexpr qint64 Dynamite = 2;
 
-const char* const Schema[] = {
-    "CREATE TABLE demo ("
-    " id INTEGER PRIMARY KEY, digest BLOB NOT NULL UNIQUE,"
-    " size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, inode INTEGER NOT NULL,"
-    " changed_ns INTEGER NOT NULL, reader INTEGER NOT NULL,"
-    " known INTEGER NOT NULL, protocol INTEGER, map TEXT, server TEXT, game_name TEXT,"
-    " mod_folder TEXT, mod_version TEXT, recording_client INTEGER, recorded_by TEXT,"
-    " first_time INTEGER, last_time INTEGER, recorded_at INTEGER,"
-    " events_error INTEGER NOT NULL, events_protocol INTEGER NOT NULL,"
-    " events_game_name TEXT, events_recording_client INTEGER NOT NULL,"
-    " events_first_time INTEGER NOT NULL, events_last_time INTEGER NOT NULL,"
-    " team_kills INTEGER NOT NULL, weapons TEXT, objectives INTEGER NOT NULL)",
-    // The players the details list, in their order, then the others the events saw, with
-    // each one's kills and deaths.
-    "CREATE TABLE player ("
-    " demo INTEGER NOT NULL REFERENCES demo(id) ON DELETE CASCADE, position INTEGER NOT NULL,"
-    " client INTEGER NOT NULL, name TEXT, plain_name TEXT,"
-    " team INTEGER NOT NULL, kills INTEGER NOT NULL, deaths INTEGER NOT NULL,"
-    " in_details INTEGER NOT NULL, in_events INTEGER NOT NULL,"
-    " best_multikill INTEGER NOT NULL, best_spree INTEGER NOT NULL,"
-    " PRIMARY KEY (demo, position)) WITHOUT ROWID",
-    "CREATE TABLE kill_list ("
-    " demo INTEGER PRIMARY KEY REFERENCES demo(id) ON DELETE CASCADE, packed BLOB)",
-};
-
 const QChar WeaponSeparator = u'\n';
-
-// SQLite's codes for a file that is not a database or is damaged.
-bool isDamage(const QSqlError& error)
-{
-    constexpr int Corrupt = 11, NotADatabase = 26;
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    return code == Corrupt || code == NotADatabase;
-}
-
-QString nextConnectionName()
-{
-    static std::atomic<int> counter = 0;
-    return QStringLiteral("krellix-library-index-%1").arg(++counter);
-}
 
 // The columns detailsOf() reads, from the given one on.
 const QString DetailsColumns =
@@ -115,156 +54,12 @@ demo::DemoDetails detailsOf(const QSqlQuery& row, int first)
 
 } // namespace
 
-struct LibraryIndex::Connection
-{
-    QSqlDatabase database;
-    bool damaged = false;
-
-    // A query that marks the connection damaged when SQLite says the file is.
-    QSqlQuery prepared(const QString& text)
-    {
-        QSqlQuery query(database);
-        query.setForwardOnly(true);
-        if (!query.prepare(text))
-            damaged = damaged || isDamage(query.lastError());
-        return query;
-    }
-
-    bool run(QSqlQuery& query)
-    {
-        if (query.exec())
-            return true;
-        damaged = damaged || isDamage(query.lastError());
-        return false;
-    }
-
-    bool run(const char* text)
-    {
-        QSqlQuery query = prepared(QString::fromLatin1(text));
-        return run(query);
-    }
-
-    std::optional<qint64> number(const char* text)
-    {
-        QSqlQuery query = prepared(QString::fromLatin1(text));
-        if (!run(query) || !query.next())
-            return std::nullopt;
-        return query.value(0).toLongLong();
-    }
-
-    // A forward walk that marks the connection damaged when the walk ends on damage.
-    bool finished(const QSqlQuery& query)
-    {
-        damaged = damaged || isDamage(query.lastError());
-        return !damaged && !query.lastError().isValid();
-    }
-};
-
-LibraryIndex::LibraryIndex(const QString& folder)
-    : folder_(folder), connectionName_(nextConnectionName())
-{
-    open();
-}
-
-LibraryIndex::~LibraryIndex()
-{
-    connection_.reset();
-    QSqlDatabase::removeDatabase(connectionName_);
-}
-
-QString LibraryIndex::filePath() const
-{
-    return folder_ + u'/' + FileName;
-}
-
-QString LibraryIndex::setAsidePath(const QString& indexPath)
-{
-    return indexPath + QStringLiteral(".damaged");
-}
-
-bool LibraryIndex::isOpen() const
-{
-    return connection_ && connection_->database.isOpen();
-}
-
-void LibraryIndex::open()
-{
-    if (!QDir().mkpath(folder_))
-        return;
-    if (!openFile())
-        startAfresh();
-}
-
-bool LibraryIndex::openFile()
-{
-    connection_.reset();
-    QSqlDatabase::removeDatabase(connectionName_);
-    connection_ = std::make_unique<Connection>();
-    Connection& c = *connection_;
-    c.database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    c.database.setDatabaseName(filePath());
-    if (!c.database.open())
-        return false;
-    const std::optional<qint64> application = c.number("PRAGMA application_id");
-    const std::optional<qint64> version = c.number("PRAGMA user_version");
-    const std::optional<qint64> tables = c.number("SELECT count(*) FROM sqlite_schema");
-    if (!application || !version || !tables)
-        return false;
-    // Another program's database is left as it is, to be set aside.
-    if (*application != ApplicationId && *tables != 0)
-        return false;
-    // Each demo's transaction reaches the disk at the log's checkpoints rather than at once: a
-    // crash of the program loses nothing committed, a power cut at most the last demos
-    // written, and neither the file's consistency.
-    if (!c.run("PRAGMA journal_mode=WAL") || !c.run("PRAGMA synchronous=NORMAL") ||
-        !c.run("PRAGMA foreign_keys=ON"))
-        return false;
-    if (*application == ApplicationId && *version == SchemaVersion)
-        return true;
-    if (!c.database.transaction())
-        return false;
-    if (*application == ApplicationId && *version >= 1 && *version < SchemaVersion) {
-        for (qint64 from = *version; from < SchemaVersion; ++from)
-            for (const char* statement : Migrations[size_t(from - 1)])
-                if (!c.run(statement))
-                    return false;
-    } else {
-        // An index of another version: what it holds is read again.
-        if (*application == ApplicationId)
-            for (const char* table : {"kill_list", "player", "demo"})
-                c.run(qPrintable(
-                    QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table))));
-        for (const char* statement : Schema)
-            if (!c.run(statement))
-                return false;
-    }
-    c.run(qPrintable(QStringLiteral("PRAGMA application_id=%1").arg(ApplicationId)));
-    c.run(qPrintable(QStringLiteral("PRAGMA user_version=%1").arg(SchemaVersion)));
-    return c.database.commit();
-}
-
-void LibraryIndex::startAfresh()
-{
-    connection_.reset();
-    QSqlDatabase::removeDatabase(connectionName_);
-    const QString path = filePath();
-    const QString aside = setAsidePath(path);
-    // The log and its index belong to the damaged file: they go with it, or would be read as
-    // the new file's.
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        QFile::remove(aside + suffix);
-        if (QFile::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix))
-            QFile::remove(path + suffix);
-    }
-    if (!openFile())
-        connection_.reset(); // an index that cannot be written: nothing is kept
-}
-
 template <typename Job> bool LibraryIndex::guarded(Job job, bool retry)
 {
     for (int attempt = 0; attempt < (retry ? 2 : 1); ++attempt) {
         if (!isOpen())
             return false;
+        connection_->lastFailure = 0;
         const bool done = job(*connection_);
         if (!connection_->damaged)
             return done;
@@ -273,11 +68,27 @@ template <typename Job> bool LibraryIndex::guarded(Job job, bool retry)
     return false;
 }
 
+template <typename Job> bool LibraryIndex::changing(Job job, bool retry)
+{
+    if (access_ != store::IndexAccess::Writable)
+        return false;
+    if (guarded(job, retry))
+        return true;
+    // A write the disk refused: nothing more is written until the index is opened again.
+    if (connection_ && !connection_->damaged) {
+        const store::IndexAccess why =
+            store::accessAfterFailure(filePath(), connection_->lastFailure);
+        if (why != store::IndexAccess::Writable)
+            access_ = why;
+    }
+    return false;
+}
+
 QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
 {
     QHash<QByteArray, IndexedStamp> stamps;
     guarded(
-        [&](Connection& c) {
+        [&](store::IndexConnection& c) {
             stamps.clear();
             QSqlQuery query = c.prepared(QStringLiteral(
                 "SELECT digest, size, modified_ns, inode, changed_ns, reader FROM demo"));
@@ -298,9 +109,9 @@ QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
 
 bool LibraryIndex::write(const IndexedDemo& demo)
 {
-    return guarded(
-        [&](Connection& c) {
-            if (!c.database.transaction())
+    return changing(
+        [&](store::IndexConnection& c) {
+            if (!c.begin())
                 return false;
             const bool written = [&] {
                 QSqlQuery removal = c.prepared(QStringLiteral("DELETE FROM demo WHERE digest=?"));
@@ -420,7 +231,7 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                 kills.addBindValue(packed.kills);
                 return c.run(kills);
             }();
-            if (written && c.database.commit())
+            if (written && c.commit())
                 return true;
             c.database.rollback();
             return false;
@@ -430,9 +241,9 @@ bool LibraryIndex::write(const IndexedDemo& demo)
 
 bool LibraryIndex::remove(const QList<QByteArray>& digests)
 {
-    return guarded(
-        [&](Connection& c) {
-            if (!c.database.transaction())
+    return changing(
+        [&](store::IndexConnection& c) {
+            if (!c.begin())
                 return false;
             QSqlQuery removal = c.prepared(QStringLiteral("DELETE FROM demo WHERE digest=?"));
             for (const QByteArray& digest : digests) {
@@ -442,7 +253,7 @@ bool LibraryIndex::remove(const QList<QByteArray>& digests)
                     return false;
                 }
             }
-            return c.database.commit();
+            return c.commit();
         },
         false);
 }
@@ -451,7 +262,7 @@ std::optional<IndexedDemo> LibraryIndex::read(const QByteArray& digest)
 {
     std::optional<IndexedDemo> found;
     guarded(
-        [&](Connection& c) {
+        [&](store::IndexConnection& c) {
             found.reset();
             QSqlQuery demo = c.prepared(
                 QStringLiteral("SELECT id, size, modified_ns, inode, changed_ns, events_error,"
@@ -532,7 +343,7 @@ void LibraryIndex::readSearchFacts(
     const std::function<void(const QByteArray& digest, store::DemoSearchFacts facts)>& take)
 {
     guarded(
-        [&](Connection& c) {
+        [&](store::IndexConnection& c) {
             // Both walks go in the order of the demos' numbers: the players of each demo
             // follow one another.
             QSqlQuery demos = c.prepared(QStringLiteral(
@@ -593,7 +404,7 @@ void LibraryIndex::readDetails(
     const std::function<void(const QByteArray& digest, demo::DemoDetails details)>& take)
 {
     guarded(
-        [&](Connection& c) {
+        [&](store::IndexConnection& c) {
             QSqlQuery demos = c.prepared(
                 QStringLiteral("SELECT id, digest, %1 FROM demo ORDER BY id").arg(DetailsColumns));
             QSqlQuery players = c.prepared(

@@ -3,6 +3,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/library/filestamp.h"
+#include "core/store/indexconnection.h"
 #include "core/store/searchfacts.h"
 
 #include <QByteArray>
@@ -42,8 +43,9 @@ struct IndexedStamp
 // file's stamp and the reader's version are. A damaged or foreign file in its place is set
 // aside (renamed beside it) and a new index begun, whenever the damage shows; an index from
 // before the reader's version was kept is taken over, its demos counted as read by the first
-// reader. Each demo is written in a transaction of its own, so that a crash loses at most the
-// demo being written.
+// reader. An index that cannot be written (a full disk, a read-only folder) is kept as it is
+// and read as it is, until reopen() finds it writable. Each demo is written in a transaction
+// of its own, so that a crash loses at most the demo being written.
 // One thread uses an index: the connection belongs to the thread that opened it.
 class LibraryIndex
 {
@@ -56,7 +58,11 @@ public:
     QString filePath() const;
     // Where a damaged or foreign file found in the index's place was moved.
     static QString setAsidePath(const QString& indexPath);
+    // Open for reading: an index that cannot be written may still be read.
     bool isOpen() const;
+    store::IndexAccess access() const;
+    // Opens the index again when it could not be written; true when it can be now.
+    bool reopen();
 
     // The stamp of every demo indexed, by digest.
     QHash<QByteArray, IndexedStamp> stamps();
@@ -74,18 +80,34 @@ public:
         const std::function<void(const QByteArray& digest, demo::DemoDetails details)>& take);
 
 private:
-    struct Connection;
+    enum class OpenMode
+    {
+        Write,
+        Read,
+        Unchanging, // read as a file that nothing changes: without the log's shared memory
+    };
+    enum class Opened
+    {
+        Yes,
+        No,      // for a reason that leaves the file as it is (see access())
+        Damaged, // the file is damaged or another program's
+    };
 
     void open();
-    bool openFile();    // false when the file is damaged or foreign
+    Opened openFile(OpenMode mode);
+    void noteUnwritable(Opened opened);
     void startAfresh(); // sets the file aside and begins an empty index
     // Runs `job` in the connection's state; a job that meets damage sets the file aside and
     // starts afresh, and is tried once more when `retry`.
     template <typename Job> bool guarded(Job job, bool retry);
+    // The same for a job that writes: none while the index cannot be written, and a failure
+    // of the disk's making leaves it unwritable.
+    template <typename Job> bool changing(Job job, bool retry);
 
     const QString folder_;
     const QString connectionName_;
-    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<store::IndexConnection> connection_;
+    store::IndexAccess access_ = store::IndexAccess::Failing;
 };
 
 } // namespace krellix::store

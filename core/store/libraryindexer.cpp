@@ -22,6 +22,9 @@ namespace {
 // Demos read and waiting for the writer: beyond these, readers wait, so that a slow disk
 // under the index never fills the memory with recordings' events.
 constexpr size_t MaxWaitingWrites = 8;
+// How often an index that cannot be written is tried again (a full disk may have room by then),
+// besides at every new list.
+constexpr std::chrono::seconds RetryUnwritableAfter{60};
 
 struct Item
 {
@@ -63,7 +66,8 @@ struct LibraryIndexer::Shared
     std::atomic<int> done = 0;
     std::atomic<int> total = 0;
     std::atomic<bool> progressPosted = false;
-    bool finishedPosted = true; // by the writer, once per list
+    bool finishedPosted = true;                                   // by the writer, once per list
+    store::IndexAccess toldAccess = store::IndexAccess::Writable; // by the writer
 
     std::vector<std::jthread> readers;
     std::jthread writer;
@@ -71,8 +75,11 @@ struct LibraryIndexer::Shared
     void read(std::stop_token threadStop);
     void write();
     void takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
-                const QList<QByteArray>& paths);
+                const QList<QByteArray>& paths, const IndexedFacts& tell);
     void store(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps, Written written);
+    // Tries to open an index that could not be written for writing; true when it now is.
+    bool reopen(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps);
+    void tellAccess(store::IndexAccess access);
 };
 
 LibraryIndexer::LibraryIndexer(const QString& folder, EventsReader readEvents,
@@ -233,9 +240,27 @@ void LibraryIndexer::Shared::write()
     platform::moveThisThreadToIdleDiskPriority();
     LibraryIndex index(folder);
     QHash<QByteArray, IndexedStamp> stamps = index.stamps();
+    tellAccess(index.access());
+    QList<QByteArray> paths; // the last list taken up
+    bool closing = false;
     for (;;) {
         std::unique_lock lock(mutex);
-        writerWake.wait(lock, [&] { return writerStop || newList || !toWrite.empty(); });
+        const auto ready = [&] { return writerStop || newList || !toWrite.empty(); };
+        if (index.access() == store::IndexAccess::Writable) {
+            writerWake.wait(lock, ready);
+        } else if (!writerWake.wait_for(lock, RetryUnwritableAfter, ready)) {
+            lock.unlock();
+            if (reopen(index, stamps))
+                takeUp(index, stamps, paths, {});
+            continue;
+        }
+        // The program is ending and waits for what is left: the demos read, and the log's
+        // checkpoint when the index closes. In the disk's idle class those would wait behind
+        // any other program's reading, for seconds on a busy disk.
+        if (writerStop && !closing) {
+            closing = true;
+            platform::moveThisThreadToUsualDiskPriority();
+        }
         if (!toWrite.empty()) {
             Written written = std::move(toWrite.front());
             toWrite.pop_front();
@@ -245,24 +270,45 @@ void LibraryIndexer::Shared::write()
             if (listedStill)
                 store(index, stamps, std::move(written));
         } else if (newList && !writerStop) {
-            const QList<QByteArray> paths = *std::exchange(newList, std::nullopt);
-            const IndexedFacts tell = std::exchange(tellIndexed, {});
+            paths = *std::exchange(newList, std::nullopt);
+            // What an index that could not be opened holds is told once it opens.
+            const IndexedFacts tell = index.isOpen() ? std::exchange(tellIndexed, {}) : nullptr;
             lock.unlock();
-            if (tell)
-                index.readSearchFacts(tell);
-            takeUp(index, stamps, paths);
+            reopen(index, stamps);
+            takeUp(index, stamps, paths, tell);
         } else if (writerStop) {
             return;
         }
     }
 }
 
+bool LibraryIndexer::Shared::reopen(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps)
+{
+    if (index.access() == store::IndexAccess::Writable || !index.reopen())
+        return false;
+    stamps = index.stamps();
+    tellAccess(index.access());
+    return true;
+}
+
+void LibraryIndexer::Shared::tellAccess(store::IndexAccess access)
+{
+    if (std::exchange(toldAccess, access) == access)
+        return;
+    QMetaObject::invokeMethod(
+        owner, [owner = owner, access] { emit owner->accessChanged(access); },
+        Qt::QueuedConnection);
+}
+
 void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
-                                    const QList<QByteArray>& paths)
+                                    const QList<QByteArray>& paths, const IndexedFacts& tell)
 {
     QSet<QByteArray> digests;
     digests.reserve(paths.size());
     std::vector<Item> stale;
+    // Indexed from a file that is no longer there: what the index holds of them belongs to
+    // another recording.
+    QList<QByteArray> replaced;
     int current = 0;
     for (const QByteArray& path : paths) {
         const std::optional<library::FileStamp> stamp = library::fileStampOf(path);
@@ -274,10 +320,13 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
         digests.insert(digest);
         // A demo read by an older reader is as stale as one whose file changed.
         const auto known = stamps.constFind(digest);
-        if (known != stamps.cend() && *known == IndexedStamp{*stamp, demo::EventReaderVersion})
+        if (known != stamps.cend() && *known == IndexedStamp{*stamp, demo::EventReaderVersion}) {
             ++current;
-        else
-            stale.push_back({path, std::move(digest), stamp->modifiedNs});
+            continue;
+        }
+        if (known != stamps.cend() && known->file != *stamp)
+            replaced.append(digest);
+        stale.push_back({path, std::move(digest), stamp->modifiedNs});
     }
     QList<QByteArray> gone;
     for (auto known = stamps.cbegin(); known != stamps.cend(); ++known)
@@ -286,9 +335,24 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
     if (!gone.isEmpty() && index.remove(gone))
         for (const QByteArray& digest : gone)
             stamps.remove(digest);
+    if (tell) {
+        const QSet<QByteArray> outdated(replaced.cbegin(), replaced.cend());
+        index.readSearchFacts([&](const QByteArray& digest, const DemoSearchFacts& facts) {
+            if (digests.contains(digest) && !outdated.contains(digest))
+                tell(digest, facts);
+        });
+    }
+    if (!replaced.isEmpty())
+        QMetaObject::invokeMethod(
+            owner, [owner = owner, replaced] { emit owner->outdated(replaced); },
+            Qt::QueuedConnection);
     std::stable_sort(stale.begin(), stale.end(),
                      [](const Item& a, const Item& b) { return a.modifiedNs > b.modifiedNs; });
 
+    // An index that cannot be written is searched as it is: reading demos for it would only
+    // keep the disk and the processor busy.
+    if (index.access() != store::IndexAccess::Writable)
+        stale.clear();
     {
         std::lock_guard lock(mutex);
         toRead.assign(std::make_move_iterator(stale.begin()), std::make_move_iterator(stale.end()));
@@ -312,7 +376,18 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
 void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
                                    Written written)
 {
-    if (!written.gone && index.write(written.demo)) {
+    const bool kept = !written.gone && index.write(written.demo);
+    if (!written.gone && !kept && index.access() != store::IndexAccess::Writable) {
+        // The disk took no more: nothing more is read until the index can be written again,
+        // and this demo does not count as done.
+        {
+            std::lock_guard lock(mutex);
+            toRead.clear();
+        }
+        tellAccess(index.access());
+        return;
+    }
+    if (kept) {
         stamps.insert(written.demo.digest, {written.demo.stamp, written.demo.readerVersion});
         QMetaObject::invokeMethod(
             owner,

@@ -3,6 +3,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/library/filestamp.h"
+#include "core/store/indexconnection.h"
 #include "core/store/searchfacts.h"
 
 #include <QByteArray>
@@ -44,8 +45,9 @@ public:
     // refresh) replaces the list: only readings of demos that went away are stopped.
     void index(QList<QByteArray> paths);
 
-    // Before it takes up the first list, the indexer tells `receiver`, from its own thread,
-    // what the index holds of each demo already indexed. Call before the first index().
+    // As it takes up the first list, the indexer tells `receiver`, from its own thread, what
+    // the index holds of each listed demo already indexed, except those whose file changed
+    // since. Call before the first index().
     using IndexedFacts =
         std::function<void(const QByteArray& digest, const store::DemoSearchFacts& facts)>;
     void tellIndexed(IndexedFacts receiver);
@@ -68,6 +70,13 @@ signals:
     void demoIndexed(const QByteArray& path, const krellix::store::DemoSearchFacts& facts);
     // Every demo of the last list is indexed.
     void finished();
+    // The index can no longer be written, or can again. One that cannot be written (a full
+    // disk, a read-only folder) is searched as it is, no demo is read for it, and it is tried
+    // again at every list and every minute.
+    void accessChanged(krellix::store::IndexAccess access);
+    // What was indexed of these demos (by digest) is of a file that changed since: it no
+    // longer tells what they hold. Comes before they are read again.
+    void outdated(const QList<QByteArray>& digests);
 
 private:
     struct Shared;

@@ -1,0 +1,217 @@
+#include "app/libraryservices.h"
+#include "core/store/detailscache.h"
+#include "tests/demowriter.h"
+#include "tests/windowfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <QTreeView>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace krellix::test {
+namespace {
+
+// A match on `map` in which Axe kills Bob once.
+QByteArray recording(const QByteArray& map)
+{
+    SyntheticDemo demo;
+    demo.baselines = 0;
+    demo.map = map;
+    demo.players = {{0, "^1Axe", 1}, {1, "^4Bob", 2}};
+    QList<SyntheticSnapshot> snapshots(20);
+    for (int i = 0; i < snapshots.size(); ++i) {
+        snapshots[i].serverTime = 10000 + i * 500;
+        snapshots[i].deltaBack = i == 0 ? 0 : 1;
+        snapshots[i].entities = {{.number = 0}, {.number = 1}};
+    }
+    snapshots[10].entities.append(obituary(demo, 100, 1, 0, 9));
+    return writeDemoSnapshots(demo, snapshots);
+}
+
+class OpenDemo : public WindowWorld
+{
+protected:
+    void SetUp() override
+    {
+        WindowWorld::SetUp();
+        createFile(demoDir() + "/cup/final.dm_84", recording("oasis"));
+    }
+
+    QString downloaded(const QString& name, const QByteArray& map = "radar")
+    {
+        return createFile(root() + "/downloads/" + name, recording(map));
+    }
+
+    // The demo is selected, current, and its events are in the panel.
+    bool shows(const QString& relativePath)
+    {
+        return QTest::qWaitFor([&] {
+            auto* events = window().findChild<QTreeView*>(QStringLiteral("lvwEvents"));
+            return selected() == relativePath && current() == relativePath && events &&
+                   events->isVisible() && events->model()->rowCount() == 1;
+        });
+    }
+    std::string shown() { return (selected() + " / " + current()).toStdString(); }
+};
+
+TEST_F(OpenDemo, ADemoInTheDemoFolderIsSelectedAndItsEventsShown)
+{
+    const struct
+    {
+        const char* what;
+        QString path;
+        QString workingFolder;
+    } cases[] = {
+        {"absolute", demoDir() + "/cup/final.dm_84", {}},
+        {"relative to where it was started", "final.dm_84", demoDir() + "/cup"},
+        {"through a way round", demoDir() + "/cup/../cup/./final.dm_84", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.workingFolder.isEmpty()) {
+            ASSERT_TRUE(QDir::setCurrent(c.workingFolder));
+        }
+        startFile = c.path;
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        EXPECT_TRUE(shows("cup/final.dm_84")) << shown();
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+        closeWindow();
+    }
+}
+
+// Nothing is copied or moved without the question; a copy never replaces a demo of the same
+// name; a choice kept for every time is used without a question until asked again.
+TEST_F(OpenDemo, ADemoFromElsewhereIsCopiedOrMovedAsAnsweredAndTheAnswerKept)
+{
+    createFile(demoDir() + "/final.dm_84", recording("oasis"));
+    const QString first = downloaded("final.dm_84");
+    dialogs.answerChoice(0); // copy
+    startFile = first;
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_TRUE(shows("final (2).dm_84")) << shown();
+    ASSERT_EQ(dialogs.choiceRequests().size(), 1);
+    const ChoiceRequest& asked = dialogs.choiceRequests()[0];
+    const HeldTexts& texts = window().texts();
+    EXPECT_EQ(asked.text, texts.itmTakeIn.arg(first, demoDir()));
+    EXPECT_EQ(asked.title, "Krellix : " + texts.itmOpenDemo);
+    EXPECT_EQ(asked.choices, QStringList({"Copy", "Move"}));
+    EXPECT_EQ(asked.cancel, "Cancel");
+    EXPECT_EQ(asked.keepChoice, texts.itmTakeInKeep);
+    EXPECT_EQ(readFile(demoDir() + "/final (2).dm_84"), readFile(first));
+    EXPECT_EQ(readFile(demoDir() + "/final.dm_84"), recording("oasis")) << "replaced";
+    closeWindow();
+
+    const struct
+    {
+        const char* name;
+        std::optional<ChoiceAnswer> answer; // none: not asked
+        bool askAgain;
+        bool taken;
+    } moves[] = {
+        {"moved.dm_84", ChoiceAnswer{1, true}, false, true},
+        {"unasked.dm_84", std::nullopt, false, true},
+        {"kept.dm_84", ChoiceAnswer{-1, false}, true, false},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        const QString source = downloaded(QString::fromLatin1(m.name));
+        const QByteArray bytes = readFile(source);
+        if (m.answer)
+            dialogs.answerChoice(m.answer->choice, m.answer->kept);
+        startFile = source;
+        askAgain = m.askAgain;
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        if (m.taken) {
+            EXPECT_TRUE(shows(QString::fromLatin1(m.name))) << shown();
+            EXPECT_EQ(readFile(demoDir() + u'/' + QLatin1String(m.name)), bytes);
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.allAnswered(); }));
+            EXPECT_TRUE(current().isEmpty());
+            EXPECT_FALSE(exists(demoDir() + u'/' + QLatin1String(m.name)));
+        }
+        EXPECT_EQ(exists(source), !m.taken);
+        EXPECT_TRUE(dialogs.allAnswered());
+        closeWindow();
+    }
+}
+
+TEST_F(OpenDemo, WhatIsNoDemoGetsAMessageAndKrellixStartsAsUsual)
+{
+    const QString fifo = absolute("downloads/pipe.dm_84");
+    createDir("downloads");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString locked = downloaded("locked.dm_84");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    const struct
+    {
+        const char* what;
+        QString path;
+        QString HeldTexts::*message;
+    } cases[] = {
+        {"missing", absolute("downloads/gone.dm_84"), &HeldTexts::errOpenMissing},
+        {"a folder", demoDir() + "/cup", &HeldTexts::errOpenFolder},
+        {"not a demo's name", createFile("downloads/notes.txt", "gg"), &HeldTexts::errOpenNotDemo},
+        {"not a file", fifo, &HeldTexts::errOpenNotDemo},
+        {"unreadable", locked, &HeldTexts::errOpenUnreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.message == &HeldTexts::errOpenUnreadable && ::geteuid() == 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": the superuser reads every file\n";
+            continue;
+        }
+        dialogs.answerMessage();
+        startFile = c.path;
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.allAnswered(); }));
+        const Message& message = dialogs.messages().constLast();
+        EXPECT_EQ(message.text, (window().texts().*c.message).arg(c.path));
+        EXPECT_EQ(message.title, "Krellix : " + window().texts().itmOpenDemo);
+        EXPECT_EQ(message.flags, MB_ICONWARNING);
+        EXPECT_TRUE(node("cup/final.dm_84")) << "the tree is not as usual";
+        EXPECT_TRUE(current().isEmpty());
+        closeWindow();
+    }
+}
+
+// Another start with a file, in this process or as a program of its own, hands it to the
+// running window and ends without a word; the window shows it once the user is done with
+// what they were doing.
+TEST_F(OpenDemo, ASecondStartHandsItsFileToTheRunningWindow)
+{
+    createFile(demoDir() + "/cup/semi.dm_84", recording("radar"));
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    clickNode("cup/semi.dm_84");
+    pressKeyOnTree(Qt::Key_F2);
+    ASSERT_TRUE(tree()->isEditingLabel());
+    {
+        ScriptedDialogs silent;
+        LibraryServices secondServices(store::detailsCacheFolder());
+        FrmMain second(programDir(), silent, secondServices);
+        second.setStartFile(demoDir() + "/cup/final.dm_84");
+        EXPECT_EQ(second.Form_Load(), FrmMain::LoadResult::HandedOver);
+        EXPECT_TRUE(silent.messages().isEmpty());
+    }
+    QTest::qWait(400);
+    EXPECT_TRUE(tree()->isEditingLabel()) << "the rename was cut short";
+    EXPECT_EQ(current(), QStringLiteral("cup/semi.dm_84"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(shows("cup/final.dm_84")) << shown();
+
+    QProcess program;
+    program.setWorkingDirectory(demoDir());
+    program.start(QStringLiteral(KRELLIX_PROGRAM), {QStringLiteral("cup/semi.dm_84")});
+    ASSERT_TRUE(program.waitForFinished(20000)) << program.errorString().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(shows("cup/semi.dm_84")) << shown();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+} // namespace
+} // namespace krellix::test
