@@ -1,8 +1,10 @@
 #include "app/frmmain.h"
 
+#include "app/demoeventspanel.h"
 #include "app/librarysearchbar.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
+#include "core/library/libraryfollower.h"
 #include "toolkit/treeview.h"
 
 namespace krellix {
@@ -18,18 +20,57 @@ void FrmMain::SetDemoRoot(const QString& root)
 void FrmMain::DemoListRefresh(bool& bKeepSelection, QString& sItemToSelect)
 {
     const bool reselect = prepareReselection(bKeepSelection, sItemToSelect);
+    // One model reset: the tree keeps its place in the window and the keyboard focus.
+    tvwDemos->setLibrary(listDemoFolder());
+    if (reselect)
+        DLSelectItem(sItemToSelect);
+    takeUpListing();
+}
+
+void FrmMain::followDisk()
+{
+    if (unloaded_)
+        return;
+    // A question being answered or a name being edited acts on the listing it began with.
+    if (isUserBusy()) {
+        follower_->postpone();
+        return;
+    }
+    const QString current = CurrentNode_ ? CurrentNode_.FullPath() : QString();
+    const QString folder = DemoFolder_;
+    library::DemoLibrary listed = listDemoFolder();
+    // The same folder listed again is shown where the user left it; a demo folder that
+    // changed (removed, another one found) shows anew.
+    if (DemoFolder_ == folder)
+        tvwDemos->showNewerListing(std::move(listed));
+    else
+        tvwDemos->setLibrary(std::move(listed));
+    CurrentNode_ =
+        current.isEmpty() ? TreeNode() : tvwDemos->nodeOf(tvwDemos->library().findExact(current));
+    // The tree's reset tells nothing of a current item that went: the panel follows here.
+    if (!current.isEmpty() && !(CurrentNode_ && CurrentNode_.index().isValid())) {
+        CurrentNode_ = TreeNode();
+        pnlDemoEvents->showDemo(QString());
+    }
+    takeUpListing();
+}
+
+library::DemoLibrary FrmMain::listDemoFolder()
+{
     // The nodes go away with the rebuild; nothing may act on the old one meanwhile, and the
     // details still being read belong to the old listing.
     CurrentNode_ = TreeNode();
     treeDetails_->cancel();
     DemoFolder_ = library::demoFolderOf(DemoRoot_);
     tvwDemos->setEmptyText(texts_.itmNoDemos.arg(DemoFolder_));
-    // One model reset: the tree keeps its place in the window and the keyboard focus.
-    tvwDemos->setLibrary(scanDemoFolder());
-    if (reselect)
-        DLSelectItem(sItemToSelect);
+    return scanDemoFolder();
+}
+
+void FrmMain::takeUpListing()
+{
     treeDetails_->readListed();
     barLibrarySearch->listed();
+    follower_->follow(tvwDemos->library());
 }
 
 library::DemoLibrary FrmMain::scanDemoFolder() const
@@ -44,8 +85,10 @@ library::DemoLibrary FrmMain::scanDemoFolder() const
         return progress->advance(folders + demos);
     };
     const library::DemoLibrary& earlier = tvwDemos->library();
+    // Every listing watches its folders: the tree follows the disk from the start.
     return library::DemoLibrary::scan(DemoFolder_, shown,
-                                      earlier.folder() == DemoFolder_ ? &earlier : nullptr);
+                                      earlier.folder() == DemoFolder_ ? &earlier : nullptr,
+                                      library::FolderWatching::Always);
 }
 
 bool FrmMain::IsDemoNode(const TreeNode& node) const

@@ -5,6 +5,7 @@
 #include "app/libraryservices.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
+#include "core/library/libraryfollower.h"
 #include "core/version.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
@@ -131,6 +132,8 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& s
     treeDetails_ = std::make_unique<TreeDetails>(*tvwDemos, services_.detailsLoader(), texts_);
     restoreWindowState();
     createSearchBar();
+    follower_ = new library::LibraryFollower(this);
+    connect(follower_, &library::LibraryFollower::changed, this, &FrmMain::followDisk);
 }
 
 FrmMain::~FrmMain()

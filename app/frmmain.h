@@ -32,6 +32,9 @@ class DemoEventsPanel;
 class LibraryServices;
 class LibrarySearchBar;
 class TreeDetails;
+namespace library {
+class LibraryFollower;
+}
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -136,6 +139,13 @@ private:
 
     // Demo tree (demotree.cpp).
     void SetDemoRoot(const QString& root);
+    // The disk changed under the tree: the tree shows the new listing as the user left it,
+    // once no question is being answered and no name edited.
+    void followDisk();
+    // Finds the demo folder again and lists it; no node is current meanwhile.
+    library::DemoLibrary listDemoFolder();
+    // The listing just shown is read, searched and followed.
+    void takeUpListing();
     // Lists the demo folder; a long listing shows its progress and may be cancelled.
     library::DemoLibrary scanDemoFolder() const;
     bool IsDemoNode(const TreeNode& node) const;
@@ -146,6 +156,9 @@ private:
     void tvwDemos_SelectionMovedByKeyboard(const TreeNode& node);
     // Decides before a rebuild whether an item is selected after it, and which.
     bool prepareReselection(bool bKeepSelection, QString& sItemToSelect) const;
+    // True while the user answers a question, has a menu open, or edits a name that is about
+    // to be renamed: what would rebuild the tree from outside waits until then.
+    bool isUserBusy() const;
     // The search narrowed the tree or showed it whole again.
     void searchNarrowed();
 
@@ -219,6 +232,8 @@ private:
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;
     std::unique_ptr<TreeDetails> treeDetails_;
+    // Tells when the disk no longer holds what the tree shows.
+    library::LibraryFollower* follower_ = nullptr;
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;

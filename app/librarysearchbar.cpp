@@ -3,6 +3,7 @@
 #include "app/libraryservices.h"
 #include "core/search/searchquery.h"
 #include "core/store/detailscache.h"
+#include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
 
 #include <QAction>
@@ -52,6 +53,10 @@ LibrarySearchBar::LibrarySearchBar(TreeView& tree, LibraryServices& services,
         search();
     });
     connect(&services_.finder(), &search::LibraryFinder::listed, this, &LibrarySearchBar::search);
+    connect(&services_.finder(), &search::LibraryFinder::learnt, this,
+            &LibrarySearchBar::searchAgainSoon);
+    searchAgain_.setSingleShot(true);
+    connect(&searchAgain_, &QTimer::timeout, this, &LibrarySearchBar::searchAgainSoon);
     setIndexingPaused(QSettings(settingsPath_, QSettings::IniFormat).value(PausedKey).toBool());
 }
 
@@ -100,8 +105,18 @@ void LibrarySearchBar::setTexts(const HeldTexts& texts)
 
 void LibrarySearchBar::listed()
 {
-    // The tree shows the new listing as narrowed for the last one, by other entry numbers.
+    // The tree shows the new listing as narrowed for the last one (see DemoTreeModel::reset):
+    // an answer that shows the same demos leaves the tree as it is, folders and scrolling.
     shown_.clear();
+    if (tree_.isNarrowed()) {
+        const DemoTreeModel& model = *tree_.demoModel();
+        const library::DemoLibrary& library = model.library();
+        shown_.resize(library.size());
+        for (qint32 entry = 0; entry < library.size(); ++entry) {
+            if (library.at(entry).kind == library::LibraryEntry::Kind::Demo && model.isShown(entry))
+                shown_.setBit(entry);
+        }
+    }
     services_.listed(tree_.library());
 }
 
@@ -190,7 +205,8 @@ void LibrarySearchBar::search()
     // A listing being taken up is searched once it is searchable (LibraryFinder::listed).
     if (!services_.finder().isListed())
         return;
-    const search::LibraryMatches matches = services_.finder().find(query);
+    search::LibraryMatches matches = services_.finder().find(query);
+    keepUnknownAsShown(matches);
     showCount(matches, query.ignored);
     if (tree_.isNarrowed() && matches.demos == shown_)
         return;
@@ -199,10 +215,31 @@ void LibrarySearchBar::search()
     emit narrowed();
 }
 
+void LibrarySearchBar::keepUnknownAsShown(search::LibraryMatches& matches) const
+{
+    // A demo the search knows nothing of yet (renamed, or new on the disk, its details not read
+    // again) keeps its place in the narrowed tree until it is known: a rename or a refresh
+    // must not take the current demo out of the tree and then put it back.
+    if (!tree_.isNarrowed())
+        return;
+    const DemoTreeModel& shown = *tree_.demoModel();
+    for (qsizetype entry = 0; entry < matches.unknown.size(); ++entry) {
+        if (!matches.unknown.testBit(entry) || matches.demos.testBit(entry) ||
+            !shown.isShown(qint32(entry)))
+            continue;
+        matches.demos.setBit(entry);
+        ++matches.found;
+    }
+}
+
 void LibrarySearchBar::searchAgainSoon()
 {
-    if (sinceSearch_.isValid() && sinceSearch_.elapsed() < SearchAgainAfterMs)
+    // Soon, not at once: what was learnt last is searched when the pause is over.
+    if (sinceSearch_.isValid() && sinceSearch_.elapsed() < SearchAgainAfterMs) {
+        if (!searchAgain_.isActive())
+            searchAgain_.start(int(SearchAgainAfterMs - sinceSearch_.elapsed()));
         return;
+    }
     // A new search would end a rename in place.
     if (!tree_.isEditingLabel() && !search::parseSearchQuery(txtSearch->text()).isEmpty())
         search();

@@ -7,6 +7,7 @@
 
 #include <QBitArray>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 class QAction;
@@ -58,7 +59,10 @@ protected:
 private:
     void createControls();
     void search();
-    // Searches again when the index learnt enough since the last search.
+    // Demos of which only the name is known keep what the narrowed tree shows of them.
+    void keepUnknownAsShown(search::LibraryMatches& matches) const;
+    // Searches again when the index or the details learnt enough since the last search; at
+    // most every so often, the last time once the pause is over.
     void searchAgainSoon();
     void showCount(const search::LibraryMatches& matches, const QStringList& notUnderstood);
     void showProgress(int done, int total);
@@ -74,6 +78,7 @@ private:
     QAction* actPauseIndexing = nullptr;
     QBitArray shown_; // the demos the tree was last narrowed to
     QElapsedTimer sinceSearch_;
+    QTimer searchAgain_;
     bool pinned_ = false;
     int indexedDone_ = 0;
     int indexedTotal_ = 0;

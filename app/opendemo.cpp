@@ -9,7 +9,6 @@
 #include "sys/fileops.h"
 #include "toolkit/treeview.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
@@ -69,8 +68,7 @@ void FrmMain::openWhenFree(const QString& path)
 {
     // A question of its own, or a tree rebuilt under a name being edited, would upset what
     // the user is doing: the file waits until that is done.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-        tvwDemos->isEditingLabel()) {
+    if (isUserBusy()) {
         QTimer::singleShot(BusyRetryMs, this, [this, path] { openWhenFree(path); });
         return;
     }

@@ -3,6 +3,9 @@
 #include "app/demoeventspanel.h"
 #include "toolkit/treeview.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace krellix {
 
 void FrmMain::tvwDemos_NodeClick(const TreeNode& node)
@@ -41,6 +44,12 @@ bool FrmMain::prepareReselection(bool bKeepSelection, QString& sItemToSelect) co
         return true;
     }
     return !sItemToSelect.isEmpty();
+}
+
+bool FrmMain::isUserBusy() const
+{
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+           tvwDemos->isEditingLabel() || tmrAfterLabelEdit->isActive();
 }
 
 bool FrmMain::DLSelectItem(QString sItemFullpath)

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -260,6 +261,55 @@ void BM_RenameOne(benchmark::State& state)
     }
 }
 
+// Waits until the tree shows a new listing; false after ten seconds without.
+bool waitForRebuild(TreeView& tree)
+{
+    QEventLoop untilRebuilt;
+    QObject::connect(tree.demoModel(), &QAbstractItemModel::modelReset, &untilRebuilt,
+                     &QEventLoop::quit);
+    QTimer::singleShot(RenameTimeoutMs, &untilRebuilt, [&untilRebuilt] { untilRebuilt.exit(1); });
+    return untilRebuilt.exec() == 0;
+}
+
+// A demo written into the last demo's folder by another program, and removed again in the
+// next iteration: from the folder watch's report to the tree showing the change painted, its
+// folders left open and the current demo kept. The window's event loop runs as in the
+// program; its wait for the reports to pause costs no processor time, and the other program's
+// writing is not counted.
+void BM_FollowOne(benchmark::State& state)
+{
+    FrmMain* window = sharedWindow(state);
+    if (!window || !window->DLSelectItem(lastDemo()))
+        return state.SkipWithError("the last demo was not found");
+    TreeView* tree = demoTree(*window);
+    const QString demoDir = QString::fromStdString(session().library.demoDir);
+    const QString added =
+        demoDir + u'/' + lastDemo().section(u'/', 0, -2) + QStringLiteral("/followed.dm_84");
+    int changes = 0;
+    const auto change = [&] {
+        QFile file(added);
+        const bool done = changes % 2 ? file.remove()
+                                      : file.open(QIODevice::WriteOnly) && file.write("demo") == 4;
+        file.close();
+        ++changes;
+        return done;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool changed = change();
+        state.ResumeTiming();
+        if (!changed || !waitForRebuild(*tree))
+            return state.SkipWithError("the tree did not follow the disk");
+        paintOnce(tree);
+    }
+    if (window->CurrentNode().FullPath() != lastDemo())
+        return state.SkipWithError("following the disk lost the selection");
+    state.counters["taken_over"] = tree->library().foldersTakenOver();
+    // The library is left as the benchmarks after this one expect it.
+    if (changes % 2 && (!change() || !waitForRebuild(*tree)))
+        state.SkipWithError("the tree did not follow the disk");
+}
+
 // The window built and started, its first paint included, as when the program starts.
 void BM_ConstructAndLoad(benchmark::State& state)
 {
@@ -335,9 +385,13 @@ int measureSettledMemory(const QString& programDir, int argc, char** argv)
 void registerBenchmarks()
 {
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-        {"BM_BareListing", BM_BareListing}, {"BM_Scan", BM_Scan},
-        {"BM_Refresh", BM_Refresh},         {"BM_SelectLast", BM_SelectLast},
-        {"BM_RenameOne", BM_RenameOne},     {"BM_ConstructAndLoad", BM_ConstructAndLoad},
+        {"BM_BareListing", BM_BareListing},
+        {"BM_Scan", BM_Scan},
+        {"BM_Refresh", BM_Refresh},
+        {"BM_SelectLast", BM_SelectLast},
+        {"BM_RenameOne", BM_RenameOne},
+        {"BM_FollowOne", BM_FollowOne},
+        {"BM_ConstructAndLoad", BM_ConstructAndLoad},
     };
     for (const auto& [name, function] : benchmarks) {
         benchmark::RegisterBenchmark(named(name).c_str(), function)->Unit(benchmark::kMillisecond);

@@ -302,7 +302,7 @@ TEST_F(TreeDetails, DetailsReadStayWhileAHugeFileIsReadAndClosingStopsIt)
     ASSERT_TRUE(writeLongDemo(createDir(demoDir()) + "/huge.dm_84", SyntheticDemo(), 30'000'000));
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cell("small.dm_84", MapColumn) == "radar"; }));
-    // The first refresh lists every folder anew; what was read reaches the rows again at once.
+    // A refresh keeps what was read; it reaches the rows again at once.
     reload();
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell("small.dm_84", MapColumn) == "radar"; }, 2000));
     EXPECT_FALSE(model()->detailsOf(node("huge.dm_84").entry()));
@@ -323,7 +323,7 @@ TEST_F(TreeDetails, DetailsShownStayThroughARefreshThatReadsOnlyWhatChanged)
     writeRecording("kept.dm_84", kept);
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     ASSERT_TRUE(waitForDetails());
-    // The first refresh reads every folder and watches it from then on.
+    // A refresh, as any listing, watches every folder from then on.
     reload();
     ASSERT_TRUE(waitForDetails());
 

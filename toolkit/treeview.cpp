@@ -3,6 +3,7 @@
 #include "toolkit/demotreecolumns.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/inputcodes.h"
+#include "toolkit/treeplace.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -85,6 +86,13 @@ void TreeView::setLibrary(library::DemoLibrary library)
     ++build_;
     model_->reset(std::move(library));
     showEmptyText();
+}
+
+void TreeView::showNewerListing(library::DemoLibrary library)
+{
+    const TreePlace place(*this);
+    setLibrary(std::move(library));
+    place.restoreOn(*this);
 }
 
 void TreeView::narrow(const QBitArray& demos)

@@ -103,6 +103,9 @@ public:
 
     // Shows a library in place of the one shown so far, in one step.
     void setLibrary(library::DemoLibrary library);
+    // Shows a newer listing of the library shown, in one step and in the same place: the
+    // same folders open, the same current row, the same rows at the top (see TreePlace).
+    void showNewerListing(library::DemoLibrary library);
     const library::DemoLibrary& library() const;
 
     TreeNodes Nodes() { return TreeNodes(this); }
@@ -181,6 +184,7 @@ private:
     void showEmptyText();
 
     friend class TreeNode;
+    friend class TreePlace;
     class LabelDelegate;
 
     TreeNode nodeFor(const QModelIndex& index);

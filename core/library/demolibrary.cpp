@@ -133,6 +133,7 @@ void DemoLibrary::rename(qint32 entry, const QString& name)
     if (d_.use_count() > 1)
         d_ = std::make_shared<Data>(*d_);
     d_->stamps.clear();
+    d_->noticeWatches.clear();
     d_->watch.reset();
     const NameSpan added = appendText(d_->names, name);
     LibraryEntry& renamed = d_->entries[std::size_t(entry)];

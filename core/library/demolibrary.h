@@ -50,6 +50,15 @@ struct LibraryEntry
 // Told how far a scan has come; answers false to end it early.
 using ScanProgress = std::function<bool(int folders, int demos)>;
 
+// Which scans watch their folders (see DemoLibrary::scan).
+enum class FolderWatching : quint8
+{
+    // Only a scan with an earlier one, whose listings a later scan may take over in turn.
+    Rescans,
+    // Every scan, the first included, so that the library can follow the disk from the start.
+    Always
+};
+
 // The demo folder as data: every subfolder and every demo under it. Copies share one set of
 // data, so that handing the library to another thread costs nothing; a copy that is renamed
 // in gets data of its own first.
@@ -65,9 +74,12 @@ public:
     // takes its memory in one step, and on ext4, XFS and tmpfs it takes over the listing of
     // every folder that the system reports unchanged since, or changed in a few names only,
     // instead of reading it again (see FolderStamp). Only one scan takes over from `earlier`:
-    // it takes the reports with it.
+    // it takes the reports with it. With FolderWatching::Always the scan watches every folder
+    // it reads, on any file system (those whose listings are not taken over for notices
+    // only), and a later scan goes on with the earlier one's watch.
     static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {},
-                            const DemoLibrary* earlier = nullptr);
+                            const DemoLibrary* earlier = nullptr,
+                            FolderWatching watching = FolderWatching::Rescans);
 
     QString folder() const { return d_->folder; }
     // True when the scan was ended early; the library then holds what was found until then.
@@ -104,6 +116,10 @@ public:
     // How many folders' listings the scan took over from the earlier one, changed names
     // included.
     int foldersTakenOver() const { return d_->foldersTakenOver; }
+    // What reports the changes made since this scan in the folders it watches; null when it
+    // watches none (a scan ended early, a name edited in the data, or a scan that watches only
+    // for later scans on a file system whose listings are not taken over).
+    std::shared_ptr<FolderWatch> folderWatch() const { return d_->watch; }
 
 private:
     friend class LibraryScan;
@@ -132,6 +148,9 @@ private:
         std::vector<qint32> earlierEntries;
         bool cancelled = false;
         std::vector<FolderStamp> stamps;
+        // The watches of folders whose listings no later scan takes over (a link in them,
+        // another file system), kept so that the library still hears of their changes.
+        std::vector<int> noticeWatches;
         // Reports the changes of the stamped folders; the next scan takes it along.
         std::shared_ptr<FolderWatch> watch;
         int foldersTakenOver = 0;

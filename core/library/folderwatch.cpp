@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace krellix::library {
 
@@ -14,6 +15,9 @@ namespace {
 constexpr uint32_t NameChanges =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE;
 constexpr uint32_t FolderChanges = IN_DELETE_SELF | IN_MOVE_SELF;
+// Reports of no complete change: a file whose writer has not closed it yet (its IN_CLOSE_WRITE
+// follows), and a watch ended because a scan no longer lists its folder.
+constexpr uint32_t NoChangeYet = IN_CREATE | IN_MODIFY | IN_IGNORED;
 
 } // namespace
 
@@ -43,25 +47,44 @@ void FolderWatch::unwatch(int watch)
 
 FolderWatch::Changes FolderWatch::take()
 {
-    Changes changes;
+    Changes changes = std::exchange(collected_, {});
+    readInto(changes);
+    return changes;
+}
+
+bool FolderWatch::collect()
+{
+    return readInto(collected_);
+}
+
+bool FolderWatch::readInto(Changes& changes)
+{
+    bool complete = false;
     if (fd_ < 0)
-        return changes;
+        return complete;
     alignas(inotify_event) char reports[64 * 1024];
     for (;;) {
         const ssize_t filled = ::read(fd_, reports, sizeof reports);
         if (filled < 0 && errno == EINTR)
             continue;
         if (filled <= 0)
-            return changes;
+            return complete;
         for (ssize_t at = 0; at < filled;) {
             const auto* report = reinterpret_cast<const inotify_event*>(reports + at);
             at += ssize_t(sizeof(inotify_event) + report->len);
-            if (report->mask & IN_Q_OVERFLOW)
+            if (!(report->mask & NoChangeYet) || (report->mask & IN_ISDIR))
+                complete = true;
+            if (report->mask & IN_Q_OVERFLOW) {
                 changes.overflowed = true;
-            else if (report->len > 0)
-                changes.names[report->wd].emplace_back(report->name);
-            else
+            } else if (report->len > 0) {
+                // A file being written reports every write: the name is kept once, not once
+                // per write, however long the recording lasts.
+                std::vector<QByteArray>& names = changes.names[report->wd];
+                if (names.empty() || names.back() != report->name)
+                    names.emplace_back(report->name);
+            } else {
                 changes.wholeFolders.insert(report->wd); // the folder itself, or its watch gone
+            }
         }
     }
 }

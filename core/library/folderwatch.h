@@ -38,10 +38,22 @@ public:
     int watch(int folderFd);
     // Stops watching a folder that is no longer wanted.
     void unwatch(int watch);
+    // The reports that arrived since the last take(), those that collect() gathered included.
     Changes take();
 
+    // Readable while reports wait to be collected or taken.
+    int descriptor() const { return fd_; }
+    // Gathers the reports that arrived, keeping them for the next take(). True when one of
+    // them tells of a change that is complete: a file created or written to is complete only
+    // once it is closed (a recording still being written is not yet a demo to show).
+    bool collect();
+
 private:
+    // Reads the waiting reports into `changes`; true as collect() says.
+    bool readInto(Changes& changes);
+
     int fd_ = -1;
+    Changes collected_;
 };
 
 } // namespace krellix::library

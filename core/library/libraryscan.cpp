@@ -130,8 +130,8 @@ class LibraryScan
 {
 public:
     LibraryScan(DemoLibrary::Data& library, const ScanProgress& progress,
-                const DemoLibrary* earlier)
-        : library_(library), progress_(progress), earlier_(earlier)
+                const DemoLibrary* earlier, FolderWatching watching)
+        : library_(library), progress_(progress), earlier_(earlier), watching_(watching)
     {
     }
 
@@ -183,11 +183,11 @@ public:
 
 private:
     // True when this scan watches its folders: the earlier scan's watch goes on, or a new
-    // one starts. Only a scan with an earlier one to take listings from watches; the first
-    // scan spares those calls.
+    // one starts. Unless the library is to follow the disk, only a scan with an earlier one
+    // to take listings from watches; the first scan spares those calls.
     bool startWatching()
     {
-        if (!earlier_)
+        if (!earlier_ && watching_ != FolderWatching::Always)
             return false;
         if (!watch_)
             watch_ = std::make_shared<FolderWatch>();
@@ -198,12 +198,17 @@ private:
     void keepWatch(bool fromEarlier)
     {
         if (fromEarlier) {
-            std::unordered_set<int> stillWatched;
+            std::unordered_set<int> stillWatched(library_.noticeWatches.begin(),
+                                                 library_.noticeWatches.end());
             for (const DemoLibrary::FolderStamp& stamp : library_.stamps)
                 stillWatched.insert(stamp.watch);
             for (const DemoLibrary::FolderStamp& stamp : earlier_->d_->stamps) {
                 if (!stillWatched.contains(stamp.watch))
                     watch_->unwatch(stamp.watch);
+            }
+            for (const int watch : earlier_->d_->noticeWatches) {
+                if (!stillWatched.contains(watch))
+                    watch_->unwatch(watch);
             }
         }
         library_.watch = std::move(watch_);
@@ -248,7 +253,12 @@ private:
         const bool trusted =
             named || (!parent && listingsInsideNameFolders(reader->fd(), name, mounts_));
         if (!parent) {
-            stamping_ = trusted && startWatching();
+            // A library that follows the disk watches every folder; only those of a trusted
+            // file system are stamped, for a later scan to take their listings over.
+            const bool follows = watching_ == FolderWatching::Always;
+            const bool watches = (trusted || follows) && startWatching();
+            stamping_ = trusted && watches;
+            noticing_ = follows && watches;
             trustedDevice_ = key.device;
         }
         // Only the demo folder's own file system is watched, not another that a link leads to.
@@ -269,11 +279,16 @@ private:
         int watch = takenOver ? earlierStamp->second->watch : -1;
         if (!takenOver) {
             // Watched before it is read: a change made meanwhile reaches the next scan.
-            if (stamped)
+            if (stamped || noticing_)
                 watch = watch_->watch(reader->fd());
             const bool listed = list(*reader, folder);
-            if (watch >= 0 && !(listed && folder.listingLasts)) {
-                watch_->unwatch(watch);
+            if (watch >= 0 && !(stamped && listed && folder.listingLasts)) {
+                // No later scan takes this listing over; a library that follows the disk
+                // still hears of its changes.
+                if (noticing_ && listed)
+                    library_.noticeWatches.push_back(watch);
+                else
+                    watch_->unwatch(watch);
                 watch = -1;
             }
             if (!listed)
@@ -529,6 +544,7 @@ private:
     DemoLibrary::Data& library_;
     const ScanProgress& progress_;
     const DemoLibrary* const earlier_;
+    const FolderWatching watching_;
     // The watch of the stamped folders and what it reported since the earlier scan; the
     // earlier scan's stamps by folder, and whether this scan stamps its folders.
     std::shared_ptr<FolderWatch> watch_;
@@ -536,6 +552,7 @@ private:
     std::unordered_map<DirectoryKey, const DemoLibrary::FolderStamp*, DirectoryKeyHash>
         earlierStamps_;
     bool stamping_ = false;
+    bool noticing_ = false; // watching folders that are not stamped, for notices only
     dev_t trustedDevice_ = 0;
     // The folders being listed, innermost last: the first `depth_` of `open_`. Those after
     // them keep the memory of their lists for the next folders listed at their depth.
@@ -552,14 +569,14 @@ private:
 };
 
 DemoLibrary DemoLibrary::scan(const QString& demoFolder, const ScanProgress& progress,
-                              const DemoLibrary* earlier)
+                              const DemoLibrary* earlier, FolderWatching watching)
 {
     static std::atomic<quint64> scans = 0;
     DemoLibrary library;
     library.d_->folder = demoFolder;
     library.d_->scan = ++scans;
     library.d_->earlierScan = earlier ? earlier->d_->scan : 0;
-    LibraryScan(*library.d_, progress, earlier).run();
+    LibraryScan(*library.d_, progress, earlier, watching).run();
     library.indexChildren();
     return library;
 }

@@ -182,6 +182,10 @@ void LibraryFinder::Searcher::learn(const std::vector<LearntDetails>& learnt)
                 search.setFacts(id, store::searchFactsOf(*learnt[i].details));
         }
     }
+    // Details that arrive after a listing was searched (a demo read again once a refresh
+    // cancelled its reading) would otherwise wait for the next word typed.
+    if (!learnt.empty())
+        QMetaObject::invokeMethod(owner, &LibraryFinder::learnt, Qt::QueuedConnection);
 }
 
 LibraryFinder::LibraryFinder(std::function<void(ListedDemos)> listedDemos, QObject* parent)
@@ -263,6 +267,7 @@ LibraryMatches LibraryFinder::find(const SearchQuery& query) const
     const QBitArray found = searcher_->search.match(query);
     const std::vector<qint32>& ids = searcher_->idOfEntry;
     matches.demos.resize(qsizetype(ids.size()));
+    matches.unknown.resize(qsizetype(ids.size()));
     for (size_t entry = 0; entry < ids.size(); ++entry) {
         const qint32 id = ids[entry];
         if (id < 0)
@@ -270,6 +275,8 @@ LibraryMatches LibraryFinder::find(const SearchQuery& query) const
         ++matches.listed;
         if (!searcher_->search.isIndexed(id))
             ++matches.notIndexed;
+        if (!searcher_->search.knowsFacts(id))
+            matches.unknown.setBit(qsizetype(entry));
         if (id < found.size() && found.testBit(id)) {
             matches.demos.setBit(qsizetype(entry));
             ++matches.found;

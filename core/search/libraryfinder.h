@@ -22,6 +22,9 @@ struct LibraryMatches
     qint32 found = 0;
     qint32 listed = 0;     // the listing's demos
     qint32 notIndexed = 0; // of the listed demos, those whose kills are not known yet
+    // By the listing's entry: set for each demo of which nothing but the name is known yet
+    // (neither indexed nor its details read), which only its name can match.
+    QBitArray unknown;
 };
 
 // The search box's knowledge of the library: every listed demo's name, what the index knows
@@ -64,6 +67,8 @@ public:
 signals:
     // The last listing is searchable.
     void listed();
+    // Details were learnt since: a search may find more than it did.
+    void learnt();
 
 private:
     // The search table and its thread, which takes up listings and what is learnt.

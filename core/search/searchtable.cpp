@@ -97,6 +97,12 @@ void SearchTable::setFacts(qint32 item, const store::DemoSearchFacts& facts)
     demo.dynamite = facts.dynamite;
     demo.objective = facts.objective;
     demo.indexed = facts.indexed;
+    demo.factsKnown = true;
+}
+
+bool SearchTable::knowsFacts(qint32 item) const
+{
+    return item >= 0 && size_t(item) < demos_.size() && demos_[size_t(item)].factsKnown;
 }
 
 bool SearchTable::isIndexed(qint32 item) const

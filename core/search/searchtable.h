@@ -28,6 +28,8 @@ public:
     void setName(qint32 item, QStringView name);
     void setFacts(qint32 item, const store::DemoSearchFacts& facts);
     bool isIndexed(qint32 item) const;
+    // True once facts were given: from the index or from the details.
+    bool knowsFacts(qint32 item) const;
 
     qint32 demoCount() const;
     qint32 indexedCount() const;
@@ -58,6 +60,7 @@ private:
         qint64 lengthMs = -1;
         qint64 recordedAtMs = 0;
         bool set = false;
+        bool factsKnown = false;
         bool indexed = false;
         bool teamKill = false;
         bool dynamite = false;

@@ -1,0 +1,98 @@
+#include "core/library/demolibrary.h"
+#include "core/library/folderwatch.h"
+#include "tests/fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace krellix::test {
+namespace {
+
+using library::FolderWatch;
+
+class FolderWatchReports : public TempWorld
+{
+protected:
+    // Collects the reports of one change in the watched folder; what collect() said of them.
+    bool collectAfter(FolderWatch& watch, const std::function<void()>& change)
+    {
+        change();
+        pollfd waiting{watch.descriptor(), POLLIN, 0};
+        if (::poll(&waiting, 1, 5000) != 1) {
+            ADD_FAILURE() << "no report came";
+            return false;
+        }
+        return watch.collect();
+    }
+};
+
+TEST_F(FolderWatchReports, AChangeIsCompleteOnceTheFileIsClosedAndReportsWaitForTheScan)
+{
+    const QString folder = createDir(demoDir());
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folderFd, 0);
+    FolderWatch watch;
+    ASSERT_TRUE(watch);
+    const int watched = watch.watch(folderFd);
+    ASSERT_GE(watched, 0);
+    createDir(folder + "/gone");
+    const int goneFd =
+        ::open(QFile::encodeName(folder + "/gone").constData(), O_RDONLY | O_DIRECTORY);
+    const int goneWatch = watch.watch(goneFd);
+    ::close(goneFd);
+    ASSERT_GE(goneWatch, 0);
+    watch.take(); // the folder made above
+
+    QFile recording(folder + "/match.dm_84");
+    EXPECT_FALSE(collectAfter(watch, [&] { ASSERT_TRUE(recording.open(QIODevice::WriteOnly)); }));
+    for (int write = 0; write < 3; ++write) {
+        EXPECT_FALSE(collectAfter(watch, [&] {
+            recording.write("part");
+            recording.flush();
+        })) << write;
+    }
+    EXPECT_TRUE(collectAfter(watch, [&] { recording.close(); }));
+    EXPECT_TRUE(collectAfter(watch, [&] { createDir(folder + "/cup"); }));
+    EXPECT_TRUE(collectAfter(watch, [&] {
+        QFile::rename(createFile(root() + "/download.dm_84"), folder + "/download.dm_84");
+    }));
+    // A watch the scan ends for a folder it no longer lists tells of no change.
+    EXPECT_FALSE(collectAfter(watch, [&] { watch.unwatch(goneWatch); }));
+
+    // The scan takes what was collected, each name once however often it was written.
+    const FolderWatch::Changes changes = watch.take();
+    EXPECT_FALSE(changes.overflowed);
+    ASSERT_TRUE(changes.names.contains(watched));
+    EXPECT_EQ(changes.names.at(watched),
+              (std::vector<QByteArray>{"match.dm_84", "cup", "download.dm_84"}));
+    EXPECT_TRUE(watch.take().names.empty());
+    ::close(folderFd);
+}
+
+TEST_F(FolderWatchReports, ALibraryThatFollowsTheDiskHearsOfFoldersItReadsAtEveryScan)
+{
+    // A link in the demo folder: its listing is read again at every scan, never taken over.
+    createFile(demoDir() + "/old.dm_84");
+    ASSERT_TRUE(QFile::link(createDir(root() + "/elsewhere"), demoDir() + "/linked"));
+    const library::DemoLibrary first =
+        library::DemoLibrary::scan(demoDir(), {}, nullptr, library::FolderWatching::Always);
+    const std::shared_ptr<FolderWatch> watch = first.folderWatch();
+    ASSERT_TRUE(watch);
+    EXPECT_TRUE(collectAfter(*watch, [&] { createFile(demoDir() + "/new.dm_84"); }));
+
+    // The next scan reads that folder again and goes on hearing of it.
+    const library::DemoLibrary second =
+        library::DemoLibrary::scan(demoDir(), {}, &first, library::FolderWatching::Always);
+    EXPECT_EQ(second.folderWatch(), watch);
+    EXPECT_EQ(second.size(), 3);
+    EXPECT_TRUE(collectAfter(*watch, [&] { QFile::remove(demoDir() + "/old.dm_84"); }));
+}
+
+} // namespace
+} // namespace krellix::test
