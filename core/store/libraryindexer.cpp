@@ -40,6 +40,26 @@ struct Written
     bool gone = false; // the file went away before it was read: nothing to write
 };
 
+// The last of lists given one after the other, its demos taken over given the paths that the
+// lists before it gave them.
+QList<LibraryIndexer::ListedDemo> lastOf(std::vector<QList<LibraryIndexer::ListedDemo>> lists)
+{
+    QList<LibraryIndexer::ListedDemo> last = std::move(lists.back());
+    lists.pop_back();
+    if (lists.empty())
+        return last;
+    QHash<QByteArray, QByteArray> pathOf;
+    for (const QList<LibraryIndexer::ListedDemo>& earlier : lists)
+        for (const LibraryIndexer::ListedDemo& demo : earlier)
+            if (!demo.path.isEmpty())
+                pathOf.insert(demo.digest.isEmpty() ? library::pathDigest(demo.path) : demo.digest,
+                              demo.path);
+    for (LibraryIndexer::ListedDemo& demo : last)
+        if (demo.path.isEmpty())
+            demo.path = pathOf.value(demo.digest);
+    return last;
+}
+
 } // namespace
 
 struct LibraryIndexer::Shared
@@ -52,8 +72,10 @@ struct LibraryIndexer::Shared
 
     std::mutex mutex;
     std::condition_variable readersWake, writerWake, roomToWrite;
-    std::optional<QList<ListedDemo>> newList; // for the writer to take up
-    std::deque<Item> toRead;                  // the newest first
+    // For the writer to take up: the last one, whose demos taken over may have their paths
+    // in the ones before.
+    std::vector<QList<ListedDemo>> newLists;
+    std::deque<Item> toRead; // the newest first
     QHash<QByteArray, std::stop_source> reading;
     QSet<QByteArray> readAgain; // changed while read: read once more in this list
     std::deque<Written> toWrite;
@@ -128,20 +150,7 @@ void LibraryIndexer::index(QList<ListedDemo> demos)
 {
     {
         std::lock_guard lock(shared_->mutex);
-        // A list the writer has not taken up yet holds the paths of demos that this one took
-        // over from it.
-        if (shared_->newList) {
-            QHash<QByteArray, QByteArray> pathOf;
-            for (const ListedDemo& pending : *shared_->newList)
-                if (!pending.path.isEmpty())
-                    pathOf.insert(pending.digest.isEmpty() ? library::pathDigest(pending.path)
-                                                           : pending.digest,
-                                  pending.path);
-            for (ListedDemo& demo : demos)
-                if (demo.path.isEmpty())
-                    demo.path = pathOf.value(demo.digest);
-        }
-        shared_->newList = std::move(demos);
+        shared_->newLists.push_back(std::move(demos));
     }
     shared_->writerWake.notify_all();
 }
@@ -270,7 +279,7 @@ void LibraryIndexer::Shared::write()
     bool closing = false;
     for (;;) {
         std::unique_lock lock(mutex);
-        const auto ready = [&] { return writerStop || newList || !toWrite.empty(); };
+        const auto ready = [&] { return writerStop || !newLists.empty() || !toWrite.empty(); };
         if (index.access() == store::IndexAccess::Writable) {
             writerWake.wait(lock, ready);
         } else if (!writerWake.wait_for(lock, RetryUnwritableAfter, ready)) {
@@ -294,11 +303,12 @@ void LibraryIndexer::Shared::write()
             lock.unlock();
             if (listedStill)
                 store(index, stamps, std::move(written));
-        } else if (newList && !writerStop) {
-            demos = *std::exchange(newList, std::nullopt);
+        } else if (!newLists.empty() && !writerStop) {
+            std::vector<QList<ListedDemo>> lists = std::exchange(newLists, {});
             // What an index that could not be opened holds is told once it opens.
             const IndexedFacts tell = index.isOpen() ? std::exchange(tellIndexed, {}) : nullptr;
             lock.unlock();
+            demos = lastOf(std::move(lists));
             reopen(index, stamps);
             takeUp(index, stamps, demos, tell);
         } else if (writerStop) {
