@@ -2,8 +2,6 @@
 
 #include "core/demo/demomessage.h"
 
-#include <utility>
-
 namespace krellix::demo {
 
 namespace {
@@ -32,28 +30,34 @@ void skipMaskedValues(DemoMessage& message, int valueBits)
 
 } // namespace
 
+std::array<quint8, EntityState::FieldCount> keptFieldPlaces(const Protocol& protocol)
+{
+    const EventFieldPlaces& places = protocol.eventFields;
+    std::array<quint8, EntityState::FieldCount> kept{};
+    kept[EntityState::Type] = places.type;
+    kept[EntityState::Flags] = places.flags;
+    kept[EntityState::Time] = places.time;
+    kept[EntityState::Time2] = places.time2;
+    kept[EntityState::OtherEntity] = places.otherEntity;
+    kept[EntityState::OtherEntity2] = places.otherEntity2;
+    kept[EntityState::EventParm] = places.eventParm;
+    kept[EntityState::Weapon] = places.weapon;
+    kept[EntityState::LoopSound] = places.loopSound;
+    kept[EntityState::Density] = places.density;
+    kept[EntityState::Team] = places.team;
+    kept[EntityState::Effect1] = places.effect1;
+    kept[EntityState::Effect2] = places.effect2;
+    kept[EntityState::Effect3] = places.effect3;
+    return kept;
+}
+
 EntityDecoder::EntityDecoder(const Protocol& protocol) : protocol_(protocol)
 {
     keptAs_.fill(-1);
-    const EventFieldPlaces& places = protocol.eventFields;
-    keptAs_[places.type] = EntityState::Type;
-    keptAs_[places.flags] = EntityState::Flags;
-    keptAs_[places.time] = EntityState::Time;
-    keptAs_[places.time2] = EntityState::Time2;
-    keptAs_[places.otherEntity] = EntityState::OtherEntity;
-    keptAs_[places.otherEntity2] = EntityState::OtherEntity2;
-    keptAs_[places.eventParm] = EntityState::EventParm;
-    keptAs_[places.weapon] = EntityState::Weapon;
-    keptAs_[places.loopSound] = EntityState::LoopSound;
-    const std::pair<quint8, EntityState::Field> ownFields[] = {
-        {places.density, EntityState::Density},
-        {places.team, EntityState::Team},
-        {places.effect1, EntityState::Effect1},
-        {places.effect2, EntityState::Effect2},
-        {places.effect3, EntityState::Effect3}};
-    for (const auto& [place, field] : ownFields) {
-        if (place != NoField)
-            keptAs_[place] = qint8(field);
+    const std::array<quint8, EntityState::FieldCount> places = keptFieldPlaces(protocol);
+    for (int field = 0; field < EntityState::FieldCount; ++field) {
+        if (places[field] != NoField)
+            keptAs_[places[field]] = qint8(field);
     }
 }
 
