@@ -202,30 +202,39 @@ struct SharedCut
     int snapshots;    // how many
 };
 
+// The shared recording and the server times of the range's first and last snapshot.
 class SharedRecordingCuts : public CutFiles, public ::testing::WithParamInterface<SharedCut>
 {
+protected:
+    void SetUp() override
+    {
+        const QString path = sharedRecording(GetParam().recording);
+        if (!QFile::exists(path))
+            GTEST_SKIP() << "no shared recording " << GetParam().recording;
+        original_ = QFile::encodeName(path);
+        whole_ = readWhole(original_);
+        ASSERT_FALSE(whole_.frames.empty());
+        const int count = int(whole_.frames.size());
+        const int first = GetParam().fromSnapshot >= 0 ? GetParam().fromSnapshot
+                                                       : count + GetParam().fromSnapshot;
+        const int last = qMin(count - 1, first + GetParam().snapshots - 1);
+        from_ = whole_.frames[first].serverTime;
+        to_ = whole_.frames[last].serverTime;
+    }
+
+    QByteArray original_;
+    WholeRecording whole_;
+    qint32 from_ = 0;
+    qint32 to_ = 0;
 };
 
 TEST_P(SharedRecordingCuts, HoldTheOriginalsSnapshotsAndEvents)
 {
-    const QString path = sharedRecording(GetParam().recording);
-    if (!QFile::exists(path))
-        GTEST_SKIP() << "no shared recording " << GetParam().recording;
-    const QByteArray original = QFile::encodeName(path);
-    const WholeRecording whole = readWhole(original);
-    ASSERT_FALSE(whole.frames.empty());
-    const int count = int(whole.frames.size());
-    const int first =
-        GetParam().fromSnapshot >= 0 ? GetParam().fromSnapshot : count + GetParam().fromSnapshot;
-    const int last = qMin(count - 1, first + GetParam().snapshots - 1);
-    const qint32 from = whole.frames[first].serverTime;
-    const qint32 to = whole.frames[last].serverTime;
-
-    const DemoCut cut = cutDemo(original, from, to);
+    const DemoCut cut = cutDemo(original_, from_, to_);
     ASSERT_EQ(cut.error, CutError::None);
-    EXPECT_EQ(cut.firstServerTime, from);
-    EXPECT_EQ(cut.lastServerTime, to);
-    expectSameRange(original, write(cut.recording), cut);
+    EXPECT_EQ(cut.firstServerTime, from_);
+    EXPECT_EQ(cut.lastServerTime, to_);
+    expectSameRange(original_, write(cut.recording), cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, SharedRecordingCuts,
@@ -480,20 +489,10 @@ std::optional<QList<QJsonObject>> analyserKills(const QByteArray& path, int prot
 
 TEST_P(SharedRecordingCuts, GiveTheAnalyserTheOriginalsKills)
 {
-    const QString path = sharedRecording(GetParam().recording);
-    if (!QFile::exists(path))
-        GTEST_SKIP() << "no shared recording " << GetParam().recording;
-    const QByteArray original = QFile::encodeName(path);
-    const WholeRecording whole = readWhole(original);
-    const int count = int(whole.frames.size());
-    const int first =
-        GetParam().fromSnapshot >= 0 ? GetParam().fromSnapshot : count + GetParam().fromSnapshot;
-    const int last = qMin(count - 1, first + GetParam().snapshots - 1);
-    const DemoCut cut =
-        cutDemo(original, whole.frames[first].serverTime, whole.frames[last].serverTime);
+    const DemoCut cut = cutDemo(original_, from_, to_);
     ASSERT_EQ(cut.error, CutError::None);
-    const int protocol = whole.state->protocol->number;
-    const std::optional<QList<QJsonObject>> before = analyserKills(original, protocol);
+    const int protocol = whole_.state->protocol->number;
+    const std::optional<QList<QJsonObject>> before = analyserKills(original_, protocol);
     if (!before)
         GTEST_SKIP() << "no analyser";
     const std::optional<QList<QJsonObject>> after = analyserKills(write(cut.recording), protocol);

@@ -1,22 +1,11 @@
 #include "core/demo/entitystate.h"
 
+#include "core/demo/deltafields.h"
 #include "core/demo/demomessage.h"
 
 namespace krellix::demo {
 
 namespace {
-
-// A float field's new value: zero, a small whole number or all 32 bits. Only entity fields
-// have the leading zero bit.
-void skipFloat(DemoMessage& message, bool zeroBit)
-{
-    if (zeroBit && !message.bit())
-        return;
-    if (message.bit())
-        message.bits(32);
-    else
-        message.bits(FloatAsIntegerBits);
-}
 
 // Sixteen values behind a 16-bit mask of which of them changed.
 void skipMaskedValues(DemoMessage& message, int valueBits)
@@ -64,33 +53,16 @@ EntityDecoder::EntityDecoder(const Protocol& protocol) : protocol_(protocol)
 bool EntityDecoder::read(DemoMessage& message, int number, const EntityState& from,
                          EntityState& to) const
 {
-    if (message.bit()) // removed
+    const int count = readEntityFieldCount(message, protocol_);
+    if (count < 0)
         return false;
     to = from;
     to.number = number;
-    if (!message.bit()) // the same as before
-        return true;
-    const std::span<const quint8> fields = protocol_.entityFields;
-    int count = message.byte();
-    if (count > int(fields.size())) {
-        if (!protocol_.clampsFieldCount) {
-            message.markBroken();
-            return false;
-        }
-        count = int(fields.size());
-    }
-    for (int field = 0; field < count && !message.broken(); ++field) {
-        if (!message.bit()) // unchanged
-            continue;
-        const int width = fields[field];
-        if (width == 0) {
-            skipFloat(message, true);
-            continue;
-        }
-        const quint32 value = message.bit() ? message.bits(width) : 0;
-        if (keptAs_[field] >= 0)
-            to.fields[keptAs_[field]] = value;
-    }
+    readChangedFields(message, protocol_.entityFields, count, DeltaOf::Entity,
+                      [this, &to](int field, quint32 value) {
+                          if (keptAs_[field] >= 0)
+                              to.fields[keptAs_[field]] = value;
+                      });
     return true;
 }
 
@@ -102,14 +74,7 @@ void skipPlayerState(DemoMessage& message, const Protocol& protocol)
         message.markBroken();
         return;
     }
-    for (int field = 0; field < count && !message.broken(); ++field) {
-        if (!message.bit())
-            continue;
-        if (fields[field] == 0)
-            skipFloat(message, false);
-        else
-            message.bits(fields[field]);
-    }
+    readChangedFields(message, fields, count, DeltaOf::PlayerState, [](int, quint32) {});
 
     // stats, persistant, holdable or ammo in shorts; powerups in longs
     if (message.bit()) {
