@@ -259,8 +259,13 @@ bool DemoCutter::write(qint32 acknowledged, qint32 sequence, const QList<CutComm
             base = lastWasShown_ ? &lastShown_ : snapshots_->frame(lastWritten_);
         writeSnapshot(message, protocol_, leftOut ? shown_ : *frame, base, deltaBack,
                       snapshots_->baselines());
-        if (leftOut)
+        if (leftOut) {
             std::swap(shown_, lastShown_);
+        } else if (lastWasShown_) {
+            // No event lingers any more: what the copies hold goes back.
+            shown_ = {};
+            lastShown_ = {};
+        }
         lastWasShown_ = leftOut;
         if (lastWritten_ < 0)
             firstServerTime_ = frame->serverTime;
