@@ -7,7 +7,6 @@
 #include "core/library/cutfile.h"
 #include "core/platform/systemtext.h"
 
-#include <QFile>
 #include <QList>
 
 #include <cerrno>
@@ -153,10 +152,10 @@ int runCut(int argc, char** argv)
     const qint64 first = details.firstServerTime;
     const QString output =
         arguments->output.isEmpty()
-            ? library::cutNameFor(QFile::decodeName(path),
+            ? library::cutNameFor(platform::decodeSystemText(path),
                                   qint32(qMax<qint64>(*from, cut.firstServerTime) - first),
                                   qint32(qMin<qint64>(*to, cut.lastServerTime) - first))
-            : QFile::decodeName(arguments->output);
+            : platform::decodeSystemText(arguments->output);
     int error = 0;
     const bool written = library::writeNewFile(output, cut.recording, &error);
     json.text("output", output)
@@ -166,8 +165,8 @@ int runCut(int argc, char** argv)
         .number("bytes", written ? cut.recording.size() : 0);
     print(json.endObject());
     if (!written) {
-        std::fprintf(stderr, "krellix-demo: %s: %s\n", QFile::encodeName(output).constData(),
-                     std::strerror(error));
+        std::fprintf(stderr, "krellix-demo: %s: %s\n",
+                     platform::encodeSystemText(output).constData(), std::strerror(error));
         return NotWritten;
     }
     return Written;

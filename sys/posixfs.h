@@ -1,9 +1,10 @@
 #pragma once
 
-// Small helpers over the POSIX file calls used by the sys layer; private to it.
+// Small helpers over the POSIX file calls used by the sys layer; private to it. The ones the
+// core needs as well are the core platform's.
 
 #include "core/platform/directoryreader.h"
-#include "core/platform/systemtext.h"
+#include "core/platform/nativefile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,12 +22,8 @@
 
 namespace krellix::posix {
 
-// The bytes the system knows the path by. A path holding a NUL cannot be handed over whole,
-// so it becomes the empty path, which names nothing.
-inline QByteArray nativePath(const QString& path)
-{
-    return path.contains(QChar(u'\0')) ? QByteArray() : platform::encodeSystemText(path);
-}
+using platform::nativePath;
+using platform::writeAll;
 
 // The folder that holds the item `path` names.
 inline QByteArray parentOf(const QByteArray& path)
@@ -83,21 +80,6 @@ public:
 private:
     int fd_;
 };
-
-// Writes all the bytes from the file's current position; false when any of them failed.
-inline bool writeAll(int fd, const char* data, qint64 size)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t count = ::write(fd, data + done, size_t(size - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        done += count;
-    }
-    return true;
-}
 
 struct RawEntry
 {

@@ -2,7 +2,9 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/demo/demomessage.h"
+#include "core/demo/demomods.h"
 #include "core/demo/demorecordfile.h"
+#include "core/demo/infostring.h"
 #include "core/demo/servermessage.h"
 #include "core/demo/wholegamestate.h"
 #include "tests/demowriter.h"
@@ -17,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace krellix {
@@ -103,48 +107,92 @@ QList<DemoEvent> eventsBetween(const QList<DemoEvent>& events, qint32 from, qint
     return kept;
 }
 
+// The original's event entities that the cut may leave out of a snapshot: those its snapshot
+// before the range held, as every snapshot since has held them. The game fires an event
+// entity's event in the first snapshot it sees the entity in, so writing them would show their
+// events again at the cut's start.
+class EventsShownBefore
+{
+public:
+    explicit EventsShownBefore(const WholeGameState& state)
+        : typeField_(state.protocol->eventFields.type),
+          eventBase_(modFacts(state.protocol->number,
+                              infoValue(state.configStrings.at(ServerInfoString), "gamename"))
+                         .eventBase)
+    {
+    }
+
+    // Before the range: the event entities of the original's latest snapshot.
+    void seen(const WholeFrame& frame)
+    {
+        held_.clear();
+        for (const WholeEntity& entity : frame.entities) {
+            WholeEntity::Fields::Dense fields;
+            entity.fields.unpack(fields);
+            if (int(fields[typeField_]) > eventBase_)
+                held_[entity.number] = entity;
+        }
+    }
+
+    // In the range: `original` as the cut may show it, given what the cut shows. Those the
+    // cut writes, or that change, are no longer left out.
+    WholeFrame expected(const WholeFrame& original, const WholeFrame& shown)
+    {
+        WholeFrame expected = original;
+        expected.entities.clear();
+        std::map<int, WholeEntity> still;
+        for (const WholeEntity& entity : original.entities) {
+            const auto held = held_.find(entity.number);
+            const bool inCut = std::any_of(
+                shown.entities.begin(), shown.entities.end(),
+                [&](const WholeEntity& written) { return written.number == entity.number; });
+            if (held != held_.end() && held->second == entity && !inCut)
+                still.insert(*held);
+            else
+                expected.entities.push_back(entity);
+        }
+        held_.swap(still);
+        return expected;
+    }
+
+private:
+    int typeField_;
+    int eventBase_;
+    std::map<int, WholeEntity> held_;
+};
+
 // Everything the cut holds is what the original held over its range: each snapshot whole, with
-// its message number and server time, and every event.
+// its message number and server time, but for events already shown before the range; and
+// every event, no more.
 void expectSameRange(const QByteArray& original, const QByteArray& cutPath, const DemoCut& cut)
 {
     const WholeRecording before = readWhole(original);
     const WholeRecording after = readWhole(cutPath);
     ASSERT_TRUE(after.sound);
-    std::vector<WholeFrame> expected;
+    EventsShownBefore lingering(*before.state);
+    std::size_t shown = 0;
     for (const WholeFrame& frame : before.frames) {
-        if (frame.serverTime >= cut.firstServerTime && frame.serverTime <= cut.lastServerTime)
-            expected.push_back(frame);
+        if (frame.serverTime < cut.firstServerTime) {
+            lingering.seen(frame);
+            continue;
+        }
+        if (frame.serverTime > cut.lastServerTime)
+            break;
+        ASSERT_LT(shown, after.frames.size()) << "no snapshot at " << frame.serverTime;
+        const WholeFrame& written = after.frames[shown++];
+        EXPECT_EQ(written.messageNumber, frame.messageNumber);
+        ASSERT_TRUE(written == lingering.expected(frame, written))
+            << "snapshot at " << frame.serverTime;
     }
-    ASSERT_EQ(after.frames.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(after.frames[i].messageNumber, expected[i].messageNumber);
-        ASSERT_TRUE(after.frames[i] == expected[i]) << "snapshot at " << expected[i].serverTime;
-    }
+    EXPECT_EQ(shown, after.frames.size());
 
     const DemoEvents originalEvents = readDemoEvents(original);
     const DemoEvents cutEvents = readDemoEvents(cutPath);
     ASSERT_EQ(cutEvents.error, DemoEventsError::None);
     EXPECT_EQ(cutEvents.firstServerTime, cut.firstServerTime);
     EXPECT_EQ(cutEvents.lastServerTime, cut.lastServerTime);
-    QList<DemoEvent> shown = cutEvents.events;
-    // An obituary shown just before the range is still in view at its first snapshot, and the
-    // game shows it again there.
-    const QList<DemoEvent> lingering =
-        eventsBetween(originalEvents.events, cut.firstServerTime - 1000, cut.firstServerTime - 1);
-    while (!shown.isEmpty() && shown.first().serverTime == cut.firstServerTime &&
-           isKill(shown.first())) {
-        DemoEvent earlier = shown.first();
-        bool found = false;
-        for (const DemoEvent& event : lingering) {
-            earlier.serverTime = event.serverTime;
-            earlier.matchClock = event.matchClock;
-            found = found || earlier == event;
-        }
-        if (!found)
-            break;
-        shown.removeFirst();
-    }
-    EXPECT_EQ(shown, eventsBetween(originalEvents.events, cut.firstServerTime, cut.lastServerTime));
+    EXPECT_EQ(cutEvents.events,
+              eventsBetween(originalEvents.events, cut.firstServerTime, cut.lastServerTime));
 }
 
 struct SharedCut
@@ -154,30 +202,39 @@ struct SharedCut
     int snapshots;    // how many
 };
 
+// The shared recording and the server times of the range's first and last snapshot.
 class SharedRecordingCuts : public CutFiles, public ::testing::WithParamInterface<SharedCut>
 {
+protected:
+    void SetUp() override
+    {
+        const QString path = sharedRecording(GetParam().recording);
+        if (!QFile::exists(path))
+            GTEST_SKIP() << "no shared recording " << GetParam().recording;
+        original_ = QFile::encodeName(path);
+        whole_ = readWhole(original_);
+        ASSERT_FALSE(whole_.frames.empty());
+        const int count = int(whole_.frames.size());
+        const int first = GetParam().fromSnapshot >= 0 ? GetParam().fromSnapshot
+                                                       : count + GetParam().fromSnapshot;
+        const int last = qMin(count - 1, first + GetParam().snapshots - 1);
+        from_ = whole_.frames[first].serverTime;
+        to_ = whole_.frames[last].serverTime;
+    }
+
+    QByteArray original_;
+    WholeRecording whole_;
+    qint32 from_ = 0;
+    qint32 to_ = 0;
 };
 
 TEST_P(SharedRecordingCuts, HoldTheOriginalsSnapshotsAndEvents)
 {
-    const QString path = sharedRecording(GetParam().recording);
-    if (!QFile::exists(path))
-        GTEST_SKIP() << "no shared recording " << GetParam().recording;
-    const QByteArray original = QFile::encodeName(path);
-    const WholeRecording whole = readWhole(original);
-    ASSERT_FALSE(whole.frames.empty());
-    const int count = int(whole.frames.size());
-    const int first =
-        GetParam().fromSnapshot >= 0 ? GetParam().fromSnapshot : count + GetParam().fromSnapshot;
-    const int last = qMin(count - 1, first + GetParam().snapshots - 1);
-    const qint32 from = whole.frames[first].serverTime;
-    const qint32 to = whole.frames[last].serverTime;
-
-    const DemoCut cut = cutDemo(original, from, to);
+    const DemoCut cut = cutDemo(original_, from_, to_);
     ASSERT_EQ(cut.error, CutError::None);
-    EXPECT_EQ(cut.firstServerTime, from);
-    EXPECT_EQ(cut.lastServerTime, to);
-    expectSameRange(original, write(cut.recording), cut);
+    EXPECT_EQ(cut.firstServerTime, from_);
+    EXPECT_EQ(cut.lastServerTime, to_);
+    expectSameRange(original_, write(cut.recording), cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, SharedRecordingCuts,
@@ -188,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, SharedRecordingCuts,
                                            SharedCut{"oa_bots.dm_71", 0, 100000},
                                            SharedCut{"etpro_supply_part.dm_84", 0, 30},
                                            SharedCut{"etpro_supply_part.dm_84", 40, 60},
+                                           SharedCut{"etpro_supply_part.dm_84", 60, 80},
                                            SharedCut{"etpro_supply_part.dm_84", -30, 30},
                                            SharedCut{"etl_adlernest_part.dm_84", 0, 100},
                                            SharedCut{"etl_adlernest_part.dm_84", 150, 90},
@@ -268,6 +326,36 @@ TEST_F(SyntheticCut, StartsWithTheConfigStringsAsTheyStandAtItsStart)
                                        QList<QByteArray>{"chat \"^7Joiner: hello\" 11"} +
                                        snapshots_[12].commands;
     EXPECT_EQ(whole.commands, expected);
+}
+
+// A kill shown just before the range is still in view at its start: the game would show it
+// again there. A kill new at the start, one whose entity left the view and came back, and a
+// new kill on the lingering one's entity number are the range's own.
+TEST_F(SyntheticCut, ShowsNoKillOfBeforeItsStartAgain)
+{
+    const SyntheticEntity lingering = obituary(demo_, 300, 1, 0, 9);
+    const SyntheticEntity returning = obituary(demo_, 301, 2, 0, 10);
+    const SyntheticEntity atStart = obituary(demo_, 302, 3, 0, 11);
+    const SyntheticEntity reused = obituary(demo_, 300, 4, 0, 12);
+    const auto show = [this](const SyntheticEntity& entity, int first, int last) {
+        for (int i = first; i <= last; ++i)
+            snapshots_[i].entities.append(entity);
+    };
+    show(lingering, 6, 10);
+    show(returning, 7, 7);
+    show(atStart, 8, 9);
+    show(returning, 9, 10);
+    show(reused, 12, 13);
+    const QByteArray original = write(writeDemoSnapshots(demo_, snapshots_), "original.dm_84");
+
+    const DemoCut cut = cutDemo(original, From, To);
+    ASSERT_EQ(cut.error, CutError::None);
+    const QByteArray cutPath = write(cut.recording);
+    expectSameRange(original, cutPath, cut);
+    QList<std::pair<qint32, int>> victims;
+    for (const DemoEvent& event : readDemoEvents(cutPath).events)
+        victims.append({event.serverTime, event.victim});
+    EXPECT_EQ(victims, (QList<std::pair<qint32, int>>{{From, 3}, {From + 50, 2}, {10600, 4}}));
 }
 
 TEST_F(SyntheticCut, KeepsMessageNumbersAcrossAPauseOfTheRecording)
@@ -401,50 +489,27 @@ std::optional<QList<QJsonObject>> analyserKills(const QByteArray& path, int prot
 
 TEST_P(SharedRecordingCuts, GiveTheAnalyserTheOriginalsKills)
 {
-    const QString path = sharedRecording(GetParam().recording);
-    if (!QFile::exists(path))
-        GTEST_SKIP() << "no shared recording " << GetParam().recording;
-    const QByteArray original = QFile::encodeName(path);
-    const WholeRecording whole = readWhole(original);
-    const int count = int(whole.frames.size());
-    const int first =
-        GetParam().fromSnapshot >= 0 ? GetParam().fromSnapshot : count + GetParam().fromSnapshot;
-    const int last = qMin(count - 1, first + GetParam().snapshots - 1);
-    const DemoCut cut =
-        cutDemo(original, whole.frames[first].serverTime, whole.frames[last].serverTime);
+    const DemoCut cut = cutDemo(original_, from_, to_);
     ASSERT_EQ(cut.error, CutError::None);
-    const int protocol = whole.state->protocol->number;
-    const std::optional<QList<QJsonObject>> before = analyserKills(original, protocol);
+    const int protocol = whole_.state->protocol->number;
+    const std::optional<QList<QJsonObject>> before = analyserKills(original_, protocol);
     if (!before)
         GTEST_SKIP() << "no analyser";
     const std::optional<QList<QJsonObject>> after = analyserKills(write(cut.recording), protocol);
     ASSERT_TRUE(after);
-    // The analyser takes an entity first seen at the start of a recording as an event just
-    // shown, and a new event of the same entity within 300 ms as that one again: an obituary on
-    // an entity number that the cut's first snapshot held for another event, that soon after
-    // the start, goes missing in its reading of the cut (the game, which goes by whether the
-    // entity left the snapshots in between, shows it). An obituary still in view at the start
-    // is read there.
     QList<QJsonObject> expected;
-    QList<QJsonObject> mayLack;
-    for (QJsonObject kill : *before) {
+    for (const QJsonObject& kill : *before) {
         const qint64 time = kill.value("serverTime").toInteger();
         if (time >= cut.firstServerTime && time <= cut.lastServerTime)
-            (time - cut.firstServerTime <= 300 ? mayLack : expected).append(kill);
-        if (time < cut.firstServerTime && time >= cut.firstServerTime - 1000) {
-            kill["serverTime"] = cut.firstServerTime;
-            mayLack.append(kill);
-        }
+            expected.append(kill);
     }
-    QList<QJsonObject> found = *after;
-    found.removeIf([&](const QJsonObject& kill) { return mayLack.contains(kill); });
     const auto text = [](const QList<QJsonObject>& kills) {
         QJsonArray array;
         for (const QJsonObject& kill : kills)
             array.append(kill);
         return QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
     };
-    EXPECT_EQ(text(found), text(expected));
+    EXPECT_EQ(text(*after), text(expected));
 }
 
 } // namespace

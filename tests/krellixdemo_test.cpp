@@ -233,17 +233,23 @@ TEST_F(KrellixDemo, AnnouncementsAndObjectives)
 }
 
 // A name that is not UTF-8 opens the file it names, and the output gives it back as text whose
-// system encoding is those bytes.
+// system encoding is those bytes; a cut keeps them in the name it makes beside the file and in
+// the one it is given.
 TEST_F(KrellixDemo, NamesThatAreNotUtf8)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QByteArray path = QFile::encodeName(folder.path()) + "/f\xe9te.dm_71";
+    const QByteArray beside = QFile::encodeName(folder.path()) + "/f\xe9te_0-01-0-05.dm_71";
+    const QByteArray given = QFile::encodeName(folder.path()) + "/c\xff\xfet.dm_71";
     QFile source(shortRecording);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     ASSERT_TRUE(WriteFileData(platform::decodeSystemText(path), source.readAll(), false));
-    // Qt cannot name it to clean up.
-    const auto removed = qScopeGuard([&] { ::unlink(path.constData()); });
+    // Qt cannot name them to clean up.
+    const auto removed = qScopeGuard([&] {
+        for (const QByteArray& name : {path, beside, given})
+            ::unlink(name.constData());
+    });
 
     // Success means the details were known and the events read.
     for (const char* command : {"info", "events"}) {
@@ -252,6 +258,18 @@ TEST_F(KrellixDemo, NamesThatAreNotUtf8)
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.error.toStdString();
         ASSERT_EQ(run.objects.size(), 1);
         EXPECT_EQ(platform::encodeSystemText(run.objects[0]["file"].toString()), path);
+    }
+
+    for (const auto& [arguments, output] :
+         {std::pair{QList<QByteArray>{"cut", path, "0:01", "0:05"}, beside},
+          std::pair{QList<QByteArray>{"cut", path, "0:01", "0:05", "-o", given}, given}}) {
+        const ProgramRun run = runProgram(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.error.toStdString();
+        ASSERT_EQ(run.objects.size(), 1);
+        EXPECT_EQ(platform::encodeSystemText(run.objects[0]["output"].toString()), output);
+        struct stat info;
+        ASSERT_EQ(::stat(output.constData(), &info), 0) << output.toStdString();
+        EXPECT_EQ(info.st_size, run.objects[0]["bytes"].toInteger());
     }
 }
 

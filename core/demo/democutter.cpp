@@ -4,6 +4,7 @@
 #include "core/demo/demomessagewriter.h"
 #include "core/demo/demorecordfile.h"
 #include "core/demo/demorecordwriter.h"
+#include "core/demo/lingeringevents.h"
 #include "core/demo/servercommand.h"
 #include "core/demo/wholegamestate.h"
 
@@ -46,7 +47,7 @@ public:
                qint32 to)
         : state_(std::move(state)), protocol_(*state_.protocol), snapshots_(std::move(snapshots)),
           from_(from), to_(to), lastCommand_(state_.commandSequence),
-          lastApplied_(state_.commandSequence)
+          lastApplied_(state_.commandSequence), lingering_(state_)
     {
     }
 
@@ -73,11 +74,17 @@ private:
     int bigIndex_ = -1;  // the config string whose pieces are being joined
     QByteArray bigValue_;
     QList<CutCommand> pending_; // taken since the last snapshot before the range
+    LingeringEvents lingering_;
 
     bool inside_ = false;
     QByteArray recording_;
     qint32 cutCommand_ = 0;   // the cut's number of its last server command
     qint32 lastWritten_ = -1; // the message of the cut's last snapshot
+    // While events linger, the cut's snapshots are not the original's: the one being written
+    // and the last one written, when it was such.
+    WholeFrame shown_;
+    WholeFrame lastShown_;
+    bool lastWasShown_ = false;
     qint32 firstServerTime_ = 0;
     qint32 lastServerTime_ = 0;
 };
@@ -132,6 +139,7 @@ DemoCutter::Step DemoCutter::read(const uchar* bytes, const DemoRecord& record)
         if (frame->serverTime > to_)
             return Step::Done;
         if (frame->serverTime < from_) {
+            lingering_.seen(*frame);
             apply(pending_);
             pending_.clear();
             lastApplied_ = lastCommand_;
@@ -160,6 +168,7 @@ DemoCutter::Step DemoCutter::restart(const uchar* bytes, int length)
     bigIndex_ = -1;
     bigValue_.clear();
     pending_.clear();
+    lingering_ = LingeringEvents(state_);
     return Step::More;
 }
 
@@ -242,12 +251,22 @@ bool DemoCutter::write(qint32 acknowledged, qint32 sequence, const QList<CutComm
         }
     }
     if (frame) {
+        const bool leftOut = lingering_.leaveOut(*frame, shown_);
         // Against the cut's last snapshot while the game still holds it, else whole.
         const int deltaBack = sequence - lastWritten_;
-        const WholeFrame* base = lastWritten_ >= 0 && deltaBack > 0 && deltaBack < BackupFrames
-                                     ? snapshots_->frame(lastWritten_)
-                                     : nullptr;
-        writeSnapshot(message, protocol_, *frame, base, deltaBack, snapshots_->baselines());
+        const WholeFrame* base = nullptr;
+        if (lastWritten_ >= 0 && deltaBack > 0 && deltaBack < BackupFrames)
+            base = lastWasShown_ ? &lastShown_ : snapshots_->frame(lastWritten_);
+        writeSnapshot(message, protocol_, leftOut ? shown_ : *frame, base, deltaBack,
+                      snapshots_->baselines());
+        if (leftOut) {
+            std::swap(shown_, lastShown_);
+        } else if (lastWasShown_) {
+            // No event lingers any more: what the copies hold goes back.
+            shown_ = {};
+            lastShown_ = {};
+        }
+        lastWasShown_ = leftOut;
         if (lastWritten_ < 0)
             firstServerTime_ = frame->serverTime;
         lastWritten_ = sequence;

@@ -31,7 +31,9 @@ struct DemoCut
 // Its first record is a game state as the game's `record` command writes one in the middle of
 // a game: every config string as it stands at the first snapshot, every baseline, the client and
 // its checksum feed. The first snapshot is whole; each later one changes the one before it in
-// the cut. Message numbers and server times are the original's, so time codes keep their
+// the cut. The snapshots are the original's but for the events it showed just before the range
+// and still held at its start, which are left out (LingeringEvents): the cut shows the events of
+// its range, no more. Message numbers and server times are the original's, so time codes keep their
 // meaning; server commands are numbered on from the game state's.
 DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTime,
                 std::stop_token stop = {});

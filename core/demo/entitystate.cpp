@@ -1,24 +1,11 @@
 #include "core/demo/entitystate.h"
 
+#include "core/demo/deltafields.h"
 #include "core/demo/demomessage.h"
-
-#include <utility>
 
 namespace krellix::demo {
 
 namespace {
-
-// A float field's new value: zero, a small whole number or all 32 bits. Only entity fields
-// have the leading zero bit.
-void skipFloat(DemoMessage& message, bool zeroBit)
-{
-    if (zeroBit && !message.bit())
-        return;
-    if (message.bit())
-        message.bits(32);
-    else
-        message.bits(FloatAsIntegerBits);
-}
 
 // Sixteen values behind a 16-bit mask of which of them changed.
 void skipMaskedValues(DemoMessage& message, int valueBits)
@@ -32,61 +19,50 @@ void skipMaskedValues(DemoMessage& message, int valueBits)
 
 } // namespace
 
+std::array<quint8, EntityState::FieldCount> keptFieldPlaces(const Protocol& protocol)
+{
+    const EventFieldPlaces& places = protocol.eventFields;
+    std::array<quint8, EntityState::FieldCount> kept{};
+    kept[EntityState::Type] = places.type;
+    kept[EntityState::Flags] = places.flags;
+    kept[EntityState::Time] = places.time;
+    kept[EntityState::Time2] = places.time2;
+    kept[EntityState::OtherEntity] = places.otherEntity;
+    kept[EntityState::OtherEntity2] = places.otherEntity2;
+    kept[EntityState::EventParm] = places.eventParm;
+    kept[EntityState::Weapon] = places.weapon;
+    kept[EntityState::LoopSound] = places.loopSound;
+    kept[EntityState::Density] = places.density;
+    kept[EntityState::Team] = places.team;
+    kept[EntityState::Effect1] = places.effect1;
+    kept[EntityState::Effect2] = places.effect2;
+    kept[EntityState::Effect3] = places.effect3;
+    return kept;
+}
+
 EntityDecoder::EntityDecoder(const Protocol& protocol) : protocol_(protocol)
 {
     keptAs_.fill(-1);
-    const EventFieldPlaces& places = protocol.eventFields;
-    keptAs_[places.type] = EntityState::Type;
-    keptAs_[places.flags] = EntityState::Flags;
-    keptAs_[places.time] = EntityState::Time;
-    keptAs_[places.time2] = EntityState::Time2;
-    keptAs_[places.otherEntity] = EntityState::OtherEntity;
-    keptAs_[places.otherEntity2] = EntityState::OtherEntity2;
-    keptAs_[places.eventParm] = EntityState::EventParm;
-    keptAs_[places.weapon] = EntityState::Weapon;
-    keptAs_[places.loopSound] = EntityState::LoopSound;
-    const std::pair<quint8, EntityState::Field> ownFields[] = {
-        {places.density, EntityState::Density},
-        {places.team, EntityState::Team},
-        {places.effect1, EntityState::Effect1},
-        {places.effect2, EntityState::Effect2},
-        {places.effect3, EntityState::Effect3}};
-    for (const auto& [place, field] : ownFields) {
-        if (place != NoField)
-            keptAs_[place] = qint8(field);
+    const std::array<quint8, EntityState::FieldCount> places = keptFieldPlaces(protocol);
+    for (int field = 0; field < EntityState::FieldCount; ++field) {
+        if (places[field] != NoField)
+            keptAs_[places[field]] = qint8(field);
     }
 }
 
 bool EntityDecoder::read(DemoMessage& message, int number, const EntityState& from,
                          EntityState& to) const
 {
-    if (message.bit()) // removed
+    const int count = readEntityFieldCount(message, protocol_);
+    if (count < 0)
         return false;
     to = from;
     to.number = number;
-    if (!message.bit()) // the same as before
-        return true;
-    const std::span<const quint8> fields = protocol_.entityFields;
-    int count = message.byte();
-    if (count > int(fields.size())) {
-        if (!protocol_.clampsFieldCount) {
-            message.markBroken();
-            return false;
-        }
-        count = int(fields.size());
-    }
-    for (int field = 0; field < count && !message.broken(); ++field) {
-        if (!message.bit()) // unchanged
-            continue;
-        const int width = fields[field];
-        if (width == 0) {
-            skipFloat(message, true);
-            continue;
-        }
-        const quint32 value = message.bit() ? message.bits(width) : 0;
-        if (keptAs_[field] >= 0)
-            to.fields[keptAs_[field]] = value;
-    }
+    readChangedFields(message, protocol_.entityFields, count, DeltaOf::Entity,
+                      [this, &to](int field, quint32 value) {
+                          if (keptAs_[field] >= 0)
+                              to.fields[keptAs_[field]] = value;
+                      });
     return true;
 }
 
@@ -98,14 +74,7 @@ void skipPlayerState(DemoMessage& message, const Protocol& protocol)
         message.markBroken();
         return;
     }
-    for (int field = 0; field < count && !message.broken(); ++field) {
-        if (!message.bit())
-            continue;
-        if (fields[field] == 0)
-            skipFloat(message, false);
-        else
-            message.bits(fields[field]);
-    }
+    readChangedFields(message, fields, count, DeltaOf::PlayerState, [](int, quint32) {});
 
     // stats, persistant, holdable or ammo in shorts; powerups in longs
     if (message.bit()) {

@@ -43,6 +43,10 @@ struct EntityState
     bool operator==(const EntityState&) const = default;
 };
 
+// Where each kept field lies in the protocol's entity field table, by EntityState::Field;
+// demo::NoField for one the protocol does not have.
+std::array<quint8, EntityState::FieldCount> keptFieldPlaces(const demo::Protocol& protocol);
+
 // Reads entity changes as the protocol's field table sends them.
 class EntityDecoder
 {

@@ -43,6 +43,19 @@ public:
         }
     }
 
+    // The value of one slot, without unpacking the others.
+    quint32 value(int slot) const
+    {
+        const int word = slot / 64;
+        const quint64 bit = quint64(1) << (slot % 64);
+        if ((mask_[word] & bit) == 0)
+            return 0;
+        int index = std::popcount(mask_[word] & (bit - 1));
+        for (int before = 0; before < word; ++before)
+            index += std::popcount(mask_[before]);
+        return values_[index];
+    }
+
     bool operator==(const PackedValues& other) const
     {
         return mask_ == other.mask_ && values_ == other.values_;

@@ -1,48 +1,14 @@
 #include "core/demo/wholestate.h"
 
+#include "core/demo/deltafields.h"
 #include "core/demo/demomessage.h"
 #include "core/demo/demomessagewriter.h"
-
-#include <bit>
-#include <cmath>
 
 namespace krellix::demo {
 
 namespace {
 
 static_assert(MaxEntityFields >= 71 && MaxPlayerFields >= 77);
-
-constexpr int FloatBias = 1 << (FloatAsIntegerBits - 1);
-
-// A float field's new value: zero (entity fields only), a small whole number in 13 bits, or
-// all 32 bits.
-quint32 readFloat(DemoMessage& message, bool zeroBit)
-{
-    if (zeroBit && !message.bit())
-        return 0;
-    if (message.bit())
-        return message.bits(32);
-    const int whole = int(message.bits(FloatAsIntegerBits)) - FloatBias;
-    return std::bit_cast<quint32>(float(whole));
-}
-
-void writeFloat(DemoMessageWriter& message, quint32 bits, bool zeroBit)
-{
-    const float value = std::bit_cast<float>(bits);
-    if (zeroBit) {
-        message.bit(value != 0.0f);
-        if (value == 0.0f)
-            return;
-    }
-    // The engine's test: a whole number that the 13 bits hold once biased.
-    const bool small = std::isfinite(value) && value == std::trunc(value) &&
-                       value >= float(-FloatBias) && value < float(FloatBias);
-    message.bit(!small);
-    if (small)
-        message.bits(quint32(int(value) + FloatBias), FloatAsIntegerBits);
-    else
-        message.bits(bits, 32);
-}
 
 // Sixteen values behind a 16-bit mask of those that changed.
 void readMasked(DemoMessage& message, std::span<quint32> values, int valueBits)
@@ -127,33 +93,18 @@ int arrayBits(int array)
 bool readEntity(DemoMessage& message, const Protocol& protocol, int number, const WholeEntity& from,
                 WholeEntity& to)
 {
-    if (message.bit()) // removed
+    const int count = readEntityFieldCount(message, protocol);
+    if (count < 0)
         return false;
     to.number = number;
-    if (!message.bit()) { // the same as before
+    if (count == 0) {
         to.fields = from.fields;
         return true;
     }
-    const std::span<const quint8> fields = protocol.entityFields;
-    int count = message.byte();
-    if (count > int(fields.size())) {
-        if (!protocol.clampsFieldCount) {
-            message.markBroken();
-            return false;
-        }
-        count = int(fields.size());
-    }
     WholeEntity::Fields::Dense values;
     from.fields.unpack(values);
-    for (int field = 0; field < count && !message.broken(); ++field) {
-        if (!message.bit()) // unchanged
-            continue;
-        const int width = fields[field];
-        if (width == 0)
-            values[field] = readFloat(message, true);
-        else
-            values[field] = message.bit() ? message.bits(width) : 0;
-    }
+    readChangedFields(message, protocol.entityFields, count, DeltaOf::Entity,
+                      [&values](int field, quint32 value) { values[field] = value; });
     to.fields.pack(values);
     return true;
 }
@@ -175,20 +126,7 @@ void writeEntity(DemoMessageWriter& message, const Protocol& protocol, const Who
     if (count == 0)
         return;
     message.byte(count);
-    for (int field = 0; field < count; ++field) {
-        const quint32 value = is[field];
-        const bool changed = value != was[field];
-        message.bit(changed);
-        if (!changed)
-            continue;
-        if (fields[field] == 0) {
-            writeFloat(message, value, true);
-            continue;
-        }
-        message.bit(value != 0);
-        if (value != 0)
-            message.bits(value, fields[field]);
-    }
+    writeChangedFields(message, fields, was.data(), is.data(), count, DeltaOf::Entity);
 }
 
 void writeRemoval(DemoMessageWriter& message, int number)
@@ -209,12 +147,8 @@ void readPlayer(DemoMessage& message, const Protocol& protocol, const WholePlaye
         message.markBroken();
         return;
     }
-    for (int field = 0; field < count && !message.broken(); ++field) {
-        if (!message.bit())
-            continue;
-        values[field] =
-            fields[field] == 0 ? readFloat(message, false) : message.bits(fields[field]);
-    }
+    readChangedFields(message, fields, count, DeltaOf::PlayerState,
+                      [&values](int field, quint32 value) { values[field] = value; });
     if (message.bit()) {
         for (int array = 0; array < 4; ++array) {
             if (message.bit())
@@ -241,17 +175,7 @@ void writePlayer(DemoMessageWriter& message, const Protocol& protocol, const Who
     const std::span<const quint8> fields = protocol.playerFields;
     const int count = changedCount(fields, was.data(), is.data());
     message.byte(count);
-    for (int field = 0; field < count; ++field) {
-        const quint32 value = is[field];
-        const bool changed = value != was[field];
-        message.bit(changed);
-        if (!changed)
-            continue;
-        if (fields[field] == 0)
-            writeFloat(message, value, false);
-        else
-            message.bits(value, fields[field]);
-    }
+    writeChangedFields(message, fields, was.data(), is.data(), count, DeltaOf::PlayerState);
 
     std::array<quint32, 4> masks{};
     for (int array = 0; array < 4; ++array)

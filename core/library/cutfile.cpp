@@ -1,8 +1,7 @@
 #include "core/library/cutfile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "core/platform/nativefile.h"
+
 #include <QRandomGenerator>
 
 #include <fcntl.h>
@@ -26,21 +25,7 @@ QString clockText(qint32 ms)
 bool taken(const QString& path)
 {
     struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        done += count;
-    }
-    return true;
+    return ::lstat(platform::nativePath(path).constData(), &info) == 0 || errno != ENOENT;
 }
 
 // A rename that never replaces; on file systems without one, a hard link does the same.
@@ -75,16 +60,18 @@ QString cutNameFor(const QString& demoPath, qint32 fromMs, qint32 toMs)
 
 bool writeNewFile(const QString& path, const QByteArray& bytes, int* error)
 {
-    const QFileInfo target(path);
-    const QByteArray final = QFile::encodeName(target.filePath());
+    const QByteArray final = platform::nativePath(path);
+    const qsizetype slash = final.lastIndexOf('/');
+    const QByteArray folder = final.left(slash + 1);
+    const QByteArray name = final.mid(slash + 1);
     QByteArray temporary;
     int fd = -1;
     // A hidden name of its own in the same folder, so that the rename stays on one file system.
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(target.dir().filePath(
-            QStringLiteral(".%1.%2.part")
-                .arg(target.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        temporary =
+            folder + '.' + name + '.' +
+            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') +
+            ".part";
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -92,7 +79,7 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, int* error)
     int failure = fd < 0 ? errno : 0;
     if (fd >= 0) {
         errno = 0;
-        if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        if (!platform::writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
             failure = errno ? errno : EIO;
         if (::close(fd) != 0 && failure == 0)
             failure = errno;
