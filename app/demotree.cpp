@@ -2,6 +2,7 @@
 
 #include "app/demoeventspanel.h"
 #include "app/librarysearchbar.h"
+#include "app/libraryservices.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
 #include "core/library/libraryfollower.h"
@@ -33,7 +34,7 @@ void FrmMain::followDisk()
         return;
     // A question being answered or a name being edited acts on the listing it began with.
     if (isUserBusy()) {
-        follower_->postpone();
+        services_.follower().postpone();
         return;
     }
     const QString current = CurrentNode_ ? CurrentNode_.FullPath() : QString();
@@ -70,7 +71,7 @@ void FrmMain::takeUpListing()
 {
     treeDetails_->readListed();
     barLibrarySearch->listed();
-    follower_->follow(tvwDemos->library());
+    services_.follower().follow(tvwDemos->library());
 }
 
 library::DemoLibrary FrmMain::scanDemoFolder() const

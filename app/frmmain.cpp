@@ -5,7 +5,6 @@
 #include "app/libraryservices.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
-#include "core/library/libraryfollower.h"
 #include "core/version.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
@@ -132,8 +131,7 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& s
     treeDetails_ = std::make_unique<TreeDetails>(*tvwDemos, services_.detailsLoader(), texts_);
     restoreWindowState();
     createSearchBar();
-    follower_ = new library::LibraryFollower(this);
-    connect(follower_, &library::LibraryFollower::changed, this, &FrmMain::followDisk);
+    connect(&services_.follower(), &library::LibraryFollower::changed, this, &FrmMain::followDisk);
 }
 
 FrmMain::~FrmMain()

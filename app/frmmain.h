@@ -32,9 +32,6 @@ class DemoEventsPanel;
 class LibraryServices;
 class LibrarySearchBar;
 class TreeDetails;
-namespace library {
-class LibraryFollower;
-}
 
 // The program's only window: the demo tree, the launch button and the playback options.
 class FrmMain : public QWidget
@@ -233,7 +230,6 @@ private:
     TreeNode CurrentNode_;
     std::unique_ptr<TreeDetails> treeDetails_;
     // Tells when the disk no longer holds what the tree shows.
-    library::LibraryFollower* follower_ = nullptr;
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;

@@ -3,6 +3,7 @@
 #include "app/democutrunner.h"
 #include "core/demo/demodetails.h"
 #include "core/library/demolibrary.h"
+#include "core/library/libraryfollower.h"
 #include "core/search/libraryfinder.h"
 #include "core/store/demoeventsloader.h"
 #include "core/store/detailsloader.h"
@@ -21,8 +22,8 @@ struct LibraryReaders
 
 // The library's services, owned by the application and not by a widget: the details loader,
 // the index's indexer, the finder that searches what both know, the reader of the events of
-// the demo shown and the cutter of demos. Each runs on threads of its
-// own; they are made and wired to each other here, and ended here in order when the program
+// the demo shown, the cutter of demos and the follower of the folder watch. Each runs on threads of
+// its own; they are made and wired to each other here, and ended here in order when the program
 // ends. The window and its bars observe them through their signals.
 class LibraryServices : public QObject
 {
@@ -41,6 +42,7 @@ public:
     search::LibraryFinder& finder() { return finder_; }
     store::DemoEventsLoader& eventsLoader() { return eventsLoader_; }
     DemoCutRunner& cutRunner() { return cutRunner_; }
+    library::LibraryFollower& follower() { return follower_; }
 
     // The tree shows a new listing: the finder takes it up and hands its demos to the indexer.
     void listed(const library::DemoLibrary& library);
@@ -49,6 +51,7 @@ public:
                      const demo::SharedDetails& details);
 
 private:
+    library::LibraryFollower follower_;
     store::DetailsLoader detailsLoader_;
     store::DemoEventsLoader eventsLoader_;
     search::LibraryFinder finder_;

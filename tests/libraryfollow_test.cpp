@@ -21,7 +21,7 @@ namespace {
 class LibraryFollow : public WindowWorld
 {
 protected:
-    library::LibraryFollower* follower() { return window().findChild<library::LibraryFollower*>(); }
+    library::LibraryFollower* follower() { return &services().follower(); }
     // Waits for the window to take up a change of the disk; false when none came in 5 s.
     bool waitForFollowedChange()
     {

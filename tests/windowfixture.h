@@ -21,6 +21,7 @@ protected:
     // Builds the window and runs its load handler; a window that starts is shown.
     FrmMain::LoadResult start();
     FrmMain& window() { return *window_; }
+    LibraryServices& services() { return *services_; }
     bool hasWindow() const { return window_ != nullptr; }
     // Closes the window as the user does (runs the unload handler) and destroys it.
     void closeWindow();
