@@ -278,7 +278,9 @@ TEST_F(LibraryIndexerTest, DemosTakenOverAreNotAskedAboutAndThoseNotReadYetAreSt
     // The oasis file is gone without the listing knowing: taken over, it is not asked about.
     ASSERT_TRUE(QFile::remove(QFile::decodeName(oasis)));
     QSignalSpy finished(indexing.get(), &store::LibraryIndexer::finished);
+    progress.clear();
     indexing->index({{{}, library::pathDigest(oasis)}, {{}, library::pathDigest(radar)}});
+    ASSERT_TRUE(progress.wait(10'000));
     indexing->setPaused(false);
     ASSERT_TRUE(finished.wait(10'000));
     EXPECT_EQ(read(), QStringList({"radar.dm_84"}));

@@ -408,6 +408,12 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
         stale.clear();
     {
         std::lock_guard lock(mutex);
+        // A demo read since the list was looked at waits for the writer: not read again.
+        std::erase_if(stale, [this](const Item& item) {
+            return std::any_of(toWrite.cbegin(), toWrite.cend(), [&](const Written& written) {
+                return written.demo.digest == item.digest;
+            });
+        });
         toRead.assign(std::make_move_iterator(stale.begin()), std::make_move_iterator(stale.end()));
         readAgain.clear();
         for (auto reading = this->reading.begin(); reading != this->reading.end(); ++reading)
