@@ -5,7 +5,9 @@
 #include "app/libraryservices.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
+#include "core/library/filestamp.h"
 #include "core/library/libraryfollower.h"
+#include "core/platform/systemtext.h"
 #include "toolkit/treeview.h"
 
 namespace krellix {
@@ -38,6 +40,7 @@ void FrmMain::followDisk()
         return;
     }
     const QString current = CurrentNode_ ? CurrentNode_.FullPath() : QString();
+    const std::optional<library::FileStamp> currentFile = currentFile_;
     const QString folder = DemoFolder_;
     library::DemoLibrary listed = listDemoFolder();
     // The same folder listed again is shown where the user left it; a demo folder that
@@ -48,12 +51,38 @@ void FrmMain::followDisk()
         tvwDemos->setLibrary(std::move(listed));
     CurrentNode_ =
         current.isEmpty() ? TreeNode() : tvwDemos->nodeOf(tvwDemos->library().findExact(current));
+    if (!current.isEmpty() && !CurrentNode_ && currentFile) {
+        if (const TreeNode renamed = renamedFromOutside(current, *currentFile)) {
+            CurrentNode_ = renamed;
+            renamed.setSelected(true);
+        }
+    }
     // The tree's reset tells nothing of a current item that went: the panel follows here.
     if (!current.isEmpty() && !(CurrentNode_ && CurrentNode_.index().isValid())) {
         CurrentNode_ = TreeNode();
         pnlDemoEvents->showDemo(QString());
     }
     takeUpListing();
+}
+
+TreeNode FrmMain::renamedFromOutside(const QString& formerPath, const library::FileStamp& was) const
+{
+    const library::DemoLibrary& shown = tvwDemos->library();
+    const qsizetype slash = formerPath.lastIndexOf(u'/');
+    const qint32 folder = slash < 0 ? -1 : shown.findExact(formerPath.first(slash));
+    if (slash >= 0 && folder < 0)
+        return TreeNode();
+    // Its folder's demos are asked about one by one, only when the current demo went.
+    for (const qint32 entry : shown.children(folder)) {
+        if (shown.at(entry).kind != library::LibraryEntry::Kind::Demo)
+            continue;
+        const std::optional<library::FileStamp> file =
+            library::fileStampOf(platform::encodeSystemText(shown.filePath(entry)));
+        // A rename keeps the file's inode and modification time.
+        if (file && file->inode == was.inode && file->modifiedNs == was.modifiedNs)
+            return tvwDemos->nodeOf(entry);
+    }
+    return TreeNode();
 }
 
 library::DemoLibrary FrmMain::listDemoFolder()

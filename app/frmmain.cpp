@@ -5,6 +5,7 @@
 #include "app/libraryservices.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
+#include "core/platform/systemtext.h"
 #include "core/version.h"
 #include "toolkit/demotreemodel.h"
 #include "toolkit/treeview.h"
@@ -309,7 +310,11 @@ void FrmMain::createEventsPanel()
     pnlDemoEvents->hide();
     connect(tvwDemos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         const TreeNode node = tvwDemos->selectedNode();
-        pnlDemoEvents->showDemo(node && node.isDemo() ? itemFullPath(node) : QString());
+        const QString path = node && node.isDemo() ? itemFullPath(node) : QString();
+        // Which file it is, so that a rename from outside keeps it current.
+        currentFile_ =
+            path.isEmpty() ? std::nullopt : library::fileStampOf(platform::encodeSystemText(path));
+        pnlDemoEvents->showDemo(path);
     });
     connect(pnlDemoEvents, &DemoEventsPanel::timeCodeChosen, this,
             [this](qint64 serverTime) { txtTimeMS->setText(QString::number(serverTime)); });

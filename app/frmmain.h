@@ -5,6 +5,7 @@
 #include "core/game/filelocations.h"
 #include "core/game/gameinstall.h"
 #include "core/game/launchconfig.h"
+#include "core/library/filestamp.h"
 #include "lang/languagekeys.h"
 #include "toolkit/controls.h"
 #include "toolkit/instancechannel.h"
@@ -139,6 +140,9 @@ private:
     // The disk changed under the tree: the tree shows the new listing as the user left it,
     // once no question is being answered and no name edited.
     void followDisk();
+    // The demo that another program renamed in its folder while it was current, found by its
+    // file (`was`) among that folder's demos; a null node when there is none.
+    TreeNode renamedFromOutside(const QString& formerPath, const library::FileStamp& was) const;
     // Finds the demo folder again and lists it; no node is current meanwhile.
     library::DemoLibrary listDemoFolder();
     // The listing just shown is read, searched and followed.
@@ -239,7 +243,8 @@ private:
     QString ExecAtTimeConfigPath_;
     QString TempConfigPath_;
     QString SeekConfigPath_;
-    qint64 SeekGame_ = 0; // the game last started to watch from a moment
+    qint64 SeekGame_ = 0;                           // the game last started to watch from a moment
+    std::optional<library::FileStamp> currentFile_; // of the current demo, when it became so
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;

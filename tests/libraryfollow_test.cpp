@@ -89,8 +89,14 @@ TEST_F(LibraryFollow, DemosComeAndGoAsTheDiskChangesWithTheTreeLeftWhereItWas)
     EXPECT_TRUE(node("cup").Expanded());
     EXPECT_EQ(current(), QStringLiteral("cup/semi.dm_84"));
 
+    // The current demo renamed from outside stays current under its new name.
+    ASSERT_TRUE(QFile::rename(demoDir() + "/cup/semi.dm_84", demoDir() + "/cup/semifinal.dm_84"));
+    ASSERT_TRUE(waitForFollowedChange());
+    EXPECT_EQ(current(), QStringLiteral("cup/semifinal.dm_84"));
+    EXPECT_EQ(selected(), QStringLiteral("cup/semifinal.dm_84"));
+
     // The current demo deleted from outside: nothing is current, nothing acts on it.
-    ASSERT_TRUE(QFile::remove(demoDir() + "/cup/semi.dm_84"));
+    ASSERT_TRUE(QFile::remove(demoDir() + "/cup/semifinal.dm_84"));
     ASSERT_TRUE(waitForFollowedChange());
     EXPECT_EQ(current(), QString());
     EXPECT_EQ(selected(), QString());
