@@ -192,9 +192,11 @@ TEST_F(ContextMenu, NotesCreatesAMissingNoteEmptyAndOpensIt)
     EXPECT_TRUE(exists(newNote));
     EXPECT_EQ(readFile(newNote), "");
     EXPECT_TRUE(treeLines().contains("clan/n.dm_84 [4]"));
+    settleFollowing();
 
     // An existing note is opened as it is, never written to.
     createFile(newNote, "written in the editor");
+    settleFollowing();
     chooseFromMenu("clan/n.dm_84", "mnuNotes");
     chooseFromMenu("clan/week1/m.dm_83", "mnuNotes");
     EXPECT_EQ(openedPaths(3), (QStringList{newNote, newNote, oldNote}));

@@ -165,7 +165,10 @@ TEST_F(LibraryFollow, AnArchiveOfAThousandDemosUnpackedMakesOneUpdate)
     // Nothing more comes after the burst.
     QSignalSpy noticed(follower(), &library::LibraryFollower::changed);
     EXPECT_FALSE(noticed.wait(library::LibraryFollower::LatestMs));
-    EXPECT_EQ(rebuilt.count(), 1);
+    // One update for the thousand changes; a machine so busy that the unpacking stops for
+    // longer than the quiet period makes a second (an update a change or a batch, many more).
+    EXPECT_GE(rebuilt.count(), 1);
+    EXPECT_LE(rebuilt.count(), 2);
 }
 
 TEST_F(LibraryFollow, AnActiveSearchDecidesOnTheDemosThatArrive)

@@ -2,6 +2,7 @@
 
 #include "core/store/detailscache.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace krellix::test {
@@ -38,6 +39,12 @@ FrmMain::LoadResult WindowWorld::start()
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
     return result;
+}
+
+void WindowWorld::settleFollowing()
+{
+    QSignalSpy noticed(&services().follower(), &library::LibraryFollower::changed);
+    noticed.wait(3 * library::LibraryFollower::QuietMs);
 }
 
 void WindowWorld::closeWindow()

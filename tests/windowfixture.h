@@ -22,6 +22,9 @@ protected:
     FrmMain::LoadResult start();
     FrmMain& window() { return *window_; }
     LibraryServices& services() { return *services_; }
+    // Lets the window take up a change of the disk that the test just made, if the follower
+    // tells of one within a few quiet periods, before the test acts on the tree again.
+    void settleFollowing();
     bool hasWindow() const { return window_ != nullptr; }
     // Closes the window as the user does (runs the unload handler) and destroys it.
     void closeWindow();
