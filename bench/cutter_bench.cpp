@@ -11,16 +11,12 @@
 #include "tests/demowriter.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace krellix {
 namespace {
 
-constexpr qint64 SyntheticBytes = 12 * 1024 * 1024;
 constexpr qint32 CutLength = 30000;
 
 QByteArray sharedBots()
@@ -31,20 +27,6 @@ QByteArray sharedBots()
 QByteArray sharedETpro()
 {
     return QFile::encodeName(sharedRecording("etpro_supply_part.dm_84"));
-}
-
-QByteArray syntheticMatchFile()
-{
-    static const auto folder = std::make_unique<QTemporaryDir>();
-    static const QByteArray path = [] {
-        const QByteArray bytes = syntheticMatch(SyntheticBytes);
-        const QString name = folder->filePath("synthetic.dm_84");
-        QFile file(name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0)
-            return QByteArray();
-        return QFile::encodeName(name);
-    }();
-    return path;
 }
 
 void BM_Cut30Seconds(benchmark::State& state, QByteArray (*recording)())

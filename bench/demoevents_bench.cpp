@@ -10,35 +10,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace krellix {
 namespace {
 
-constexpr qint64 SyntheticBytes = 12 * 1024 * 1024;
-
 QByteArray sharedBots()
 {
     return QFile::encodeName(sharedRecording("oa_bots.dm_71"));
-}
-
-// The synthetic match, written once into a file of its own.
-QByteArray syntheticMatchFile()
-{
-    static const auto folder = std::make_unique<QTemporaryDir>();
-    static const QByteArray path = [] {
-        const QByteArray bytes = syntheticMatch(SyntheticBytes);
-        const QString name = folder->filePath("synthetic.dm_84");
-        QFile file(name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0)
-            return QByteArray();
-        return QFile::encodeName(name);
-    }();
-    return path;
 }
 
 void BM_ReadEvents(benchmark::State& state, QByteArray (*recording)())

@@ -2,8 +2,12 @@
 
 #include "tests/demowriter.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 namespace krellix {
 
@@ -56,6 +60,20 @@ QByteArray syntheticMatch(qint64 bytes)
         size += 175; // about a snapshot's size; the benchmark says the file's
     }
     return writeDemoSnapshots(demo, snapshots);
+}
+
+QByteArray syntheticMatchFile()
+{
+    static const auto folder = std::make_unique<QTemporaryDir>();
+    static const QByteArray path = [] {
+        const QByteArray bytes = syntheticMatch(SyntheticMatchBytes);
+        const QString name = folder->filePath("synthetic.dm_84");
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0)
+            return QByteArray();
+        return QFile::encodeName(name);
+    }();
+    return path;
 }
 
 } // namespace krellix
