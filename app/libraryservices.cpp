@@ -1,7 +1,5 @@
 #include "app/libraryservices.h"
 
-#include "core/library/pathdigest.h"
-
 namespace krellix {
 
 LibraryServices::LibraryServices(const QString& cacheFolder, LibraryReaders readers,
@@ -29,8 +27,8 @@ LibraryServices::LibraryServices(const QString& cacheFolder, LibraryReaders read
         finder_.knowIndexed(digest, facts);
     });
     connect(&indexer_, &store::LibraryIndexer::demoIndexed, this,
-            [this](const QByteArray& path, const store::DemoSearchFacts& facts) {
-                finder_.knowIndexed(library::pathDigest(path), facts);
+            [this](const QByteArray& digest, const store::DemoSearchFacts& facts) {
+                finder_.knowIndexed(digest, facts);
             });
     connect(&indexer_, &store::LibraryIndexer::outdated, this,
             [this](const QList<QByteArray>& digests) { finder_.forgetIndexed(digests); });

@@ -94,6 +94,7 @@ private:
     };
 
     void open();
+    void close();
     Opened openFile(OpenMode mode);
     void noteUnwritable(Opened opened);
     void startAfresh(); // sets the file aside and begins an empty index

@@ -52,8 +52,7 @@ QList<LibraryIndexer::ListedDemo> lastOf(std::vector<QList<LibraryIndexer::Liste
     for (const QList<LibraryIndexer::ListedDemo>& earlier : lists)
         for (const LibraryIndexer::ListedDemo& demo : earlier)
             if (!demo.path.isEmpty())
-                pathOf.insert(demo.digest.isEmpty() ? library::pathDigest(demo.path) : demo.digest,
-                              demo.path);
+                pathOf.insert(demo.digest, demo.path);
     for (LibraryIndexer::ListedDemo& demo : last)
         if (demo.path.isEmpty())
             demo.path = pathOf.value(demo.digest);
@@ -160,7 +159,7 @@ void LibraryIndexer::index(const QList<QByteArray>& paths)
     QList<ListedDemo> demos;
     demos.reserve(paths.size());
     for (const QByteArray& path : paths)
-        demos.append({path, {}});
+        demos.append({path, library::pathDigest(path)});
     index(std::move(demos));
 }
 
@@ -364,7 +363,7 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
         const std::optional<library::FileStamp> stamp = library::fileStampOf(demo.path);
         if (!stamp)
             continue;
-        QByteArray digest = demo.digest.isEmpty() ? library::pathDigest(demo.path) : demo.digest;
+        QByteArray digest = demo.digest;
         if (digests.contains(digest))
             continue;
         digests.insert(digest);
@@ -451,9 +450,9 @@ void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, Indexe
         staleByDigest.remove(written.demo.digest);
         QMetaObject::invokeMethod(
             owner,
-            [owner = owner, path = written.path,
+            [owner = owner, digest = written.demo.digest,
              facts = store::searchFactsOf(written.demo.details, written.demo.events)] {
-                emit owner->demoIndexed(path, facts);
+                emit owner->demoIndexed(digest, facts);
             },
             Qt::QueuedConnection);
     }

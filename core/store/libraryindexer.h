@@ -45,8 +45,8 @@ public:
     // change to it), so that a refresh neither builds its path nor asks the disk about it.
     struct ListedDemo
     {
-        QByteArray path;   // empty for a demo taken over
-        QByteArray digest; // empty where the indexer is to digest the path
+        QByteArray path; // empty for a demo taken over
+        QByteArray digest;
     };
 
     // Brings the index to the library's demos: forgets the demos no longer there and reads
@@ -78,7 +78,7 @@ signals:
     // indexing, but never faster than the window can take it.
     void progress(int done, int total);
     // One demo was read and written: what the search now knows of it.
-    void demoIndexed(const QByteArray& path, const krellix::store::DemoSearchFacts& facts);
+    void demoIndexed(const QByteArray& digest, const krellix::store::DemoSearchFacts& facts);
     // Every demo of the last list is indexed.
     void finished();
     // The index can no longer be written, or can again. One that cannot be written (a full

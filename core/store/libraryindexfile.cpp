@@ -76,6 +76,11 @@ LibraryIndex::LibraryIndex(const QString& folder)
 
 LibraryIndex::~LibraryIndex()
 {
+    close();
+}
+
+void LibraryIndex::close()
+{
     connection_.reset();
     QSqlDatabase::removeDatabase(connectionName_);
 }
@@ -102,11 +107,8 @@ store::IndexAccess LibraryIndex::access() const
 
 bool LibraryIndex::reopen()
 {
-    if (access_ != store::IndexAccess::Writable) {
-        connection_.reset();
-        QSqlDatabase::removeDatabase(connectionName_);
+    if (access_ != store::IndexAccess::Writable)
         open();
-    }
     return access_ == store::IndexAccess::Writable;
 }
 
@@ -141,8 +143,7 @@ void LibraryIndex::noteUnwritable(Opened opened)
 
 LibraryIndex::Opened LibraryIndex::openFile(OpenMode mode)
 {
-    connection_.reset();
-    QSqlDatabase::removeDatabase(connectionName_);
+    close();
     connection_ = std::make_unique<store::IndexConnection>();
     store::IndexConnection& c = *connection_;
     c.database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
@@ -217,8 +218,7 @@ LibraryIndex::Opened LibraryIndex::openFile(OpenMode mode)
 
 void LibraryIndex::startAfresh()
 {
-    connection_.reset();
-    QSqlDatabase::removeDatabase(connectionName_);
+    close();
     const QString path = filePath();
     const QString aside = setAsidePath(path);
     // The log and its index belong to the damaged file: they go with it, or would be read as
