@@ -3,6 +3,7 @@
 #include "app/demoeventspanel.h"
 #include "app/libraryservices.h"
 #include "core/dialogs.h"
+#include "core/library/incomingdemo.h"
 #include "toolkit/detailstexts.h"
 
 #include <QFileInfo>
@@ -47,15 +48,13 @@ void FrmMain::cutRunner_Finished(const CutOrder& order, const CutOutcome& outcom
 // a cut written beside a demo of a folder the tree no longer shows leaves the tree alone.
 void FrmMain::showWrittenCut(const QString& writtenPath)
 {
-    const QString folder = DemoFolder_ + u'/';
-    if (!writtenPath.startsWith(folder))
+    const QString relativePath = library::pathInDemoFolder(DemoFolder_, writtenPath);
+    if (relativePath.isEmpty())
         return;
-    QString relativePath = writtenPath.mid(folder.size());
     bool keepSelection = false;
-    DemoListRefresh(keepSelection, relativePath);
-    // The refresh selects again only for a current item; the cut is selected all the same.
-    if (!CurrentNode_ || CurrentNode_.FullPath() != relativePath)
-        DLSelectItem(relativePath);
+    QString nothingToSelect;
+    DemoListRefresh(keepSelection, nothingToSelect);
+    DLSelectItem(relativePath);
 }
 
 } // namespace krellix

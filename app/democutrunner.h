@@ -50,7 +50,6 @@ public:
     // Stops a cut under way and waits for it: it leaves no file behind.
     ~DemoCutRunner() override;
 
-    bool isRunning() const { return running_; }
     // Starts the cut; false, doing nothing, while another one runs.
     bool start(const CutOrder& order);
 

@@ -233,7 +233,6 @@ private:
     QString DemoFolder_; // the demo folder under DemoRoot_, as found on disk
     TreeNode CurrentNode_;
     std::unique_ptr<TreeDetails> treeDetails_;
-    // Tells when the disk no longer holds what the tree shows.
     int LastMouseButton = 0;
     float LastMouseX = 0;
     float LastMouseY = 0;

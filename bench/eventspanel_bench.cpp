@@ -26,7 +26,6 @@
 namespace krellix::bench {
 namespace {
 
-constexpr qint64 MatchBytes = 12 * 1024 * 1024;
 constexpr int TickMs = 5;
 constexpr qint64 GiveUpMs = 10000;
 // Near the end of the hour the match lasts: the cutter reads the whole match up to it.
@@ -56,7 +55,7 @@ QString layOut(const QString& root)
     const QString program = root + QStringLiteral("/program");
     const QString game = root + QStringLiteral("/game");
     QFile language(QStringLiteral(KRELLIX_SOURCE_DIR "/resources/lang/english.lng"));
-    const QByteArray match = syntheticMatch(MatchBytes);
+    const QByteArray match = syntheticMatch(SyntheticMatchBytes);
     const bool written = language.open(QIODevice::ReadOnly) &&
                          writeFile(program + QStringLiteral("/language.lng"), language.readAll()) &&
                          writeFile(program + QStringLiteral("/path.dat"), game.toUtf8()) &&

@@ -112,9 +112,4 @@ std::ptrdiff_t HeapCounter::peak()
     return highest.load() - base.load();
 }
 
-std::ptrdiff_t HeapCounter::current()
-{
-    return held.load() - base.load();
-}
-
 } // namespace krellix

@@ -17,8 +17,6 @@ public:
     static void start();
     // The most bytes held at once beyond those held at start().
     static std::ptrdiff_t peak();
-    // The bytes held now beyond those held at start().
-    static std::ptrdiff_t current();
 };
 
 } // namespace krellix

@@ -1,6 +1,7 @@
 #include "toolkit/objectivewords.h"
 
 #include "core/demo/colourcodes.h"
+#include "core/demo/demodetails.h"
 
 namespace krellix {
 
@@ -13,9 +14,9 @@ QString ObjectiveWords::action(demo::ObjectiveAction action) const
 QString ObjectiveWords::team(int team) const
 {
     switch (team) {
-    case 1:
+    case demo::AxisTeam:
         return axis;
-    case 2:
+    case demo::AlliesTeam:
         return allies;
     default:
         return {};
