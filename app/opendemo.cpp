@@ -4,6 +4,7 @@
 
 #include "core/dialogs.h"
 #include "core/game/filelocations.h"
+#include "core/library/freename.h"
 #include "core/library/incomingdemo.h"
 #include "core/platform/systemtext.h"
 #include "sys/fileops.h"

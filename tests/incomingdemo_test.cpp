@@ -1,3 +1,4 @@
+#include "core/library/freename.h"
 #include "core/library/incomingdemo.h"
 #include "tests/fixture.h"
 

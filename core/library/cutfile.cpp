@@ -1,5 +1,6 @@
 #include "core/library/cutfile.h"
 
+#include "core/library/freename.h"
 #include "core/platform/nativefile.h"
 
 #include <QRandomGenerator>
@@ -21,13 +22,6 @@ QString clockText(qint32 ms)
     return QStringLiteral("%1-%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-// Anything by that name, a link pointing nowhere included.
-bool taken(const QString& path)
-{
-    struct stat info;
-    return ::lstat(platform::nativePath(path).constData(), &info) == 0 || errno != ENOENT;
-}
-
 // A rename that never replaces; on file systems without one, a hard link does the same.
 bool moveIntoPlace(const QByteArray& from, const QByteArray& to)
 {
@@ -46,16 +40,14 @@ bool moveIntoPlace(const QByteArray& from, const QByteArray& to)
 QString cutNameFor(const QString& demoPath, qint32 fromMs, qint32 toMs)
 {
     // The folder as the demo's path gives it, so that a bare name gets a bare name.
-    const QString folder = demoPath.left(demoPath.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString name = demoPath.mid(folder.size());
+    const qsizetype slash = demoPath.lastIndexOf(QLatin1Char('/'));
+    const QString name = demoPath.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot > 0 ? name.mid(dot) : QString();
-    const QString stem = (dot > 0 ? name.left(dot) : name) + QLatin1Char('_') + clockText(fromMs) +
-                         QLatin1Char('-') + clockText(toMs);
-    QString path = folder + stem + extension;
-    for (int copy = 2; taken(path); ++copy)
-        path = folder + QStringLiteral("%1 (%2)%3").arg(stem).arg(copy).arg(extension);
-    return path;
+    const QString cut = (dot > 0 ? name.left(dot) : name) + QLatin1Char('_') + clockText(fromMs) +
+                        QLatin1Char('-') + clockText(toMs) + extension;
+    return demoPath.left(slash + 1) +
+           freeNameIn(slash < 0 ? QStringLiteral(".") : demoPath.left(slash), cut);
 }
 
 bool writeNewFile(const QString& path, const QByteArray& bytes, int* error)

@@ -1,9 +1,9 @@
 #include "core/library/incomingdemo.h"
 
 #include "core/library/demonames.h"
+#include "core/platform/nativefile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -14,7 +14,7 @@ namespace krellix::library {
 IncomingFile examineIncoming(const QString& path)
 {
     struct stat info = {};
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = platform::nativePath(path);
     if (path.isEmpty() || ::stat(name.constData(), &info) != 0)
         return IncomingFile::Missing;
     if (S_ISDIR(info.st_mode))
@@ -40,24 +40,6 @@ QString pathInDemoFolder(const QString& demoFolder, const QString& path)
     const QString folder = QFileInfo(demoFolder).canonicalFilePath();
     const QString file = QFileInfo(absolute).canonicalFilePath();
     return folder.isEmpty() || file.isEmpty() ? QString() : inside(folder, file);
-}
-
-QString freeNameIn(const QString& folder, const QString& name)
-{
-    const auto taken = [&](const QString& candidate) {
-        struct stat info = {};
-        return ::lstat(QFile::encodeName(folder + u'/' + candidate).constData(), &info) == 0;
-    };
-    if (!taken(name))
-        return name;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
-    for (int number = 2;; ++number) {
-        const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(number).arg(extension);
-        if (!taken(candidate))
-            return candidate;
-    }
 }
 
 } // namespace krellix::library

@@ -21,8 +21,4 @@ IncomingFile examineIncoming(const QString& path);
 // lies elsewhere.
 QString pathInDemoFolder(const QString& demoFolder, const QString& path);
 
-// `name` when no item of that name is in `folder`, else the first of "stem (2).ext",
-// "stem (3).ext" ... that is free: a file taken in never replaces one.
-QString freeNameIn(const QString& folder, const QString& name);
-
 } // namespace krellix::library
