@@ -1,7 +1,7 @@
 #include "cli/cutcommand.h"
 
 #include "cli/jsonline.h"
-#include "cli/unreadablereason.h"
+#include "cli/output.h"
 #include "core/demo/democutter.h"
 #include "core/demo/demodetails.h"
 #include "core/library/cutfile.h"
@@ -110,12 +110,6 @@ QString errorName(demo::CutError error)
     return {};
 }
 
-void print(const JsonLine& json)
-{
-    std::fwrite(json.bytes().constData(), 1, size_t(json.bytes().size()), stdout);
-    std::fputc('\n', stdout);
-}
-
 } // namespace
 
 int runCut(int argc, char** argv)
@@ -139,10 +133,9 @@ int runCut(int argc, char** argv)
     const demo::DemoCut cut = details.known ? demo::cutDemo(path, *from, *to) : demo::DemoCut{};
     json.text("error", errorName(cut.error));
     if (cut.error != demo::CutError::None) {
-        print(json.endObject());
+        printLine(json.endObject().bytes());
         if (cut.error == demo::CutError::NotARecording) {
-            std::fprintf(stderr, "krellix-demo: %s: %s\n", path.constData(),
-                         unreadableReason(path).constData());
+            tellWhyUnreadable(path);
             return NoRecording;
         }
         return cut.error == demo::CutError::Damaged ? Damaged : NotWritten;
@@ -163,7 +156,7 @@ int runCut(int argc, char** argv)
         .number("firstServerTime", cut.firstServerTime)
         .number("lastServerTime", cut.lastServerTime)
         .number("bytes", written ? cut.recording.size() : 0);
-    print(json.endObject());
+    printLine(json.endObject().bytes());
     if (!written) {
         std::fprintf(stderr, "krellix-demo: %s: %s\n",
                      platform::encodeSystemText(output).constData(), std::strerror(error));

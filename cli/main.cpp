@@ -1,6 +1,6 @@
 #include "cli/cutcommand.h"
 #include "cli/demojson.h"
-#include "cli/unreadablereason.h"
+#include "cli/output.h"
 #include "core/platform/systemtext.h"
 #include "core/version.h"
 
@@ -19,19 +19,6 @@ enum ExitCode
     BadUsage = 2,
     SomeDamaged = 3, // read up to the damage; nothing was unreadable
 };
-
-void print(const QByteArray& line)
-{
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
-}
-
-// The JSON says only that the file is no recording; a person reading the log wants the cause.
-void tellWhyUnreadable(const QByteArray& path)
-{
-    std::fprintf(stderr, "krellix-demo: %s: %s\n", path.constData(),
-                 krellix::unreadableReason(path).constData());
-}
 
 // The positional arguments as the system gave them, and whether any option was given. The
 // application's own arguments are text, which loses bytes that are not UTF-8, and a file must
@@ -107,16 +94,16 @@ int main(int argc, char** argv)
         const QString file = krellix::platform::decodeSystemText(path);
         if (command == "info") {
             const krellix::demo::DemoDetails details = krellix::demo::readDemoDetails(path);
-            print(krellix::detailsJson(file, details));
+            krellix::printLine(krellix::detailsJson(file, details));
             if (!details.known) {
-                tellWhyUnreadable(path);
+                krellix::tellWhyUnreadable(path);
                 result = SomeUnreadable;
             }
         } else {
             const krellix::demo::DemoEvents events = krellix::demo::readDemoEvents(path);
-            print(readingsOfEvents.value(command)(file, events));
+            krellix::printLine(readingsOfEvents.value(command)(file, events));
             if (!events.known()) {
-                tellWhyUnreadable(path);
+                krellix::tellWhyUnreadable(path);
                 result = SomeUnreadable;
             } else if (events.error != krellix::demo::DemoEventsError::None && result == AllRead)
                 result = SomeDamaged;
