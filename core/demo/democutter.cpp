@@ -81,10 +81,9 @@ private:
     qint32 cutCommand_ = 0;   // the cut's number of its last server command
     qint32 lastWritten_ = -1; // the message of the cut's last snapshot
     // While events linger, the cut's snapshots are not the original's: the one being written
-    // and the last one written, when it was such.
+    // and the last one written, when it was such (else no snapshot).
     WholeFrame shown_;
     WholeFrame lastShown_;
-    bool lastWasShown_ = false;
     qint32 firstServerTime_ = 0;
     qint32 lastServerTime_ = 0;
 };
@@ -254,19 +253,19 @@ bool DemoCutter::write(qint32 acknowledged, qint32 sequence, const QList<CutComm
         const bool leftOut = lingering_.leaveOut(*frame, shown_);
         // Against the cut's last snapshot while the game still holds it, else whole.
         const int deltaBack = sequence - lastWritten_;
+        const bool lastWasShown = lastShown_.messageNumber >= 0;
         const WholeFrame* base = nullptr;
         if (lastWritten_ >= 0 && deltaBack > 0 && deltaBack < BackupFrames)
-            base = lastWasShown_ ? &lastShown_ : snapshots_->frame(lastWritten_);
+            base = lastWasShown ? &lastShown_ : snapshots_->frame(lastWritten_);
         writeSnapshot(message, protocol_, leftOut ? shown_ : *frame, base, deltaBack,
                       snapshots_->baselines());
         if (leftOut) {
             std::swap(shown_, lastShown_);
-        } else if (lastWasShown_) {
+        } else if (lastWasShown) {
             // No event lingers any more: what the copies hold goes back.
             shown_ = {};
             lastShown_ = {};
         }
-        lastWasShown_ = leftOut;
         if (lastWritten_ < 0)
             firstServerTime_ = frame->serverTime;
         lastWritten_ = sequence;
