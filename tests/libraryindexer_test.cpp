@@ -4,6 +4,7 @@
 #include "tests/privatedisk.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -165,6 +166,35 @@ TEST_F(LibraryIndexerTest, ReadsNewestFirstAndOnlyWhatChangedSinceTheLastStart)
     EXPECT_EQ(indexedMap(radar), QStringLiteral("radar_b3"));
     EXPECT_EQ(indexedMap(battery), QStringLiteral("(not indexed)"));
     EXPECT_EQ(store::LibraryIndex(cache_.path()).stamps().size(), 3);
+}
+
+// An index that cannot be opened at all at the start (its folder is not there as a folder) is
+// opened at a later list, and what it holds is told then.
+TEST_F(LibraryIndexerTest, WhatAnIndexOpenedLateHoldsIsToldWhenItOpens)
+{
+    const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
+    indexAll(*indexer(), {oasis});
+    const QString folder = cache_.path();
+    ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+    QFile inTheWay(folder);
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+
+    const auto later = indexer();
+    QHash<QByteArray, QString> told;
+    later->tellIndexed([&](const QByteArray& digest, const store::DemoSearchFacts& facts) {
+        told.insert(digest, facts.map);
+    });
+    QSignalSpy progress(later.get(), &store::LibraryIndexer::progress);
+    later->index({oasis});
+    ASSERT_TRUE(progress.wait(10'000));
+    EXPECT_TRUE(told.isEmpty());
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+    later->index({oasis});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10'000));
+    EXPECT_EQ(told, (QHash<QByteArray, QString>{{library::pathDigest(oasis), "oasis"}}));
 }
 
 TEST_F(LibraryIndexerTest, ReadsAgainWhatAnOlderReaderRead)

@@ -101,6 +101,8 @@ struct LibraryIndexer::Shared
     void takeUp(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps,
                 const QList<ListedDemo>& demos, const IndexedFacts& tell);
     void store(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps, Written written);
+    // The receiver of what the index holds, once, when the index is open: else none.
+    IndexedFacts factsToTell(const LibraryIndex& index);
     // Tries to open an index that could not be written for writing; true when it now is.
     bool reopen(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps);
     void tellAccess(store::IndexAccess access);
@@ -284,7 +286,7 @@ void LibraryIndexer::Shared::write()
         } else if (!writerWake.wait_for(lock, RetryUnwritableAfter, ready)) {
             lock.unlock();
             if (reopen(index, stamps))
-                takeUp(index, stamps, demos, {});
+                takeUp(index, stamps, demos, factsToTell(index));
             continue;
         }
         // The program is ending and waits for what is left: the demos read, and the log's
@@ -304,16 +306,21 @@ void LibraryIndexer::Shared::write()
                 store(index, stamps, std::move(written));
         } else if (!newLists.empty() && !writerStop) {
             std::vector<QList<ListedDemo>> lists = std::exchange(newLists, {});
-            // What an index that could not be opened holds is told once it opens.
-            const IndexedFacts tell = index.isOpen() ? std::exchange(tellIndexed, {}) : nullptr;
             lock.unlock();
             demos = lastOf(std::move(lists));
             reopen(index, stamps);
-            takeUp(index, stamps, demos, tell);
+            takeUp(index, stamps, demos, factsToTell(index));
         } else if (writerStop) {
             return;
         }
     }
+}
+
+LibraryIndexer::IndexedFacts LibraryIndexer::Shared::factsToTell(const LibraryIndex& index)
+{
+    // What an index that could not be opened holds is told once it opens.
+    std::lock_guard lock(mutex);
+    return index.isOpen() ? std::exchange(tellIndexed, {}) : nullptr;
 }
 
 bool LibraryIndexer::Shared::reopen(LibraryIndex& index, QHash<QByteArray, IndexedStamp>& stamps)
