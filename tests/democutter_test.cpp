@@ -8,6 +8,7 @@
 #include "core/demo/servermessage.h"
 #include "core/demo/wholegamestate.h"
 #include "tests/demowriter.h"
+#include "tests/realrecordings.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -208,9 +209,9 @@ class SharedRecordingCuts : public CutFiles, public ::testing::WithParamInterfac
 protected:
     void SetUp() override
     {
-        const QString path = sharedRecording(GetParam().recording);
+        const QString path = realRecording(GetParam().recording);
         if (!QFile::exists(path))
-            GTEST_SKIP() << "no shared recording " << GetParam().recording;
+            GTEST_SKIP() << missingRecordingReason(GetParam().recording);
         original_ = QFile::encodeName(path);
         whole_ = readWhole(original_);
         ASSERT_FALSE(whole_.frames.empty());
@@ -465,8 +466,7 @@ TEST_F(SyntheticCut, Errors)
 // The kills an independent analyser finds in a recording, or nothing when it is not here.
 std::optional<QList<QJsonObject>> analyserKills(const QByteArray& path, int protocol)
 {
-    const QString analyser =
-        QStringLiteral(KRELLIX_SOURCE_DIR "/../shared/tools/analyser/UDT_json");
+    const QString analyser = analyserProgram();
     if (!QFile::exists(analyser))
         return std::nullopt;
     QStringList arguments = {"-q", "-c", "-a=d"};
@@ -494,7 +494,7 @@ TEST_P(SharedRecordingCuts, GiveTheAnalyserTheOriginalsKills)
     const int protocol = whole_.state->protocol->number;
     const std::optional<QList<QJsonObject>> before = analyserKills(original_, protocol);
     if (!before)
-        GTEST_SKIP() << "no analyser";
+        GTEST_SKIP() << missingAnalyserReason();
     const std::optional<QList<QJsonObject>> after = analyserKills(write(cut.recording), protocol);
     ASSERT_TRUE(after);
     QList<QJsonObject> expected;
