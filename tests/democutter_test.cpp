@@ -238,6 +238,15 @@ TEST_P(SharedRecordingCuts, HoldTheOriginalsSnapshotsAndEvents)
     expectSameRange(original_, write(cut.recording), cut);
 }
 
+// The recording and the range: "oa_bots_dm_71_from1000_count1200", "..._fromEnd600_count600".
+std::string rangeName(const ::testing::TestParamInfo<SharedCut>& info)
+{
+    const SharedCut& cut = info.param;
+    const std::string from = cut.fromSnapshot >= 0 ? "_from" + std::to_string(cut.fromSnapshot)
+                                                   : "_fromEnd" + std::to_string(-cut.fromSnapshot);
+    return testNamePart(cut.recording) + from + "_count" + std::to_string(cut.snapshots);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ranges, SharedRecordingCuts,
                          ::testing::Values(SharedCut{"oa_dm1_sample.dm_71", 0, 60},
                                            SharedCut{"oa_dm1_sample.dm_71", -40, 40},
@@ -250,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, SharedRecordingCuts,
                                            SharedCut{"etpro_supply_part.dm_84", -30, 30},
                                            SharedCut{"etl_adlernest_part.dm_84", 0, 100},
                                            SharedCut{"etl_adlernest_part.dm_84", 150, 90},
-                                           SharedCut{"etl_adlernest_part.dm_84", -50, 50}));
+                                           SharedCut{"etl_adlernest_part.dm_84", -50, 50}),
+                         rangeName);
 
 // A config string longer than one command holds, in the pieces the server sends it in.
 QList<QByteArray> bigStringPieces(int index, const QByteArray& value)
