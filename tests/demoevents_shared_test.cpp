@@ -138,15 +138,6 @@ const char* const ReferencedRecordings[] = {"oa_dm1_sample.dm_71", "oa_bots.dm_7
 
 class ReferencedRecording : public ::testing::TestWithParam<const char*>
 {
-protected:
-    void SetUp() override
-    {
-        path_ = realRecording(GetParam());
-        if (!QFileInfo::exists(path_))
-            GTEST_SKIP() << missingRecordingReason(GetParam());
-    }
-
-    QString path_;
 };
 
 // Each recording's kills as an independent analyser lists them (reference_kills.json): the
@@ -154,6 +145,9 @@ protected:
 // them), and the server time within one snapshot. Real recordings decide, not the test writer.
 TEST_P(ReferencedRecording, KillsAsTheIndependentAnalyserReadsThem)
 {
+    const QString path = realRecording(GetParam());
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << missingRecordingReason(GetParam());
     QFile referenceFile(realRecording("reference_kills.json"));
     ASSERT_TRUE(referenceFile.open(QIODevice::ReadOnly));
     const QJsonObject reference = QJsonDocument::fromJson(referenceFile.readAll()).object();
@@ -161,7 +155,7 @@ TEST_P(ReferencedRecording, KillsAsTheIndependentAnalyserReadsThem)
     ASSERT_TRUE(reference.contains(GetParam()));
     constexpr qint32 LongestSnapshotGap = 50; // ms: the slowest servers send 20 a second
 
-    const demo::DemoEvents read = demo::readDemoEvents(QFile::encodeName(path_));
+    const demo::DemoEvents read = demo::readDemoEvents(QFile::encodeName(path));
     EXPECT_EQ(read.error, demo::DemoEventsError::None);
     EXPECT_FALSE(read.cutOff);
     EXPECT_NE(read.firstServerTime, 0);
