@@ -8,7 +8,7 @@
 #include "bench/syntheticmatch.h"
 #include "core/demo/democutter.h"
 #include "core/demo/demodetails.h"
-#include "tests/demowriter.h"
+#include "tests/realrecordings.h"
 
 #include <QFile>
 
@@ -21,12 +21,12 @@ constexpr qint32 CutLength = 30000;
 
 QByteArray sharedBots()
 {
-    return QFile::encodeName(sharedRecording("oa_bots.dm_71"));
+    return QFile::encodeName(realRecording("oa_bots.dm_71"));
 }
 
 QByteArray sharedETpro()
 {
-    return QFile::encodeName(sharedRecording("etpro_supply_part.dm_84"));
+    return QFile::encodeName(realRecording("etpro_supply_part.dm_84"));
 }
 
 void BM_Cut30Seconds(benchmark::State& state, QByteArray (*recording)())

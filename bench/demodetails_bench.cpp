@@ -4,6 +4,7 @@
 
 #include "core/demo/demodetails.h"
 #include "tests/demowriter.h"
+#include "tests/realrecordings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,9 +18,7 @@ namespace {
 
 QByteArray sharedRecording()
 {
-    const QByteArray shared = qgetenv("KRELLIX_SHARED_DATA");
-    return (shared.isEmpty() ? QByteArray(KRELLIX_SOURCE_DIR "/../shared/data") : shared) +
-           "/oa_dm1_sample.dm_71";
+    return QFile::encodeName(realRecording("oa_dm1_sample.dm_71"));
 }
 
 QByteArray syntheticRecording()

@@ -6,7 +6,7 @@
 #include "bench/syntheticmatch.h"
 #include "core/demo/demoevents.h"
 #include "core/demo/entitystate.h"
-#include "tests/demowriter.h"
+#include "tests/realrecordings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +18,7 @@ namespace {
 
 QByteArray sharedBots()
 {
-    return QFile::encodeName(sharedRecording("oa_bots.dm_71"));
+    return QFile::encodeName(realRecording("oa_bots.dm_71"));
 }
 
 void BM_ReadEvents(benchmark::State& state, QByteArray (*recording)())

@@ -57,9 +57,7 @@ double median(std::vector<double> values)
 
 std::string defaultRecording()
 {
-    const char* shared = std::getenv("KRELLIX_SHARED_DATA");
-    return std::string(shared && *shared ? shared : KRELLIX_SOURCE_DIR "/../shared/data") +
-           "/oa_bots.dm_71";
+    return KRELLIX_SOURCE_DIR "/tests/data/oa_bots.dm_71";
 }
 
 } // namespace

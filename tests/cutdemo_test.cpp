@@ -2,6 +2,7 @@
 #include "tests/demowriter.h"
 #include "tests/eventspanelfixture.h"
 #include "tests/readonlyfolder.h"
+#include "tests/realrecordings.h"
 
 #include <QDir>
 #include <QFile>
@@ -253,9 +254,9 @@ TEST_F(CutDemo, AStretchTheRecordingCannotGiveSaysWhy)
 // and no other.
 TEST_F(CutDemo, AStretchDraggedOverARealMatchKeepsItsKills)
 {
-    const QString source = sharedRecording("etpro_supply_part.dm_84");
+    const QString source = realRecording("etpro_supply_part.dm_84");
     if (!QFile::exists(source))
-        GTEST_SKIP() << "the shared recording is missing: " << source.toStdString();
+        GTEST_SKIP() << missingRecordingReason("etpro_supply_part.dm_84");
     createFile(demoDir() + "/supply.dm_84", readFile(source));
     const demo::DemoEvents original = read(source);
     startEnlarged();

@@ -8,6 +8,7 @@
 #include "core/demo/servermessage.h"
 #include "core/demo/wholegamestate.h"
 #include "tests/demowriter.h"
+#include "tests/realrecordings.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -208,9 +209,9 @@ class SharedRecordingCuts : public CutFiles, public ::testing::WithParamInterfac
 protected:
     void SetUp() override
     {
-        const QString path = sharedRecording(GetParam().recording);
+        const QString path = realRecording(GetParam().recording);
         if (!QFile::exists(path))
-            GTEST_SKIP() << "no shared recording " << GetParam().recording;
+            GTEST_SKIP() << missingRecordingReason(GetParam().recording);
         original_ = QFile::encodeName(path);
         whole_ = readWhole(original_);
         ASSERT_FALSE(whole_.frames.empty());
@@ -237,6 +238,15 @@ TEST_P(SharedRecordingCuts, HoldTheOriginalsSnapshotsAndEvents)
     expectSameRange(original_, write(cut.recording), cut);
 }
 
+// The recording and the range: "oa_bots_dm_71_from1000_count1200", "..._fromEnd600_count600".
+std::string rangeName(const ::testing::TestParamInfo<SharedCut>& info)
+{
+    const SharedCut& cut = info.param;
+    const std::string from = cut.fromSnapshot >= 0 ? "_from" + std::to_string(cut.fromSnapshot)
+                                                   : "_fromEnd" + std::to_string(-cut.fromSnapshot);
+    return testNamePart(cut.recording) + from + "_count" + std::to_string(cut.snapshots);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ranges, SharedRecordingCuts,
                          ::testing::Values(SharedCut{"oa_dm1_sample.dm_71", 0, 60},
                                            SharedCut{"oa_dm1_sample.dm_71", -40, 40},
@@ -249,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, SharedRecordingCuts,
                                            SharedCut{"etpro_supply_part.dm_84", -30, 30},
                                            SharedCut{"etl_adlernest_part.dm_84", 0, 100},
                                            SharedCut{"etl_adlernest_part.dm_84", 150, 90},
-                                           SharedCut{"etl_adlernest_part.dm_84", -50, 50}));
+                                           SharedCut{"etl_adlernest_part.dm_84", -50, 50}),
+                         rangeName);
 
 // A config string longer than one command holds, in the pieces the server sends it in.
 QList<QByteArray> bigStringPieces(int index, const QByteArray& value)
@@ -465,8 +476,7 @@ TEST_F(SyntheticCut, Errors)
 // The kills an independent analyser finds in a recording, or nothing when it is not here.
 std::optional<QList<QJsonObject>> analyserKills(const QByteArray& path, int protocol)
 {
-    const QString analyser =
-        QStringLiteral(KRELLIX_SOURCE_DIR "/../shared/tools/analyser/UDT_json");
+    const QString analyser = analyserProgram();
     if (!QFile::exists(analyser))
         return std::nullopt;
     QStringList arguments = {"-q", "-c", "-a=d"};
@@ -494,7 +504,7 @@ TEST_P(SharedRecordingCuts, GiveTheAnalyserTheOriginalsKills)
     const int protocol = whole_.state->protocol->number;
     const std::optional<QList<QJsonObject>> before = analyserKills(original_, protocol);
     if (!before)
-        GTEST_SKIP() << "no analyser";
+        GTEST_SKIP() << missingAnalyserReason();
     const std::optional<QList<QJsonObject>> after = analyserKills(write(cut.recording), protocol);
     ASSERT_TRUE(after);
     QList<QJsonObject> expected;

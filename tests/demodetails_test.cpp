@@ -3,6 +3,7 @@
 #include "core/demo/demorecordfile.h"
 #include "core/demo/snapshottimes.h"
 #include "tests/demowriter.h"
+#include "tests/realrecordings.h"
 
 #include <QDir>
 #include <QFile>
@@ -413,12 +414,10 @@ TEST(ReadDemoDetails, OnlyRegularFiles)
         EXPECT_EQ(demo::readDemoDetails(folder.path(name)), demo::DemoDetails()) << name;
 }
 
-// The real recording described in the shared data's README.
+// The real recording described in tests/data/README.md.
 TEST(ReadDemoDetails, SharedRecording)
 {
-    const QString path = sharedRecording("oa_dm1_sample.dm_71");
-    if (!QFileInfo::exists(path))
-        GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
+    const QString path = realRecording("oa_dm1_sample.dm_71");
 
     const demo::DemoDetails details = demo::readDemoDetails(QFile::encodeName(path));
     EXPECT_TRUE(details.known);
@@ -441,9 +440,7 @@ TEST(ReadDemoDetails, SharedRecording)
 // Four minutes of play: its last snapshot is found at its end.
 TEST(ReadDemoDetails, SharedLongRecording)
 {
-    const QString path = sharedRecording("oa_bots.dm_71");
-    if (!QFileInfo::exists(path))
-        GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
+    const QString path = realRecording("oa_bots.dm_71");
 
     const demo::DemoDetails details = demo::readDemoDetails(QFile::encodeName(path));
     EXPECT_EQ(details.map, "oa_dm1");

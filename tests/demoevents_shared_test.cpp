@@ -1,6 +1,6 @@
 #include "core/demo/colourcodes.h"
 #include "core/demo/demoevents.h"
-#include "tests/demowriter.h"
+#include "tests/realrecordings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,10 +75,7 @@ QList<ConsoleKill> consoleKills(const QString& path)
 // their names never reach it; each client number must then stand for one name throughout.
 TEST(ReadDemoEvents, SharedRecordingKills)
 {
-    const QString path = sharedRecording("oa_bots.dm_71");
-    if (!QFileInfo::exists(path))
-        GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
-
+    const QString path = realRecording("oa_bots.dm_71");
     const demo::DemoEvents read = demo::readDemoEvents(QFile::encodeName(path));
     EXPECT_EQ(read.error, demo::DemoEventsError::None);
     EXPECT_EQ(read.protocol, 71);
@@ -92,7 +89,7 @@ TEST(ReadDemoEvents, SharedRecordingKills)
         if (event.kind != demo::DemoEventKind::Chat && event.kind != demo::DemoEventKind::TeamChat)
             kills.append(event);
     }
-    const QList<ConsoleKill> expected = consoleKills(sharedRecording("oa_bots_kills.txt"));
+    const QList<ConsoleKill> expected = consoleKills(realRecording("oa_bots_kills.txt"));
     ASSERT_EQ(expected.size(), 99);
     ASSERT_EQ(kills.size(), expected.size());
 
@@ -135,91 +132,104 @@ TEST(ReadDemoEvents, SharedRecordingKills)
     }
 }
 
-// Every shared recording's kills as an independent analyser lists them: the same count and
-// order, killer and victim by client number and by name (where it knows them), and the
-// server time within one snapshot. Real recordings decide, not the test writer.
-TEST(ReadDemoEvents, SharedRecordingsKillsAsTheIndependentAnalyserReadsThem)
+// The recordings whose kills the independent analyser's readings list.
+const char* const ReferencedRecordings[] = {"oa_dm1_sample.dm_71", "oa_bots.dm_71",
+                                            "etpro_supply_part.dm_84", "etl_adlernest_part.dm_84"};
+
+class ReferencedRecording : public ::testing::TestWithParam<const char*>
 {
-    QFile referenceFile(sharedRecording("reference_kills.json"));
-    if (!referenceFile.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "the shared recordings are missing";
+};
+
+// Each recording's kills as an independent analyser lists them (reference_kills.json): the
+// same count and order, killer and victim by client number and by name (where it knows
+// them), and the server time within one snapshot. Real recordings decide, not the test writer.
+TEST_P(ReferencedRecording, KillsAsTheIndependentAnalyserReadsThem)
+{
+    const QString path = realRecording(GetParam());
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << missingRecordingReason(GetParam());
+    QFile referenceFile(realRecording("reference_kills.json"));
+    ASSERT_TRUE(referenceFile.open(QIODevice::ReadOnly));
     const QJsonObject reference = QJsonDocument::fromJson(referenceFile.readAll()).object();
-    ASSERT_EQ(reference.size(), 4);
+    ASSERT_EQ(reference.size(), qsizetype(std::size(ReferencedRecordings)));
+    ASSERT_TRUE(reference.contains(GetParam()));
     constexpr qint32 LongestSnapshotGap = 50; // ms: the slowest servers send 20 a second
 
-    for (auto recording = reference.begin(); recording != reference.end(); ++recording) {
-        SCOPED_TRACE(recording.key().toStdString());
-        const demo::DemoEvents read =
-            demo::readDemoEvents(QFile::encodeName(sharedRecording(recording.key())));
-        EXPECT_EQ(read.error, demo::DemoEventsError::None);
-        EXPECT_FALSE(read.cutOff);
-        EXPECT_NE(read.firstServerTime, 0);
+    const demo::DemoEvents read = demo::readDemoEvents(QFile::encodeName(path));
+    EXPECT_EQ(read.error, demo::DemoEventsError::None);
+    EXPECT_FALSE(read.cutOff);
+    EXPECT_NE(read.firstServerTime, 0);
 
-        QList<demo::DemoEvent> kills;
-        for (const demo::DemoEvent& event : read.events) {
-            if (event.kind != demo::DemoEventKind::Chat &&
-                event.kind != demo::DemoEventKind::TeamChat)
-                kills.append(event);
+    QList<demo::DemoEvent> kills;
+    for (const demo::DemoEvent& event : read.events) {
+        if (event.kind != demo::DemoEventKind::Chat && event.kind != demo::DemoEventKind::TeamChat)
+            kills.append(event);
+    }
+    const QJsonArray expected = reference.value(GetParam()).toArray();
+    ASSERT_EQ(kills.size(), expected.size());
+    for (qsizetype i = 0; i < kills.size(); ++i) {
+        SCOPED_TRACE("kill " + std::to_string(i + 1));
+        const QJsonObject theirs = expected[i].toObject();
+        const demo::DemoEvent& ours = kills[i];
+        EXPECT_EQ(ours.killer, theirs["attackerClientNumber"].toInt());
+        EXPECT_EQ(ours.victim, theirs["targetClientNumber"].toInt());
+        if (!theirs["attackerCleanName"].isNull()) {
+            EXPECT_EQ(demo::colourless(ours.killerName), theirs["attackerCleanName"].toString());
         }
-        const QJsonArray expected = recording.value().toArray();
-        ASSERT_EQ(kills.size(), expected.size());
-        for (qsizetype i = 0; i < kills.size(); ++i) {
-            SCOPED_TRACE("kill " + std::to_string(i + 1));
-            const QJsonObject theirs = expected[i].toObject();
-            const demo::DemoEvent& ours = kills[i];
-            EXPECT_EQ(ours.killer, theirs["attackerClientNumber"].toInt());
-            EXPECT_EQ(ours.victim, theirs["targetClientNumber"].toInt());
-            if (!theirs["attackerCleanName"].isNull()) {
-                EXPECT_EQ(demo::colourless(ours.killerName),
-                          theirs["attackerCleanName"].toString());
-            }
-            if (!theirs["targetCleanName"].isNull()) {
-                EXPECT_EQ(demo::colourless(ours.victimName), theirs["targetCleanName"].toString());
-            }
-            EXPECT_LE(qAbs(qint64(ours.serverTime) - theirs["serverTime"].toInteger()),
-                      LongestSnapshotGap);
+        if (!theirs["targetCleanName"].isNull()) {
+            EXPECT_EQ(demo::colourless(ours.victimName), theirs["targetCleanName"].toString());
         }
+        EXPECT_LE(qAbs(qint64(ours.serverTime) - theirs["serverTime"].toInteger()),
+                  LongestSnapshotGap);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Reference, ReferencedRecording, ::testing::ValuesIn(ReferencedRecordings),
+                         [](const auto& info) { return testNamePart(info.param); });
 
 // This game's recordings: the means of death as players name them, the mod's own numbers.
-TEST(ReadDemoEvents, SharedRecordingsOfThisGameNameTheirWeapons)
+struct WeaponsCase
 {
-    const struct
-    {
-        const char* file;
-        const char* gameName;
-        QStringList means;
-    } recordings[] = {
-        {"etpro_supply_part.dm_84", "etpro", {"Grenade", "Thompson", "MP40", "Airstrike"}},
-        {"etl_adlernest_part.dm_84", "legacy", {"MP40", "MP40", "Thompson"}},
-    };
-    for (const auto& recording : recordings) {
-        SCOPED_TRACE(recording.file);
-        const QString path = sharedRecording(recording.file);
-        if (!QFileInfo::exists(path))
-            GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
-        const demo::DemoEvents read = demo::readDemoEvents(QFile::encodeName(path));
-        EXPECT_EQ(read.protocol, 84);
-        EXPECT_EQ(read.gameName, recording.gameName);
-        QStringList means;
-        for (const demo::DemoEvent& event : read.events)
-            means.append(event.means);
-        EXPECT_EQ(means, recording.means);
-        // Their first seconds hold no popup message and no print in the middle of the screen
-        // (their entities' types and their server commands, looked at by hand): the kills are
-        // all the events there are.
-        EXPECT_EQ(read.events.size(), recording.means.size());
-    }
+    const char* file;
+    const char* gameName;
+    QStringList means;
+};
+
+class GameRecordingWeapons : public ::testing::TestWithParam<WeaponsCase>
+{
+};
+
+TEST_P(GameRecordingWeapons, AreNamedAsPlayersNameThem)
+{
+    const WeaponsCase& recording = GetParam();
+    const QString path = realRecording(recording.file);
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << missingRecordingReason(recording.file);
+    const demo::DemoEvents read = demo::readDemoEvents(QFile::encodeName(path));
+    EXPECT_EQ(read.protocol, 84);
+    EXPECT_EQ(read.gameName, recording.gameName);
+    QStringList means;
+    for (const demo::DemoEvent& event : read.events)
+        means.append(event.means);
+    EXPECT_EQ(means, recording.means);
+    // Their first seconds hold no popup message and no print in the middle of the screen
+    // (their entities' types and their server commands, looked at by hand): the kills are
+    // all the events there are.
+    EXPECT_EQ(read.events.size(), recording.means.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, GameRecordingWeapons,
+    ::testing::Values(
+        WeaponsCase{
+            "etpro_supply_part.dm_84", "etpro", {"Grenade", "Thompson", "MP40", "Airstrike"}},
+        WeaponsCase{"etl_adlernest_part.dm_84", "legacy", {"MP40", "MP40", "Thompson"}}),
+    [](const auto& info) { return testNamePart(info.param.file); });
 
 // The short recording's two chat lines, the recording player's markers.
 TEST(ReadDemoEvents, SharedRecordingChat)
 {
-    const QString path = sharedRecording("oa_dm1_sample.dm_71");
-    if (!QFileInfo::exists(path))
-        GTEST_SKIP() << "the shared recording is missing: " << path.toStdString();
-
+    const QString path = realRecording("oa_dm1_sample.dm_71");
     const demo::DemoEvents read = demo::readDemoEvents(QFile::encodeName(path));
     EXPECT_EQ(read.error, demo::DemoEventsError::None);
     EXPECT_EQ(read.firstServerTime, 2950);

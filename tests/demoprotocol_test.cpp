@@ -55,7 +55,8 @@ TEST_P(DemoProtocolFields, AreTheEngines)
     EXPECT_EQ(places.effect3, fieldIndex(engine.entity, "effect3Time"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProtocol, DemoProtocolFields, testing::Values(68, 71, 83, 84));
+INSTANTIATE_TEST_SUITE_P(EveryProtocol, DemoProtocolFields, testing::Values(68, 71, 83, 84),
+                         testing::PrintToStringParamName());
 
 } // namespace
 } // namespace krellix

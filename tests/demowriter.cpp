@@ -468,14 +468,6 @@ SyntheticEntity popupMessage(const SyntheticDemo& demo, int number, int type, in
             .effect3Time = which};
 }
 
-QString sharedRecording(const QString& name)
-{
-    const QByteArray shared = qgetenv("KRELLIX_SHARED_DATA");
-    const QString folder =
-        shared.isEmpty() ? QStringLiteral(KRELLIX_SOURCE_DIR "/../shared/data") : shared;
-    return folder + '/' + name;
-}
-
 QByteArray writeSnapshotRecord(const SyntheticDemo& demo, qint32 serverTime, qint32 sequence)
 {
     return record(sequence, snapshot(demo, serverTime, sequence));

@@ -101,8 +101,4 @@ SyntheticEntity obituary(const SyntheticDemo& demo, int number, int victim, int 
 SyntheticEntity popupMessage(const SyntheticDemo& demo, int number, int type, int how, int which,
                              int team, int density = 0);
 
-// The path of a file of the shared real recordings (KRELLIX_SHARED_DATA, else the shared data
-// folder beside the sources); it may be missing.
-QString sharedRecording(const QString& name);
-
 } // namespace krellix

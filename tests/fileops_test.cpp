@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -94,6 +95,15 @@ TEST_F(Trash, TrashKeepsNamesByteForByteAndRecordsTheirPlace)
 {
     const QByteArray folder = QFile::encodeName(createDir("demos"));
     const QByteArray rawName = "match\xff\xfe 1.dm_84";
+    const QByteArray trash = QFile::encodeName(dataHome()) + "/Trash/";
+    // Qt cannot name what is not UTF-8 to clean it up.
+    const auto cleanUp = qScopeGuard([&] {
+        ::unlink(folder + "/" + rawName);
+        for (const QByteArray& trashedName : {rawName, rawName + ".2"}) {
+            ::unlink(trash + "files/" + trashedName);
+            ::unlink(trash + "info/" + trashedName + ".trashinfo");
+        }
+    });
     for (int copy = 1; copy <= 2; ++copy) {
         const int fd = ::open(folder + "/" + rawName, O_CREAT | O_WRONLY, 0644);
         ASSERT_GE(fd, 0);
@@ -110,7 +120,6 @@ TEST_F(Trash, TrashKeepsNamesByteForByteAndRecordsTheirPlace)
         EXPECT_NE(::lstat(folder + "/" + rawName, &info), 0) << "still in its folder";
         // A second item of the same name gets a name of its own in the trash.
         const QByteArray trashedName = copy == 1 ? rawName : rawName + ".2";
-        const QByteArray trash = QFile::encodeName(dataHome()) + "/Trash/";
         ASSERT_EQ(::lstat(trash + "files/" + trashedName, &info), 0) << copy;
         EXPECT_EQ(info.st_size, copy);
 
@@ -128,7 +137,6 @@ TEST_F(Trash, TrashKeepsNamesByteForByteAndRecordsTheirPlace)
         const qint64 deleted =
             QDateTime::fromString(lines[2].mid(13), "yyyy-MM-ddTHH:mm:ss").toSecsSinceEpoch();
         EXPECT_TRUE(deleted >= before && deleted <= after) << lines[2].toStdString();
-        ::unlink(trash + "files/" + trashedName); // Qt cannot name it to clean up
     }
 }
 

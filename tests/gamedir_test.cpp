@@ -34,14 +34,14 @@ void PrintTo(const StoredPathCase& c, std::ostream* out)
 }
 
 const StoredPathCase storedPathCases[] = {
-    {"second line after CR LF", "game", "@\r\nC:\\older\\line", std::nullopt},
-    {"leading line breaks", "game", "\r\n\n\r@\n", std::nullopt},
-    {"no path.dat", "game", std::nullopt, "@"},
-    {"only line breaks", "game", "\r\n\r\n", "@"},
-    {"longer stale path", "game", "/gone/a/much/longer/directory/than/the/new/one\r\nx", "@"},
-    {"trailing slash kept", "game", std::nullopt, "@/"},
-    {"non-ASCII directory", "jeu \xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", std::nullopt, "@"},
-    {"bytes that are not UTF-8", "jeu-\xe9t\xe9", "/gone", "@"},
+    {"SecondLineAfterCrLf", "game", "@\r\nC:\\older\\line", std::nullopt},
+    {"LeadingLineBreaks", "game", "\r\n\n\r@\n", std::nullopt},
+    {"NoPathDat", "game", std::nullopt, "@"},
+    {"OnlyLineBreaks", "game", "\r\n\r\n", "@"},
+    {"LongerStalePath", "game", "/gone/a/much/longer/directory/than/the/new/one\r\nx", "@"},
+    {"TrailingSlashKept", "game", std::nullopt, "@/"},
+    {"NonAsciiDirectory", "jeu \xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", std::nullopt, "@"},
+    {"BytesThatAreNotUtf8", "jeu-\xe9t\xe9", "/gone", "@"},
 };
 
 class StoredGamePath : public WindowWorld, public ::testing::WithParamInterface<StoredPathCase>
@@ -96,7 +96,8 @@ TEST_P(StoredGamePath, ReadChosenAndSavedAsTheExactBytes)
     EXPECT_EQ(dialogs.folderRequests().size(), c.chosen ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(PathDat, StoredGamePath, ::testing::ValuesIn(storedPathCases));
+INSTANTIATE_TEST_SUITE_P(PathDat, StoredGamePath, ::testing::ValuesIn(storedPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class GameDirectory : public WindowWorld
 {

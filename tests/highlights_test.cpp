@@ -1,10 +1,9 @@
 #include "core/demo/highlights.h"
 #include "core/demo/scoreboard.h"
-#include "tests/demowriter.h"
+#include "tests/realrecordings.h"
 #include "toolkit/highlightsmodel.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <tuple>
 
@@ -166,9 +165,7 @@ TEST(FindHighlights, TheRecordingPlayersComeFirstWhenAsked)
 // one is left out of it.
 TEST(FindHighlights, SharedRecordingKeepsTheRules)
 {
-    const QString path = sharedRecording("oa_bots.dm_71");
-    if (!QFileInfo::exists(path))
-        GTEST_SKIP() << "the shared recording is missing";
+    const QString path = realRecording("oa_bots.dm_71");
     const demo::DemoEvents events = demo::readDemoEvents(QFile::encodeName(path));
     const QList<demo::DemoEvent>& all = events.events;
     const QList<demo::Highlight> highlights = findHighlights(events);

@@ -3,6 +3,7 @@
 #include "core/platform/systemtext.h"
 #include "sys/wholefile.h"
 #include "tests/demowriter.h"
+#include "tests/realrecordings.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,14 +77,8 @@ ProgramRun runProgram(const QStringList& arguments)
 class KrellixDemo : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (!QFileInfo::exists(shortRecording) || !QFileInfo::exists(longRecording))
-            GTEST_SKIP() << "the shared recordings are missing";
-    }
-
-    const QString shortRecording = sharedRecording("oa_dm1_sample.dm_71");
-    const QString longRecording = sharedRecording("oa_bots.dm_71");
+    const QString shortRecording = realRecording("oa_dm1_sample.dm_71");
+    const QString longRecording = realRecording("oa_bots.dm_71");
 };
 
 TEST_F(KrellixDemo, InfoOfEachFile)

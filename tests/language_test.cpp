@@ -222,7 +222,11 @@ TEST_P(LanguageFile, DefinesEveryKeyInFull)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFile, ::testing::Values("english.lng", "french.lng"));
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFile, ::testing::Values("english.lng", "french.lng"),
+                         [](const auto& info) {
+                             const std::string file = info.param;
+                             return file.substr(0, file.find('.'));
+                         });
 
 TEST(FrenchLanguageFile, KeepsItsAccents)
 {

@@ -292,9 +292,16 @@ TEST_P(LibraryIndexSetAside, BeginsAnewBesideAFileItCannotUse)
     EXPECT_EQ(aside.readAll(), bytes);
 }
 
+std::string foundName(const ::testing::TestParamInfo<Found>& info)
+{
+    const char* const names[] = {"Text", "ForeignDatabase", "DamagedIndex"};
+    return names[int(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, LibraryIndexSetAside,
                          ::testing::Values(Found::Text, Found::ForeignDatabase,
-                                           Found::DamagedIndex));
+                                           Found::DamagedIndex),
+                         foundName);
 
 // A disk that takes no writes is no damage: the index is kept as it is and read as it is, and
 // written again once the disk has room.

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Cuts the shared OpenArena recording with krellix-demo and plays the cut in the real OpenArena
-# client under Xvfb, as fast as it renders (timedemo), to its end: the engine's own reader
-# judges the cut. Run by hand, not by ./test; it installs openarena and xvfb when missing.
+# Cuts the tests' longer OpenArena recording with krellix-demo and plays the cut in the real
+# OpenArena client under Xvfb, as fast as it renders (timedemo), to its end: the engine's own
+# reader judges the cut. Run by hand, not by ./test; it installs openarena and xvfb when missing.
 # Usage: tools/play_cut_openarena.sh [FROM TO]   (default 1:00 1:30, m:ss of the demo)
 # Exit status 0 when the engine played the cut to its end, 1 when it did not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 from=${1:-1:00}
 to=${2:-1:30}
-recording=$(realpath -m "${KRELLIX_SHARED_DATA:-../shared/data}/oa_bots.dm_71")
-[ -f "$recording" ] || { echo "no shared recording $recording" >&2; exit 1; }
+recording=$(realpath -m tests/data/oa_bots.dm_71)
+[ -f "$recording" ] || { echo "no recording $recording" >&2; exit 1; }
 
 for tool in xvfb-run:xvfb /usr/games/openarena:openarena; do
     command -v "${tool%%:*}" >/dev/null || {
