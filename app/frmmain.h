@@ -7,6 +7,7 @@
 #include "core/game/launchconfig.h"
 #include "core/library/filestamp.h"
 #include "lang/languagekeys.h"
+#include "sys/chosenitem.h"
 #include "toolkit/controls.h"
 #include "toolkit/instancechannel.h"
 #include "toolkit/singleinstance.h"
@@ -167,7 +168,8 @@ private:
     void mnuRename_Click();
     void tvwDemos_AfterLabelEdit(bool& Cancel, const QString& NewString);
     void tmrAfterLabelEdit_Timer();
-    void RenameSelectedItem(const TreeNode& item, QString sNewName);
+    // `chosen` is the item as it was when the edit began.
+    void RenameSelectedItem(const TreeNode& item, const ChosenItem& chosen, QString sNewName);
     // Shows why a new name cannot be used; true when it can.
     bool acceptsNewName(const TreeNode& item, const QString& newName, const QString& newFullPath);
 
@@ -238,6 +240,7 @@ private:
     float LastMouseY = 0;
     QString PendingLabelText;
     QString PendingLabelPath; // the edited item's, relative to the demo folder
+    ChosenItem editedItem_;   // the item the label editor opened on
     QString ConfigFilePath_;
     QString ExecAtTimeConfigPath_;
     QString TempConfigPath_;

@@ -72,6 +72,9 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Errors", "errNoHomeFolder", &HeldTexts::errNoHomeFolder,
                     "The Linux game keeps its demos in your home folder, but your account has "
                     "none: HOME is not set and the password database names no home."),
+    heldWithEnglish("Errors", "errItemChanged", &HeldTexts::errItemChanged,
+                    "%1 was renamed, replaced or removed by another program in the meantime, so "
+                    "nothing was done. Choose the item again in the list."),
     held("Items", "itmDelete", &HeldTexts::itmDelete),
     held("Items", "itmDeletion", &HeldTexts::itmDeletion),
     held("Items", "itmConfig", &HeldTexts::itmConfig),

@@ -16,6 +16,8 @@ struct HeldTexts
     QString errTempConfig, errNoteNotCreated, errFolderLineBreak;
     // The native game's program (%1) could not be started; it has no home folder.
     QString errExecNativeGame, errNoHomeFolder;
+    // The item (%1) that a rename or a deletion was asked for is no longer where it was chosen.
+    QString errItemChanged;
     QString itmDelete, itmDeletion, itmConfig, itmNone, itmError, itmRename, itmDemo, itmDir,
         itmCopy;
     QString itmScanning, itmScanCount;
