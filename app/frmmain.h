@@ -8,6 +8,7 @@
 #include "core/library/filestamp.h"
 #include "lang/languagekeys.h"
 #include "sys/chosenitem.h"
+#include "sys/startedgames.h"
 #include "toolkit/controls.h"
 #include "toolkit/instancechannel.h"
 #include "toolkit/singleinstance.h"
@@ -81,7 +82,6 @@ public:
     QString ExecAtTimeConfigPath() const { return ExecAtTimeConfigPath_; }
     QString TempConfigPath() const { return TempConfigPath_; }
     QString SeekConfigPath() const { return SeekConfigPath_; }
-    qint64 SeekGame() const { return SeekGame_; }
     const HeldTexts& texts() const { return texts_; }
 
 protected:
@@ -217,12 +217,15 @@ private:
     // False when the user chose not to play a demo that another mod recorded.
     bool confirmOtherMod();
     void DeleteTempConfig();
+    // What Krellix leaves for the games it started goes once none of them plays.
+    void removeGameLeftovers();
     void Form_Unload(int& Cancel);
 
     const game::FileLocations locations_;
     Dialogs& dialogs_;
     LibraryServices& services_;
     SingleInstance instance_;
+    const StartedGames games_;
     InstanceChannel channel_;
     QString startFile_;
     HeldTexts texts_;
@@ -245,7 +248,6 @@ private:
     QString ExecAtTimeConfigPath_;
     QString TempConfigPath_;
     QString SeekConfigPath_;
-    qint64 SeekGame_ = 0;                           // the game last started to watch from a moment
     std::optional<library::FileStamp> currentFile_; // of the current demo, when it became so
 
     // Controls, by the names the handlers use.

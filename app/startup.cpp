@@ -4,9 +4,7 @@
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
-#include "core/game/launchconfig.h"
 #include "lang/inireader.h"
-#include "sys/fileops.h"
 #include "sys/pathtests.h"
 #include "toolkit/treeview.h"
 
@@ -17,9 +15,6 @@
 #include <QTimer>
 
 namespace krellix {
-
-namespace {
-}
 
 FrmMain::LoadResult FrmMain::Form_Load()
 {
@@ -49,9 +44,8 @@ FrmMain::LoadResult FrmMain::Form_Load()
     tvwDemos->setImageList(&ilsIcons);
     tvwDemos->setIndentation(0.0f);
     game_.makeModFolder();
-    // Left by a game that was still playing when Krellix closed.
-    if (const QString seek = game_.modFolder() + u'/' + game::SeekConfigName; FileExists(seek))
-        DeletePath(seek, FOF_NOCONFIRMATION, &dialogs_);
+    // Left for a game that was still playing when Krellix closed.
+    removeGameLeftovers();
     SetDemoRoot(game_.modFolder());
     tmrAfterLabelEdit->setInterval(100);
     SetNumericOnly(txtTimeMS);
