@@ -111,7 +111,8 @@ private:
 
     // Startup and shutdown (startup.cpp).
     bool languageStage();
-    // Tells the user that Krellix already runs, before this start ends.
+    // Tells the user that Krellix already runs, and that the file to open could not be handed
+    // to it, before this start ends.
     void refuseSecondInstance();
     void CloseMainWindow();
     void setCaptionOf(const QString& controlName, const QString& caption);

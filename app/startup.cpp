@@ -9,6 +9,7 @@
 #include "toolkit/treeview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -69,7 +70,12 @@ bool FrmMain::languageStage()
 
 void FrmMain::refuseSecondInstance()
 {
-    dialogs_.messageBox(texts_.ErrRunning + CRLF + texts_.errProgramEnd, MB_ICONWARNING,
+    // A file to open is not dropped without a word: the user hears where the hand-over failed.
+    const QString text = startFile_.isEmpty()
+                             ? texts_.ErrRunning
+                             : texts_.errHandOver.arg(QDir::toNativeSeparators(startFile_),
+                                                      InstanceChannel::socketPath());
+    dialogs_.messageBox(text + CRLF + texts_.errProgramEnd, MB_ICONWARNING,
                         productTitle(texts_.itmError));
 }
 

@@ -59,6 +59,9 @@ struct HeldTexts
     // that keeps the answer.
     QString itmOpenDemo, errOpenMissing, errOpenFolder, errOpenNotDemo, errOpenUnreadable,
         itmTakeIn, itmTakeInCopy, itmTakeInMove, itmTakeInCancel, itmTakeInKeep, errTakeIn;
+    // The Krellix already running could not be handed the demo (%1): no Krellix of this user's
+    // answers where it should (%2).
+    QString errHandOver;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

@@ -2,9 +2,11 @@
 #include "core/store/detailscache.h"
 #include "tests/demowriter.h"
 #include "tests/windowfixture.h"
+#include "toolkit/instancechannel.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -211,6 +213,45 @@ TEST_F(OpenDemo, ASecondStartHandsItsFileToTheRunningWindow)
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(shows("cup/semi.dm_84")) << shown();
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// What was left under the hand-over socket's name before the window started does not keep a
+// second start from handing its file over; a second start that cannot reach the window, its
+// socket replaced meanwhile, says where it failed instead of only that Krellix runs.
+TEST_F(OpenDemo, ASecondStartReachesTheWindowOrSaysWhereItFailed)
+{
+    const QString socket = InstanceChannel::socketPath();
+    ASSERT_FALSE(socket.isEmpty());
+    createFile(root() + "/left.txt", "a file");
+    ASSERT_TRUE(QFile::link(root() + "/left.txt", socket));
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const auto secondStart = [&](ScriptedDialogs& dialogs, const QString& file) {
+        LibraryServices secondServices(store::detailsCacheFolder());
+        FrmMain second(programDir(), dialogs, secondServices);
+        second.setStartFile(file);
+        return second.Form_Load();
+    };
+    {
+        ScriptedDialogs silent;
+        EXPECT_EQ(secondStart(silent, demoDir() + "/cup/final.dm_84"),
+                  FrmMain::LoadResult::HandedOver);
+        EXPECT_TRUE(silent.messages().isEmpty());
+    }
+    EXPECT_TRUE(shows("cup/final.dm_84")) << shown();
+    EXPECT_EQ(readFile(root() + "/left.txt"), "a file");
+
+    ASSERT_TRUE(QFile::remove(socket));
+    createFile(socket, "put here while the window runs");
+    ScriptedDialogs told;
+    told.answerMessage();
+    const QString file = downloaded("semi.dm_84");
+    EXPECT_EQ(secondStart(told, file), FrmMain::LoadResult::EndedAtOnce);
+    ASSERT_EQ(told.messages().size(), 1);
+    const HeldTexts& texts = window().texts();
+    EXPECT_EQ(told.messages()[0].text,
+              texts.errHandOver.arg(file, socket) + "\r\n" + texts.errProgramEnd);
+    EXPECT_EQ(told.messages()[0].flags, MB_ICONWARNING);
+    EXPECT_EQ(current(), "cup/final.dm_84");
 }
 
 } // namespace
