@@ -215,6 +215,36 @@ TEST_F(OpenDemo, ASecondStartHandsItsFileToTheRunningWindow)
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+// A file whose name starts with a dash is no option when named after "--"; named alone it is
+// an option nobody knows, which ends the start with why and how to name the file, not with
+// the help that its letters happen to spell.
+TEST_F(OpenDemo, AFileNamedLikeAnOptionIsOpenedAfterTwoDashesOnly)
+{
+    createFile(demoDir() + "/cup/-dash.dm_84", recording("radar"));
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        const char* told; // on standard error
+    } cases[] = {
+        {{"-dash.dm_84"}, 2, "Unknown option 'dash.dm_84'.\nA file whose name starts with a dash"},
+        {{"--", "-dash.dm_84"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QProcess program;
+        program.setWorkingDirectory(demoDir() + "/cup");
+        program.start(QStringLiteral(KRELLIX_PROGRAM), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(20000)) << program.errorString().toStdString();
+        const QByteArray told = program.readAllStandardError();
+        EXPECT_EQ(program.exitCode(), c.exitCode) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty()) << "the help was shown";
+    }
+    EXPECT_TRUE(shows("cup/-dash.dm_84")) << shown();
+}
+
 // What was left under the hand-over socket's name before the window started does not keep a
 // second start from handing its file over; a second start that cannot reach the window, its
 // socket replaced meanwhile, says where it failed instead of only that Krellix runs.
