@@ -205,6 +205,9 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmTakeInKeep", &HeldTexts::itmTakeInKeep,
                     "Do this every time (krellix --ask asks again)"),
     heldWithEnglish("Errors", "errTakeIn", &HeldTexts::errTakeIn, "%1 could not be moved into %2."),
+    heldWithEnglish("Errors", "errOpenNotRecording", &HeldTexts::errOpenNotRecording,
+                    "%1 is not a demo recording, though its name is a demo's: it is empty or "
+                    "holds something else."),
     heldWithEnglish("Errors", "errHandOver", &HeldTexts::errHandOver,
                     "Krellix is already running, but %1 could not be handed to it: no Krellix of "
                     "yours answers at %2. Open the demo in the running Krellix, or close it and "

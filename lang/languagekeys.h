@@ -59,6 +59,8 @@ struct HeldTexts
     // that keeps the answer.
     QString itmOpenDemo, errOpenMissing, errOpenFolder, errOpenNotDemo, errOpenUnreadable,
         itmTakeIn, itmTakeInCopy, itmTakeInMove, itmTakeInCancel, itmTakeInKeep, errTakeIn;
+    // A file handed over under a demo's name (%1) that holds no recording.
+    QString errOpenNotRecording;
     // The Krellix already running could not be handed the demo (%1): no Krellix of this user's
     // answers where it should (%2).
     QString errHandOver;

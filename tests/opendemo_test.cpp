@@ -158,6 +158,12 @@ TEST_F(OpenDemo, WhatIsNoDemoGetsAMessageAndKrellixStartsAsUsual)
         {"missing", absolute("downloads/gone.dm_84"), &HeldTexts::errOpenMissing},
         {"a folder", demoDir() + "/cup", &HeldTexts::errOpenFolder},
         {"not a demo's name", createFile("downloads/notes.txt", "gg"), &HeldTexts::errOpenNotDemo},
+        {"a text under a demo's name", createFile("downloads/notes.dm_84", "gg"),
+         &HeldTexts::errOpenNotRecording},
+        {"an empty file under a demo's name", createFile("downloads/empty.dm_84"),
+         &HeldTexts::errOpenNotRecording},
+        {"a text in the demo folder", createFile(demoDir() + "/cup/notes.dm_84", "gg"),
+         &HeldTexts::errOpenNotRecording},
         {"not a file", fifo, &HeldTexts::errOpenNotDemo},
         {"unreadable", locked, &HeldTexts::errOpenUnreadable},
     };
