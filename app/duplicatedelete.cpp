@@ -38,6 +38,8 @@ void FrmMain::mnuDelete_Click()
         return;
     const QString kind = IsDemoNode(CurrentNode_) ? texts_.itmDemo : texts_.itmDir;
     const QString fullPath = itemFullPath(CurrentNode_);
+    // The item asked about, not whatever another program puts under its name meanwhile.
+    const ChosenItem chosen(fullPath);
     const QString question =
         texts_.itmDelete + QStringLiteral(" ") + kind + QStringLiteral(" ?") + CRLF + fullPath;
     const QString title = productTitle(texts_.itmDeletion);
@@ -45,7 +47,12 @@ void FrmMain::mnuDelete_Click()
         return;
 
     // To the trash, from where the user can restore it; a demo's note stays where it is.
-    DeletePath(fullPath, FOF_ALLOWUNDO | FOF_NOCONFIRMATION, &dialogs_);
+    if (DeleteChosen(chosen, FOF_ALLOWUNDO | FOF_NOCONFIRMATION, &dialogs_) ==
+        ChosenOutcome::Changed) {
+        // The tree follows the disk once the user has read this.
+        dialogs_.messageBox(texts_.errItemChanged.arg(fullPath), MB_ICONINFORMATION, ProductTitle);
+        return;
+    }
     bool keepSelection = false;
     QString nothingToSelect;
     DemoListRefresh(keepSelection, nothingToSelect);

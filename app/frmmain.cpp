@@ -102,7 +102,7 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& s
                           Qt::WindowCloseButtonHint),
       locations_(
           game::fileLocations(programDir, game::desktopLanguages(QLocale::system().uiLanguages()))),
-      dialogs_(dialogs), services_(services)
+      dialogs_(dialogs), services_(services), games_(game::startedGamesFile())
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(ProgramTitle + QStringLiteral(" v") + KrellixVersion);

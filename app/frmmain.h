@@ -7,6 +7,8 @@
 #include "core/game/launchconfig.h"
 #include "core/library/filestamp.h"
 #include "lang/languagekeys.h"
+#include "sys/chosenitem.h"
+#include "sys/startedgames.h"
 #include "toolkit/controls.h"
 #include "toolkit/instancechannel.h"
 #include "toolkit/singleinstance.h"
@@ -80,7 +82,6 @@ public:
     QString ExecAtTimeConfigPath() const { return ExecAtTimeConfigPath_; }
     QString TempConfigPath() const { return TempConfigPath_; }
     QString SeekConfigPath() const { return SeekConfigPath_; }
-    qint64 SeekGame() const { return SeekGame_; }
     const HeldTexts& texts() const { return texts_; }
 
 protected:
@@ -110,7 +111,8 @@ private:
 
     // Startup and shutdown (startup.cpp).
     bool languageStage();
-    // Tells the user that Krellix already runs, before this start ends.
+    // Tells the user that Krellix already runs, and that the file to open could not be handed
+    // to it, before this start ends.
     void refuseSecondInstance();
     void CloseMainWindow();
     void setCaptionOf(const QString& controlName, const QString& caption);
@@ -167,7 +169,8 @@ private:
     void mnuRename_Click();
     void tvwDemos_AfterLabelEdit(bool& Cancel, const QString& NewString);
     void tmrAfterLabelEdit_Timer();
-    void RenameSelectedItem(const TreeNode& item, QString sNewName);
+    // `chosen` is the item as it was when the edit began.
+    void RenameSelectedItem(const TreeNode& item, const ChosenItem& chosen, QString sNewName);
     // Shows why a new name cannot be used; true when it can.
     bool acceptsNewName(const TreeNode& item, const QString& newName, const QString& newFullPath);
 
@@ -215,12 +218,15 @@ private:
     // False when the user chose not to play a demo that another mod recorded.
     bool confirmOtherMod();
     void DeleteTempConfig();
+    // What Krellix leaves for the games it started goes once none of them plays.
+    void removeGameLeftovers();
     void Form_Unload(int& Cancel);
 
     const game::FileLocations locations_;
     Dialogs& dialogs_;
     LibraryServices& services_;
     SingleInstance instance_;
+    const StartedGames games_;
     InstanceChannel channel_;
     QString startFile_;
     HeldTexts texts_;
@@ -238,11 +244,11 @@ private:
     float LastMouseY = 0;
     QString PendingLabelText;
     QString PendingLabelPath; // the edited item's, relative to the demo folder
+    ChosenItem editedItem_;   // the item the label editor opened on
     QString ConfigFilePath_;
     QString ExecAtTimeConfigPath_;
     QString TempConfigPath_;
     QString SeekConfigPath_;
-    qint64 SeekGame_ = 0;                           // the game last started to watch from a moment
     std::optional<library::FileStamp> currentFile_; // of the current demo, when it became so
 
     // Controls, by the names the handlers use.

@@ -31,9 +31,9 @@ void FrmMain::launchCurrentDemo(qint64 normalSpeedAt)
     settings->normalSpeedAt = normalSpeedAt;
     if (!writeTempConfig(*settings))
         return;
-    const qint64 game = startGame();
-    if (normalSpeedAt >= 0)
-        SeekGame_ = game;
+    // What is left for the game stays while it plays, even after Krellix closed.
+    if (const qint64 game = startGame(); game != 0)
+        games_.add(game);
 }
 
 QString FrmMain::launchableDemo()
@@ -123,13 +123,19 @@ bool FrmMain::confirmOtherMod()
 
 void FrmMain::DeleteTempConfig()
 {
-    // The game that watches from a moment runs the seek config only when it gets there: it
-    // stays while that game plays, and goes at the next start.
-    const bool seekNeeded = IsProcessRunning(SeekGame_);
-    for (const QString& path : {TempConfigPath_, seekNeeded ? QString() : SeekConfigPath_}) {
-        if (!path.isEmpty() && FileExists(path))
-            DeletePath(path, FOF_NOCONFIRMATION, &dialogs_);
-    }
+    if (!TempConfigPath_.isEmpty() && FileExists(TempConfigPath_))
+        DeletePath(TempConfigPath_, FOF_NOCONFIRMATION, &dialogs_);
+    removeGameLeftovers();
+}
+
+void FrmMain::removeGameLeftovers()
+{
+    // The game that watches from a moment runs the seek config only when it gets there, which
+    // may be long after this Krellix closed and another one started.
+    if (game_.kind() == game::GameInstall::Kind::None || games_.anyPlaying())
+        return;
+    if (const QString seek = game_.modFolder() + u'/' + game::SeekConfigName; FileExists(seek))
+        DeletePath(seek, FOF_NOCONFIRMATION, &dialogs_);
 }
 
 void FrmMain::Form_Unload(int& /*Cancel: an unload is never refused*/)

@@ -52,9 +52,16 @@ int main(int argc, char** argv)
         QStringLiteral("A demo to show, copied or moved into the demo folder when it lies "
                        "elsewhere; a running Krellix shows it."),
         QStringLiteral("[file]"));
-    // A mistake in the options still starts the program: the shell shows what was wrong.
-    if (!arguments.parse(QCoreApplication::arguments()))
-        std::fprintf(stderr, "krellix: %s\n", qPrintable(arguments.errorText()));
+    // "-name" is one option, never the letters of several: a file's name that starts with a
+    // dash would else be taken for options it happens to spell, "h" for the help among them.
+    arguments.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (!arguments.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr,
+                     "krellix: %s\nA file whose name starts with a dash is named after --, as in "
+                     "krellix -- -match.dm_84, or as ./-match.dm_84. See krellix --help.\n",
+                     qPrintable(arguments.errorText()));
+        return 2;
+    }
     if (arguments.isSet(QStringLiteral("help")))
         arguments.showHelp();
     if (arguments.isSet(QStringLiteral("version")))

@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 #include "app/librarysearchbar.h"
 
+#include "core/demo/demodetails.h"
 #include "core/dialogs.h"
 #include "core/game/filelocations.h"
 #include "core/library/freename.h"
@@ -102,6 +103,9 @@ void FrmMain::openDemoFile(const QString& path)
         fault = &texts_.errOpenUnreadable;
         break;
     }
+    // A demo's name is not enough: a text file or an empty one under it is no recording.
+    if (!fault && !demo::readDemoDetails(platform::encodeSystemText(path)).known)
+        fault = &texts_.errOpenNotRecording;
     if (fault) {
         dialogs_.messageBox(fault->arg(shown), MB_ICONWARNING, productTitle(texts_.itmOpenDemo));
         return;

@@ -16,6 +16,9 @@ void FrmMain::mnuRename_Click()
     // The editor opens on the item the rename will act on, never on another one.
     if (!CurrentNode_)
         return;
+    // The rename is for the item the editor opened on, not for whatever another program puts
+    // under its name while the user types.
+    editedItem_ = ChosenItem(itemFullPath(CurrentNode_));
     CurrentNode_.setSelected(true);
     tvwDemos->StartLabelEdit();
 }
@@ -35,12 +38,13 @@ void FrmMain::tvwDemos_AfterLabelEdit(bool& Cancel, const QString& NewString)
 void FrmMain::tmrAfterLabelEdit_Timer()
 {
     tmrAfterLabelEdit->stop();
+    const ChosenItem chosen = std::move(editedItem_);
     const TreeNode edited = tvwDemos->nodeOf(tvwDemos->library().findExact(PendingLabelPath));
     if (edited)
-        RenameSelectedItem(edited, PendingLabelText);
+        RenameSelectedItem(edited, chosen, PendingLabelText);
 }
 
-void FrmMain::RenameSelectedItem(const TreeNode& item, QString sNewName)
+void FrmMain::RenameSelectedItem(const TreeNode& item, const ChosenItem& chosen, QString sNewName)
 {
     QString currentName;
     QString folderPart;
@@ -56,8 +60,16 @@ void FrmMain::RenameSelectedItem(const TreeNode& item, QString sNewName)
     const QString newFullPath = DemoFolder_ + u'/' + newRelativePath;
     if (!acceptsNewName(item, sNewName, newFullPath))
         return;
-    if (!RenamePath(oldFullPath, newFullPath, 0, &dialogs_)) {
+    switch (RenameChosen(chosen, newFullPath)) {
+    case ChosenOutcome::Done:
+        break;
+    case ChosenOutcome::Failed:
         dialogs_.messageBox(texts_.errRenaming, MB_ICONINFORMATION, ProductTitle);
+        return;
+    case ChosenOutcome::Changed:
+        // The tree follows the disk once the user has read this.
+        dialogs_.messageBox(texts_.errItemChanged.arg(oldFullPath), MB_ICONINFORMATION,
+                            ProductTitle);
         return;
     }
 

@@ -4,22 +4,18 @@
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
-#include "core/game/launchconfig.h"
 #include "lang/inireader.h"
-#include "sys/fileops.h"
 #include "sys/pathtests.h"
 #include "toolkit/treeview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
 namespace krellix {
-
-namespace {
-}
 
 FrmMain::LoadResult FrmMain::Form_Load()
 {
@@ -49,9 +45,8 @@ FrmMain::LoadResult FrmMain::Form_Load()
     tvwDemos->setImageList(&ilsIcons);
     tvwDemos->setIndentation(0.0f);
     game_.makeModFolder();
-    // Left by a game that was still playing when Krellix closed.
-    if (const QString seek = game_.modFolder() + u'/' + game::SeekConfigName; FileExists(seek))
-        DeletePath(seek, FOF_NOCONFIRMATION, &dialogs_);
+    // Left for a game that was still playing when Krellix closed.
+    removeGameLeftovers();
     SetDemoRoot(game_.modFolder());
     tmrAfterLabelEdit->setInterval(100);
     SetNumericOnly(txtTimeMS);
@@ -75,7 +70,12 @@ bool FrmMain::languageStage()
 
 void FrmMain::refuseSecondInstance()
 {
-    dialogs_.messageBox(texts_.ErrRunning + CRLF + texts_.errProgramEnd, MB_ICONWARNING,
+    // A file to open is not dropped without a word: the user hears where the hand-over failed.
+    const QString text = startFile_.isEmpty()
+                             ? texts_.ErrRunning
+                             : texts_.errHandOver.arg(QDir::toNativeSeparators(startFile_),
+                                                      InstanceChannel::socketPath());
+    dialogs_.messageBox(text + CRLF + texts_.errProgramEnd, MB_ICONWARNING,
                         productTitle(texts_.itmError));
 }
 

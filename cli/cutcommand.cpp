@@ -138,7 +138,17 @@ int runCut(int argc, char** argv)
             tellWhyUnreadable(path);
             return NoRecording;
         }
-        return cut.error == demo::CutError::Damaged ? Damaged : NotWritten;
+        const qint64 first = details.firstServerTime;
+        if (cut.error == demo::CutError::Damaged) {
+            tellAbout(path, "damaged before " + playTime(*to - first) +
+                                ", the end of the range, so no cut was written");
+            return Damaged;
+        }
+        // No snapshot in the range: the one error left, the cut never being cancelled here.
+        tellAbout(path, "nothing to play between " + playTime(*from - first) + " and " +
+                            playTime(*to - first) + " (the recording lasts " +
+                            playTime(details.lengthMs()) + "), so no cut was written");
+        return NotWritten;
     }
 
     // Named by the range asked for, where the demo holds it.

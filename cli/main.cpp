@@ -105,8 +105,14 @@ int main(int argc, char** argv)
             if (!events.known()) {
                 krellix::tellWhyUnreadable(path);
                 result = SomeUnreadable;
-            } else if (events.error != krellix::demo::DemoEventsError::None && result == AllRead)
-                result = SomeDamaged;
+            } else if (events.error == krellix::demo::DemoEventsError::Damaged) {
+                krellix::tellAbout(
+                    path, "damaged at byte " + QByteArray::number(events.readTo) + ", after " +
+                              krellix::playTime(events.lastServerTime - events.firstServerTime) +
+                              ": what lies before it is printed");
+                if (result == AllRead)
+                    result = SomeDamaged;
+            }
         }
     }
     return result;

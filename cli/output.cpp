@@ -12,10 +12,21 @@ void printLine(const QByteArray& line)
     std::fputc('\n', stdout);
 }
 
+void tellAbout(const QByteArray& path, const QByteArray& what)
+{
+    std::fprintf(stderr, "krellix-demo: %s: %s\n", path.constData(), what.constData());
+}
+
 void tellWhyUnreadable(const QByteArray& path)
 {
-    std::fprintf(stderr, "krellix-demo: %s: %s\n", path.constData(),
-                 unreadableReason(path).constData());
+    tellAbout(path, unreadableReason(path));
+}
+
+QByteArray playTime(qint64 ms)
+{
+    const qint64 seconds = (ms < 0 ? -ms : ms) / 1000;
+    return (ms < 0 ? "-" : "") + QByteArray::number(seconds / 60) + ':' +
+           QByteArray::number(seconds % 60).rightJustified(2, '0');
 }
 
 } // namespace krellix

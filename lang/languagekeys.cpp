@@ -72,6 +72,9 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Errors", "errNoHomeFolder", &HeldTexts::errNoHomeFolder,
                     "The Linux game keeps its demos in your home folder, but your account has "
                     "none: HOME is not set and the password database names no home."),
+    heldWithEnglish("Errors", "errItemChanged", &HeldTexts::errItemChanged,
+                    "%1 was renamed, replaced or removed by another program in the meantime, so "
+                    "nothing was done. Choose the item again in the list."),
     held("Items", "itmDelete", &HeldTexts::itmDelete),
     held("Items", "itmDeletion", &HeldTexts::itmDeletion),
     held("Items", "itmConfig", &HeldTexts::itmConfig),
@@ -202,6 +205,13 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmTakeInKeep", &HeldTexts::itmTakeInKeep,
                     "Do this every time (krellix --ask asks again)"),
     heldWithEnglish("Errors", "errTakeIn", &HeldTexts::errTakeIn, "%1 could not be moved into %2."),
+    heldWithEnglish("Errors", "errOpenNotRecording", &HeldTexts::errOpenNotRecording,
+                    "%1 is not a demo recording, though its name is a demo's: it is empty or "
+                    "holds something else."),
+    heldWithEnglish("Errors", "errHandOver", &HeldTexts::errHandOver,
+                    "Krellix is already running, but %1 could not be handed to it: no Krellix of "
+                    "yours answers at %2. Open the demo in the running Krellix, or close it and "
+                    "try again."),
 };
 
 } // namespace

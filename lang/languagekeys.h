@@ -16,6 +16,8 @@ struct HeldTexts
     QString errTempConfig, errNoteNotCreated, errFolderLineBreak;
     // The native game's program (%1) could not be started; it has no home folder.
     QString errExecNativeGame, errNoHomeFolder;
+    // The item (%1) that a rename or a deletion was asked for is no longer where it was chosen.
+    QString errItemChanged;
     QString itmDelete, itmDeletion, itmConfig, itmNone, itmError, itmRename, itmDemo, itmDir,
         itmCopy;
     QString itmScanning, itmScanCount;
@@ -57,6 +59,11 @@ struct HeldTexts
     // that keeps the answer.
     QString itmOpenDemo, errOpenMissing, errOpenFolder, errOpenNotDemo, errOpenUnreadable,
         itmTakeIn, itmTakeInCopy, itmTakeInMove, itmTakeInCancel, itmTakeInKeep, errTakeIn;
+    // A file handed over under a demo's name (%1) that holds no recording.
+    QString errOpenNotRecording;
+    // The Krellix already running could not be handed the demo (%1): no Krellix of this user's
+    // answers where it should (%2).
+    QString errHandOver;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

@@ -17,22 +17,13 @@ namespace krellix {
 
 namespace {
 
+using posix::itemPath;
 using posix::nameOf;
 using posix::nativePath;
 using posix::parentOf;
 using posix::RawEntry;
 using posix::realPath;
 using posix::UniqueFd;
-
-// The path of an item as the system knows it, without trailing slashes: "link/" would
-// otherwise name the folder a link points to instead of the link.
-QByteArray itemPath(const QString& path)
-{
-    QByteArray native = nativePath(path);
-    while (native.size() > 1 && native.endsWith('/'))
-        native.chop(1);
-    return native;
-}
 
 // The root, "." and ".." name no item of a folder of its own.
 bool namesItem(const QByteArray& path)
@@ -86,26 +77,19 @@ bool removeItem(int parentFd, const char* name)
     return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
 }
 
-// For file systems that cannot rename without replacing in one step.
-bool renameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+// Removes the chosen item while its path names it. The check and the removal cannot be one
+// step: what the program removes for good is its own files, which nobody swaps.
+ChosenOutcome removeChosen(const ChosenItem& item)
 {
-    struct stat info;
-    if (::lstat(from.constData(), &info) != 0)
-        return false;
-    if (!S_ISDIR(info.st_mode)) {
-        // A second name refuses an existing destination by itself.
-        if (::link(from.constData(), to.constData()) == 0) {
-            if (::unlink(from.constData()) == 0)
-                return true;
-            ::unlink(to.constData());
-            return false;
-        }
-        if (errno == EEXIST)
-            return false;
+    if (!item.exists()) {
+        errno = item.error();
+        return ChosenOutcome::Failed;
     }
-    if (::lstat(to.constData(), &info) == 0 || errno != ENOENT)
-        return false;
-    return ::rename(from.constData(), to.constData()) == 0;
+    const UniqueFd folder = posix::openFolderOf(item.path());
+    const QByteArray name = nameOf(item.path());
+    if (!folder || !item.isEntry(folder.get(), name.constData()))
+        return ChosenOutcome::Changed;
+    return removeItem(folder.get(), name.constData()) ? ChosenOutcome::Done : ChosenOutcome::Failed;
 }
 
 // True when `destination` is the folder `source` or lies inside it.
@@ -343,28 +327,43 @@ bool CopyPath(const QString& source, const QString& destination, long flags, Dia
 
 bool DeletePath(const QString& path, long flags, Dialogs* owner)
 {
-    const QByteArray item = itemPath(path);
+    return DeleteChosen(ChosenItem(path), flags, owner) == ChosenOutcome::Done;
+}
+
+ChosenOutcome DeleteChosen(const ChosenItem& item, long flags, Dialogs* owner)
+{
     const bool toTrash = flags & FOF_ALLOWUNDO;
-    if (!namesItem(item))
+    ChosenOutcome outcome = ChosenOutcome::Failed;
+    if (!namesItem(item.path()))
         errno = EINVAL;
-    else if (toTrash ? MoveToTrash(item) : removeItem(AT_FDCWD, item.constData()))
-        return true;
+    else if (toTrash)
+        outcome = MoveToTrash(item);
+    else
+        outcome = removeChosen(item);
+    if (outcome != ChosenOutcome::Failed)
+        return outcome;
+    const int error = errno;
     // Deletion asks nothing, but says why it could not be done.
     const QString text = toTrash ? QStringLiteral("Cannot move “%1” to the trash: %2.")
                                  : QStringLiteral("Cannot delete “%1”: %2.");
-    return reportFailure(owner, text.arg(platform::decodeSystemText(item), reasonFor(errno)),
-                         QStringLiteral("Delete"));
+    reportFailure(owner, text.arg(platform::decodeSystemText(item.path()), reasonFor(error)),
+                  QStringLiteral("Delete"));
+    return outcome;
 }
 
 bool RenamePath(const QString& source, const QString& destination, long /*flags*/,
                 Dialogs* /*owner: a rename that never replaces has nothing to ask*/)
 {
-    const QByteArray from = nativePath(source), to = nativePath(destination);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    return renameWithoutReplacing(from, to);
+    return RenameChosen(ChosenItem(source), destination) == ChosenOutcome::Done;
+}
+
+ChosenOutcome RenameChosen(const ChosenItem& item, const QString& destination)
+{
+    const QByteArray to = itemPath(destination);
+    const UniqueFd folder = posix::openFolderOf(to);
+    if (!folder)
+        return ChosenOutcome::Failed;
+    return moveChosen(item, folder.get(), nameOf(to));
 }
 
 } // namespace krellix

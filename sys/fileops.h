@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sys/chosenitem.h"
+
 #include <QString>
 
 namespace krellix {
@@ -20,5 +22,10 @@ enum FileOpFlag : long
 bool CopyPath(const QString& source, const QString& destination, long flags, Dialogs* owner);
 bool DeletePath(const QString& path, long flags, Dialogs* owner);
 bool RenamePath(const QString& source, const QString& destination, long flags, Dialogs* owner);
+
+// The same for an item the user chose before being asked: it is acted on only while its path
+// still names it, and Changed tells that it does not (the shell says nothing of that then).
+ChosenOutcome DeleteChosen(const ChosenItem& item, long flags, Dialogs* owner);
+ChosenOutcome RenameChosen(const ChosenItem& item, const QString& destination);
 
 } // namespace krellix

@@ -25,6 +25,16 @@ namespace krellix::posix {
 using platform::nativePath;
 using platform::writeAll;
 
+// The path of an item as the system knows it, without trailing slashes: "link/" would
+// otherwise name the folder a link points to instead of the link.
+inline QByteArray itemPath(const QString& path)
+{
+    QByteArray native = nativePath(path);
+    while (native.size() > 1 && native.endsWith('/'))
+        native.chop(1);
+    return native;
+}
+
 // The folder that holds the item `path` names.
 inline QByteArray parentOf(const QByteArray& path)
 {
@@ -80,6 +90,13 @@ public:
 private:
     int fd_;
 };
+
+// The folder that holds the item `path` names, opened to act on its entries by name, so that
+// a check of an entry and the change made to it look in the same folder.
+inline UniqueFd openFolderOf(const QByteArray& path)
+{
+    return UniqueFd(::open(parentOf(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
 
 struct RawEntry
 {

@@ -149,11 +149,16 @@ void removeKeepingError(const QByteArray& path)
 
 // The info file is written first and only then the item moved: an item in the trash
 // without its info could never be put back.
-bool trashInto(const TrashFolder& trash, const QByteArray& item, const QByteArray& original)
+ChosenOutcome trashInto(const TrashFolder& trash, const ChosenItem& item,
+                        const QByteArray& original)
 {
     const QByteArray info = "[Trash Info]\nPath=" + recordedPath(original, trash.pathBase) +
                             "\nDeletionDate=" + localTimeNow() + "\n";
-    const QByteArray name = nameOf(item);
+    const UniqueFd files(
+        ::open((trash.root + "/files").constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!files)
+        return ChosenOutcome::Failed;
+    const QByteArray name = nameOf(item.path());
     for (int attempt = 1; attempt <= MaxNameTries; ++attempt) {
         const QByteArray trashedName =
             attempt == 1 ? name : name + '.' + QByteArray::number(attempt);
@@ -163,44 +168,45 @@ bool trashInto(const TrashFolder& trash, const QByteArray& item, const QByteArra
         if (!infoFile && errno == EEXIST)
             continue;
         if (!infoFile)
-            return false;
-        const QByteArray target = trash.root + "/files/" + trashedName;
-        struct stat existing;
-        if (::lstat(target.constData(), &existing) == 0) {
-            // An item left in the trash without its info keeps its name.
-            ::unlink(infoPath.constData());
-            continue;
-        }
-        if (!posix::writeAll(infoFile.get(), info.constData(), info.size()) || !infoFile.close() ||
-            ::rename(item.constData(), target.constData()) != 0) {
+            return ChosenOutcome::Failed;
+        if (!posix::writeAll(infoFile.get(), info.constData(), info.size()) || !infoFile.close()) {
             removeKeepingError(infoPath);
-            return false;
+            return ChosenOutcome::Failed;
         }
-        return true;
+        const ChosenOutcome moved = moveChosen(item, files.get(), trashedName);
+        if (moved == ChosenOutcome::Done)
+            return moved;
+        const bool nameTaken = moved == ChosenOutcome::Failed && errno == EEXIST;
+        removeKeepingError(infoPath);
+        // An item left in the trash without its info keeps its name.
+        if (!nameTaken)
+            return moved;
     }
     errno = EEXIST;
-    return false;
+    return ChosenOutcome::Failed;
 }
 
 } // namespace
 
-bool MoveToTrash(const QByteArray& item)
+ChosenOutcome MoveToTrash(const ChosenItem& item)
 {
-    struct stat info;
-    if (::lstat(item.constData(), &info) != 0)
-        return false;
+    if (!item.exists()) {
+        errno = item.error();
+        return ChosenOutcome::Failed;
+    }
     // The item's place without links, as the desktop will want to put it back.
-    const QByteArray folder = realPath(parentOf(item));
+    const QByteArray folder = realPath(parentOf(item.path()));
     struct stat folderInfo;
     if (folder.isEmpty() || ::stat(folder.constData(), &folderInfo) != 0)
-        return false;
-    if (folderInfo.st_dev != info.st_dev) {
+        return errno == ENOENT ? ChosenOutcome::Changed : ChosenOutcome::Failed;
+    if (folderInfo.st_dev != item.device()) {
         errno = EBUSY; // the item is a mount point: it cannot leave its place
-        return false;
+        return ChosenOutcome::Failed;
     }
     TrashFolder trash;
-    return chooseTrash(folder, info.st_dev, trash) &&
-           trashInto(trash, item, joinPath(folder, nameOf(item)));
+    if (!chooseTrash(folder, item.device(), trash))
+        return ChosenOutcome::Failed;
+    return trashInto(trash, item, joinPath(folder, nameOf(item.path())));
 }
 
 } // namespace krellix

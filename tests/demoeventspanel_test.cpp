@@ -1,4 +1,5 @@
-#include "sys/processes.h"
+#include "core/game/filelocations.h"
+#include "sys/startedgames.h"
 #include "tests/demowriter.h"
 #include "tests/eventspanelfixture.h"
 #include "toolkit/detailstexts.h"
@@ -145,14 +146,16 @@ TEST_F(DemoEventsPanel, WatchFromHereRunsFastUpToTheLeadThenNormally)
     QTest::mouseClick(control<QPushButton>("cmdStartDemo"), Qt::LeftButton);
     ASSERT_TRUE(waitForGameStart(game, 2));
     EXPECT_TRUE(game.config.endsWith("demo \"cup/final.dm_84\"\r\n"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !IsProcessRunning(window().SeekGame()); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return !StartedGames(game::startedGamesFile()).anyPlaying(); }));
     closeWindow();
     EXPECT_FALSE(exists(seek));
     EXPECT_FALSE(exists(modDir() + "/_krx_temp.cfg"));
 }
 
 // The game reaches the moment long after it started: Krellix closed meanwhile leaves the seek
-// config to the game still playing (its own config goes), and the next start removes it.
+// config to the game still playing (its own config goes), so does a start while it plays, and
+// the first start or close after the game ended removes it.
 TEST_F(DemoEventsPanel, TheSeekConfigStaysWhileItsGamePlays)
 {
     const QString playing = gameDir() + "/keep-playing";
@@ -165,11 +168,19 @@ TEST_F(DemoEventsPanel, TheSeekConfigStaysWhileItsGamePlays)
     GameStart game;
     ASSERT_TRUE(waitForGameStart(game));
     const QString seek = modDir() + "/_krx_temp_seek.cfg";
-    ASSERT_TRUE(IsProcessRunning(window().SeekGame()));
+    const StartedGames games(game::startedGamesFile());
+    ASSERT_TRUE(games.anyPlaying());
     closeWindow();
     EXPECT_TRUE(exists(seek)) << "the game still needs it";
     EXPECT_FALSE(exists(modDir() + "/_krx_temp.cfg"));
 
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_TRUE(exists(seek)) << "a second start took it from the game still playing";
+    closeWindow();
+    EXPECT_TRUE(exists(seek));
+
+    QFile::remove(playing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !games.anyPlaying(); }));
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     EXPECT_FALSE(exists(seek));
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <unistd.h>
@@ -159,6 +160,63 @@ TEST_F(DuplicateDelete, DeleteKeyAsksTheSameAndNoKeepsEverything)
     EXPECT_FALSE(exists(dataHome() + "/Trash"));
     EXPECT_EQ(node("clan/week1/m.dm_83"), before) << "the tree was rebuilt";
     EXPECT_EQ(window().CurrentNode(), before);
+}
+
+// Yes deletes the item the question named, whatever another program did to its name while
+// the question was open; an item that is no longer there under that name is left alone.
+TEST_F(DuplicateDelete, DeleteActsOnTheItemAskedAboutNotOnWhatHasItsNameAtTheAnswer)
+{
+    const struct
+    {
+        const char* path;
+        const char* otherProgram; // %1: the path
+        const char* leftThere;    // what the path holds at the end; nullptr: nothing, or a folder
+        bool deleted;
+    } cases[] = {
+        {"aside.dm_84", "mv %1 kept_by_other.dm_84; printf radar > %1", "radar", false},
+        {"rewritten.dm_84", "rm %1; printf radar > %1", "radar", false},
+        {"renamedover.dm_84", "printf radar > part; mv part %1", "radar", false},
+        {"gone.dm_84", "rm %1", nullptr, false},
+        {"clan/cup", "mv %1 clan/cup_kept_by_other; mkdir %1", nullptr, false},
+        {"appended.dm_84", "printf more >> %1", nullptr, true},
+    };
+    for (const auto& c : cases)
+        createFile(demoDir() + "/" + c.path +
+                       (c.path == QStringLiteral("clan/cup") ? "/in.dm_84" : ""),
+                   "chosen");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString path = demoDir() + "/" + c.path;
+        const qsizetype told = dialogs.messages().size();
+        clickNode(c.path);
+        dialogs.answerMessage(IDYES, [&] { otherProgram(QString(c.otherProgram).arg(c.path)); });
+        if (!c.deleted)
+            dialogs.answerMessage();
+        trigger("mnuDelete");
+        ASSERT_TRUE(dialogs.allAnswered());
+        const QString name = QString(c.path).section('/', -1);
+        EXPECT_EQ(exists(trashed(name)), c.deleted);
+        if (c.deleted) {
+            EXPECT_EQ(readFile(trashed(name)), "chosenmore");
+            EXPECT_EQ(dialogs.messages().size(), told + 1);
+        } else {
+            ASSERT_EQ(dialogs.messages().size(), told + 2);
+            EXPECT_EQ(dialogs.messages().last().text, window().texts().errItemChanged.arg(path));
+            EXPECT_EQ(dialogs.messages().last().flags, MB_ICONINFORMATION);
+        }
+        if (c.leftThere) {
+            EXPECT_EQ(readFile(path), c.leftThere);
+        } else {
+            EXPECT_FALSE(QFileInfo(path).isFile());
+        }
+        settleFollowing();
+    }
+    EXPECT_EQ(readFile(demoDir() + "/kept_by_other.dm_84"), "chosen");
+    EXPECT_EQ(readFile(demoDir() + "/clan/cup_kept_by_other/in.dm_84"), "chosen");
+    EXPECT_TRUE(node("kept_by_other.dm_84")) << "the tree did not follow the disk";
+    EXPECT_TRUE(node("clan/cup_kept_by_other/in.dm_84"));
+    EXPECT_FALSE(exists(dataHome() + "/Trash/info/aside.dm_84.trashinfo"));
 }
 
 // When the stand-in shell cannot copy or delete, it says so itself, and nothing is left

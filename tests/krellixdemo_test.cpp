@@ -390,8 +390,24 @@ TEST_F(KrellixDemo, RecordingsCutOffOrDamaged)
     EXPECT_FALSE(hurt.objects[0]["cutOff"].toBool());
     EXPECT_EQ(hurt.objects[0]["readTo"].toInteger(), lastWholeRecordEnd);
     EXPECT_EQ(hurt.objects[0]["events"], cut.objects[0]["events"]);
+    EXPECT_EQ(hurt.error, "krellix-demo: " + QFile::encodeName(damaged) + ": damaged at byte " +
+                              QByteArray::number(lastWholeRecordEnd) +
+                              ", after 0:51: what lies "
+                              "before it is printed\n");
 
     EXPECT_EQ(runProgram({"events", damaged, "/nonexistent.dm_84"}).exitCode, 1);
+
+    // A message garbled in the middle: the details read, the cut across it does not.
+    QByteArray garbled = bytes;
+    garbled.replace(80000, 400, QByteArray(400, '\xff'));
+    const QString inside = writeFile("inside.dm_71", garbled);
+    const ProgramRun across = runProgram({"cut", inside, "0:10", "3:00"});
+    EXPECT_EQ(across.exitCode, 3);
+    ASSERT_EQ(across.objects.size(), 1);
+    EXPECT_EQ(across.objects[0]["error"].toString(), "damaged");
+    EXPECT_EQ(across.error, "krellix-demo: " + QFile::encodeName(inside) +
+                                ": damaged before 3:00, the end of the range, so no cut was "
+                                "written\n");
 }
 
 // A cut goes beside the demo under the name of its range, or where -o says, never over a file.
@@ -439,6 +455,9 @@ TEST_F(KrellixDemo, CutsAPartOfADemo)
     EXPECT_EQ(outside.exitCode, 4);
     ASSERT_EQ(outside.objects.size(), 1);
     EXPECT_EQ(outside.objects[0], (QJsonObject{{"file", demo}, {"error", "emptyRange"}}));
+    EXPECT_EQ(outside.error, "krellix-demo: " + QFile::encodeName(demo) +
+                                 ": nothing to play between 10:00 and 11:00 (the recording lasts "
+                                 "4:17), so no cut was written\n");
 
     const ProgramRun missing = runProgram({"cut", dir.filePath("none.dm_71"), "0:10", "0:20"});
     EXPECT_EQ(missing.exitCode, 1);

@@ -2,9 +2,11 @@
 #include "core/store/detailscache.h"
 #include "tests/demowriter.h"
 #include "tests/windowfixture.h"
+#include "toolkit/instancechannel.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -156,6 +158,12 @@ TEST_F(OpenDemo, WhatIsNoDemoGetsAMessageAndKrellixStartsAsUsual)
         {"missing", absolute("downloads/gone.dm_84"), &HeldTexts::errOpenMissing},
         {"a folder", demoDir() + "/cup", &HeldTexts::errOpenFolder},
         {"not a demo's name", createFile("downloads/notes.txt", "gg"), &HeldTexts::errOpenNotDemo},
+        {"a text under a demo's name", createFile("downloads/notes.dm_84", "gg"),
+         &HeldTexts::errOpenNotRecording},
+        {"an empty file under a demo's name", createFile("downloads/empty.dm_84"),
+         &HeldTexts::errOpenNotRecording},
+        {"a text in the demo folder", createFile(demoDir() + "/cup/notes.dm_84", "gg"),
+         &HeldTexts::errOpenNotRecording},
         {"not a file", fifo, &HeldTexts::errOpenNotDemo},
         {"unreadable", locked, &HeldTexts::errOpenUnreadable},
     };
@@ -211,6 +219,75 @@ TEST_F(OpenDemo, ASecondStartHandsItsFileToTheRunningWindow)
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(shows("cup/semi.dm_84")) << shown();
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// A file whose name starts with a dash is no option when named after "--"; named alone it is
+// an option nobody knows, which ends the start with why and how to name the file, not with
+// the help that its letters happen to spell.
+TEST_F(OpenDemo, AFileNamedLikeAnOptionIsOpenedAfterTwoDashesOnly)
+{
+    createFile(demoDir() + "/cup/-dash.dm_84", recording("radar"));
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        const char* told; // on standard error
+    } cases[] = {
+        {{"-dash.dm_84"}, 2, "Unknown option 'dash.dm_84'.\nA file whose name starts with a dash"},
+        {{"--", "-dash.dm_84"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QProcess program;
+        program.setWorkingDirectory(demoDir() + "/cup");
+        program.start(QStringLiteral(KRELLIX_PROGRAM), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(20000)) << program.errorString().toStdString();
+        const QByteArray told = program.readAllStandardError();
+        EXPECT_EQ(program.exitCode(), c.exitCode) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty()) << "the help was shown";
+    }
+    EXPECT_TRUE(shows("cup/-dash.dm_84")) << shown();
+}
+
+// What was left under the hand-over socket's name before the window started does not keep a
+// second start from handing its file over; a second start that cannot reach the window, its
+// socket replaced meanwhile, says where it failed instead of only that Krellix runs.
+TEST_F(OpenDemo, ASecondStartReachesTheWindowOrSaysWhereItFailed)
+{
+    const QString socket = InstanceChannel::socketPath();
+    ASSERT_FALSE(socket.isEmpty());
+    createFile(root() + "/left.txt", "a file");
+    ASSERT_TRUE(QFile::link(root() + "/left.txt", socket));
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const auto secondStart = [&](ScriptedDialogs& dialogs, const QString& file) {
+        LibraryServices secondServices(store::detailsCacheFolder());
+        FrmMain second(programDir(), dialogs, secondServices);
+        second.setStartFile(file);
+        return second.Form_Load();
+    };
+    {
+        ScriptedDialogs silent;
+        EXPECT_EQ(secondStart(silent, demoDir() + "/cup/final.dm_84"),
+                  FrmMain::LoadResult::HandedOver);
+        EXPECT_TRUE(silent.messages().isEmpty());
+    }
+    EXPECT_TRUE(shows("cup/final.dm_84")) << shown();
+    EXPECT_EQ(readFile(root() + "/left.txt"), "a file");
+
+    ASSERT_TRUE(QFile::remove(socket));
+    createFile(socket, "put here while the window runs");
+    ScriptedDialogs told;
+    told.answerMessage();
+    const QString file = downloaded("semi.dm_84");
+    EXPECT_EQ(secondStart(told, file), FrmMain::LoadResult::EndedAtOnce);
+    ASSERT_EQ(told.messages().size(), 1);
+    const HeldTexts& texts = window().texts();
+    EXPECT_EQ(told.messages()[0].text,
+              texts.errHandOver.arg(file, socket) + "\r\n" + texts.errProgramEnd);
+    EXPECT_EQ(told.messages()[0].flags, MB_ICONWARNING);
+    EXPECT_EQ(current(), "cup/final.dm_84");
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "core/library/demonames.h"
+#include "core/library/libraryfollower.h"
 #include "tests/windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -290,6 +292,60 @@ TEST_F(Rename, ClickThatEndsTheEditLeavesTheClickedItemAlone)
     EXPECT_EQ(readFile(demoDir() + "/final.dm_84.txt"), "top note");
     EXPECT_EQ(readFile(demoDir() + "/taken.dm_84"), "taken");
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// The rename is for the item the editor opened on: when another program renames, replaces or
+// removes it while the user types, nothing is renamed and the user is told.
+TEST_F(Rename, ActsOnTheItemEditedNotOnWhatHasItsNameWhenTheEditEnds)
+{
+    const struct
+    {
+        const char* path;
+        const char* otherProgram; // %1: the path
+        const char* typed;
+        bool renamed;
+    } cases[] = {
+        {"top.dm_84", "mv %1 kept_by_other.dm_84; printf radar > %1", "mine.dm_84", false},
+        {"taken.dm_84", "rm %1; printf radar > %1", "mine.dm_84", false},
+        {"clan/match1.dm_84", "rm %1", "mine.dm_84", false},
+        {"clan/week2", "mv %1 clan/week2_kept_by_other; mkdir %1", "mine", false},
+        // The edited file written to, and another one renamed: it is still the one edited.
+        {"clan/week1/m.dm_83", "printf more >> %1; mv clan/file clan/file2", "mine.dm_83", true},
+    };
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString path = demoDir() + "/" + c.path;
+        const QString name = QString(c.path).section('/', -1);
+        const QString renamed = QFileInfo(path).path() + "/" + c.typed;
+        const qsizetype told = dialogs.messages().size();
+        clickNode(c.path);
+        pressKeyOnTree(Qt::Key_F2);
+        // The change is noticed while the name is being edited.
+        QSignalSpy noticed(&services().follower(), &library::LibraryFollower::changed);
+        otherProgram(QString(c.otherProgram).arg(c.path));
+        EXPECT_TRUE(noticed.wait(library::LibraryFollower::LatestMs));
+        if (!c.renamed)
+            dialogs.answerMessage();
+        ASSERT_TRUE(finishEdit(name, c.typed));
+        if (c.renamed) {
+            EXPECT_EQ(readFile(renamed), "mmore");
+            EXPECT_FALSE(exists(path));
+            EXPECT_EQ(dialogs.messages().size(), told);
+        } else {
+            EXPECT_FALSE(exists(renamed)) << "renamed anyway";
+            ASSERT_EQ(dialogs.messages().size(), told + 1);
+            EXPECT_EQ(dialogs.messages().last().text, window().texts().errItemChanged.arg(path));
+            EXPECT_EQ(dialogs.messages().last().flags, MB_ICONINFORMATION);
+        }
+        settleFollowing();
+    }
+    EXPECT_EQ(readFile(demoDir() + "/top.dm_84"), "radar");
+    EXPECT_EQ(readFile(demoDir() + "/kept_by_other.dm_84"), "top");
+    EXPECT_EQ(readFile(demoDir() + "/top.dm_84.txt"), "top note") << "the note followed";
+    EXPECT_EQ(readFile(demoDir() + "/taken.dm_84"), "radar");
+    EXPECT_TRUE(QFileInfo(demoDir() + "/clan/week2_kept_by_other").isDir());
+    EXPECT_TRUE(node("kept_by_other.dm_84")) << "the tree did not follow the disk";
 }
 
 TEST_F(Rename, EmptyEditAsksForTheNameInAnInputBox)

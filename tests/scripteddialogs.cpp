@@ -30,6 +30,8 @@ int ScriptedDialogs::showMessage(const Message& message)
     const auto* answer = next<MessageAnswer>("message box", message.title + " | " + message.text);
     if (!answer)
         return message.asksYesNo() ? IDNO : IDOK;
+    if (answer->meanwhile)
+        answer->meanwhile();
     return answer->answer;
 }
 

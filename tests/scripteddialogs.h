@@ -19,7 +19,13 @@ public:
     ~ScriptedDialogs() override;
 
     // Prepare the answers, in the order the program will ask.
-    void answerMessage(int answer = IDOK) { answers_.push_back(MessageAnswer{answer}); }
+    void answerMessage(int answer = IDOK) { answers_.push_back(MessageAnswer{answer, {}}); }
+    // The same, with `meanwhile` run while the message is open: what another program does on
+    // the disk while the user reads and answers.
+    void answerMessage(int answer, std::function<void()> meanwhile)
+    {
+        answers_.push_back(MessageAnswer{answer, std::move(meanwhile)});
+    }
     void answerInput(const QString& text) { answers_.push_back(InputAnswer{text}); }
     void answerFolder(std::optional<QString> folder) { answers_.push_back(FolderAnswer{folder}); }
     void answerOpenFile(const QString& path) { answers_.push_back(OpenFileAnswer{path}); }
@@ -66,6 +72,7 @@ private:
     struct MessageAnswer
     {
         int answer;
+        std::function<void()> meanwhile;
     };
     struct InputAnswer
     {

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -168,19 +170,84 @@ TEST_F(SingleInstanceLock, TheRunningInstanceIsHandedTheWordsOfASecondStart)
     }
     EXPECT_FALSE(QFileInfo::exists(path)) << "the socket outlived its instance";
 
-    // A socket that a crashed instance left is replaced; anything else under the name is not.
+    // A socket that a crashed instance left is replaced.
+    InstanceChannel crashed;
+    ASSERT_TRUE(crashed.listen());
+    InstanceChannel next;
+    EXPECT_TRUE(next.listen());
+    EXPECT_TRUE(InstanceChannel::send({"open"}));
+}
+
+// Whatever this user left under the socket's name is no running Krellix: a second start hands
+// it nothing, and the lock holder takes the name over without following a link. A folder
+// there stays, and the channel is not served.
+TEST_F(SingleInstanceLock, TheLockHolderTakesTheSocketsNameOverFromWhatLiesThere)
+{
+    const QString path = InstanceChannel::socketPath();
+    InstanceChannel elsewhere;
+    ASSERT_TRUE(elsewhere.listen(absolute("elsewhere/socket")));
+    QSignalSpy reachedElsewhere(&elsewhere, &InstanceChannel::received);
+    const struct
     {
-        InstanceChannel crashed;
-        ASSERT_TRUE(crashed.listen());
-        InstanceChannel next;
-        EXPECT_TRUE(next.listen());
-        EXPECT_TRUE(InstanceChannel::send({"open"}));
+        const char* what;
+        std::function<void()> make;
+        bool served;
+    } cases[] = {
+        {"a regular file", [&] { createFile(path, "a file of the same name"); }, true},
+        {"a link to a file", [&] { QFile::link(createFile("elsewhere/file", "kept"), path); },
+         true},
+        {"a link to a socket that answers",
+         [&] { QFile::link(absolute("elsewhere/socket"), path); }, true},
+        {"a folder", [&] { createFile(path + "/inside", "kept"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_FALSE(InstanceChannel::send({"open"})) << "handed to what is no running Krellix";
+        {
+            InstanceChannel running;
+            EXPECT_EQ(running.listen(), c.served);
+            EXPECT_EQ(InstanceChannel::send({"open"}), c.served);
+        }
+        QDir(path).removeRecursively();
+        QFile::remove(path);
     }
-    createFile(path, "a file of the same name");
-    InstanceChannel blocked;
-    EXPECT_FALSE(blocked.listen());
-    EXPECT_FALSE(InstanceChannel::send({"open"}));
-    EXPECT_EQ(readFile(path), "a file of the same name");
+    EXPECT_EQ(readFile("elsewhere/file"), "kept");
+    EXPECT_TRUE(QFileInfo(absolute("elsewhere/socket")).exists());
+    EXPECT_TRUE(reachedElsewhere.isEmpty());
+}
+
+// A runtime folder open to other users holds a folder of this user's for the lock and the
+// socket, so that what another user puts in the runtime folder under Krellix's names neither
+// answers for Krellix nor keeps it from serving.
+TEST_F(SingleInstanceLock, ARuntimeFolderOpenToOthersHoldsAPrivateFolderForKrellix)
+{
+    const QByteArray runtime = QFile::encodeName(runtimeDir());
+    ASSERT_EQ(::chmod(runtime.constData(), 01777), 0);
+    const QString own = runtimeDir() + QStringLiteral("/krellix-%1").arg(::geteuid());
+    EXPECT_EQ(SingleInstance::lockPath(),
+              own + QStringLiteral("/krellix-%1.lock").arg(::geteuid()));
+    EXPECT_EQ(InstanceChannel::socketPath(),
+              own + QStringLiteral("/krellix-%1.socket").arg(::geteuid()));
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // Their socket, where the socket would lie in a runtime folder of one's own.
+    const QString theirs = runtimeDir() + QStringLiteral("/krellix-%1.socket").arg(::geteuid());
+    InstanceChannel other;
+    ASSERT_TRUE(other.listen(theirs));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), SomeoneElse, SomeoneElse), 0);
+    }
+    SingleInstance first;
+    ASSERT_TRUE(first.acquire());
+    InstanceChannel running;
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &InstanceChannel::received);
+    ASSERT_TRUE(InstanceChannel::send({"open", "/demos/final.dm_84"}));
+    ASSERT_TRUE(received.wait(5000));
+    EXPECT_TRUE(QFileInfo(theirs).exists()) << "their socket was removed";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/store/detailscache.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,6 +46,16 @@ void WindowWorld::settleFollowing()
 {
     QSignalSpy noticed(&services().follower(), &library::LibraryFollower::changed);
     noticed.wait(3 * library::LibraryFollower::QuietMs);
+}
+
+void WindowWorld::otherProgram(const QString& script)
+{
+    QProcess program;
+    program.setWorkingDirectory(demoDir());
+    program.start(QStringLiteral("/bin/sh"), {QStringLiteral("-ec"), script});
+    ASSERT_TRUE(program.waitForFinished(10000)) << script.toStdString();
+    EXPECT_EQ(program.exitCode(), 0)
+        << script.toStdString() << ": " << program.readAllStandardError().toStdString();
 }
 
 void WindowWorld::closeWindow()

@@ -25,6 +25,8 @@ protected:
     // Lets the window take up a change of the disk that the test just made, if the follower
     // tells of one within a few quiet periods, before the test acts on the tree again.
     void settleFollowing();
+    // Changes the demo folder as another program does: a shell script run there, to its end.
+    void otherProgram(const QString& script);
     bool hasWindow() const { return window_ != nullptr; }
     // Closes the window as the user does (runs the unload handler) and destroys it.
     void closeWindow();

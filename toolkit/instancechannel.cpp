@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -36,6 +37,15 @@ bool isThisUsers(int socket)
     socklen_t size = sizeof(peer);
     return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
            peer.uid == ::geteuid();
+}
+
+// The entry at `path` itself, a link not followed; none when there is nothing.
+std::optional<struct stat> entryAt(const QByteArray& path)
+{
+    struct stat info = {};
+    if (::lstat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return info;
 }
 
 } // namespace
@@ -68,11 +78,14 @@ bool InstanceChannel::listen(const QString& path)
     path_ = QFile::encodeName(path);
     if (listening_ >= 0 || !addressOf(path_, address))
         return false;
-    // Only a socket is replaced: whatever else lies under the name stays, and the channel is
-    // not served.
-    struct stat info = {};
-    if (::lstat(path_.constData(), &info) == 0 && S_ISSOCK(info.st_mode))
-        ::unlink(path_.constData());
+    // The name is the lock holder's: what this user left under it (the socket of one that
+    // crashed, a file, a link, which is removed and never followed) makes way. A folder, or
+    // anything of another user's, stays, and the channel is not served.
+    if (const std::optional<struct stat> taken = entryAt(path_)) {
+        if (S_ISDIR(taken->st_mode) || taken->st_uid != ::geteuid() ||
+            ::unlink(path_.constData()) != 0)
+            return false;
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
@@ -131,6 +144,10 @@ bool InstanceChannel::send(const QList<QByteArray>& words, const QString& path)
 {
     sockaddr_un address;
     if (!addressOf(QFile::encodeName(path), address))
+        return false;
+    // Only a socket of this user's is a running Krellix: a link is not followed to one.
+    const std::optional<struct stat> entry = entryAt(QFile::encodeName(path));
+    if (!entry || !S_ISSOCK(entry->st_mode) || entry->st_uid != ::geteuid())
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

@@ -24,12 +24,13 @@ public:
     // long for a socket.
     static QString socketPath();
 
-    // Serves the channel at `path`; for the instance that holds the lock, so that a socket
-    // left there by one that crashed is its to replace. False when it cannot be served.
+    // Serves the channel at `path`; for the instance that holds the lock, so that whatever
+    // this user left under the name (the socket of one that crashed, a file, a link) is its to
+    // replace. False when it cannot be served.
     bool listen(const QString& path = socketPath());
 
-    // Hands `words` to the instance serving `path`; false when none does, or when what
-    // serves it is not this user's.
+    // Hands `words` to the instance serving `path`; false when none does: nothing answers
+    // there, or what lies there is no socket of this user's.
     static bool send(const QList<QByteArray>& words, const QString& path = socketPath());
 
 signals:

@@ -15,19 +15,22 @@ namespace krellix {
 
 namespace {
 
-// The shared temporary folder is open to every user: the lock goes into a folder there that
-// must be a real folder of this user's, closed to everyone else. Anything another user put
-// under that name (a link, a folder of their own) is not used.
-QString privateTempFolder()
+// A real folder of this user's, closed to everyone else: nobody else can put anything in it.
+bool isPrivateFolder(const QString& folder)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/krellix-%1").arg(::geteuid());
-    const QByteArray name = QFile::encodeName(folder);
-    ::mkdir(name.constData(), 0700); // an existing one is checked like a new one
     struct stat info = {};
-    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
-        return {};
-    return folder;
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// A folder open to other users (the shared temporary folder, a runtime folder that is not the
+// user's own): the lock and the socket go into a private folder there. Anything another user
+// put under its name (a link, a folder of their own) is not used.
+QString privateFolderIn(const QString& shared)
+{
+    const QString folder = shared + QStringLiteral("/krellix-%1").arg(::geteuid());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700); // an existing one is checked alike
+    return isPrivateFolder(folder) ? folder : QString();
 }
 
 // Opens a lock file without following a link (a link would create or lock a file elsewhere)
@@ -82,8 +85,11 @@ SingleInstance::~SingleInstance()
 QString SingleInstance::lockPath()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder =
-        !runtime.isEmpty() && QDir(runtime).exists() ? runtime : privateTempFolder();
+    QString folder;
+    if (!runtime.isEmpty() && QDir(runtime).exists())
+        folder = isPrivateFolder(runtime) ? runtime : privateFolderIn(runtime);
+    if (folder.isEmpty())
+        folder = privateFolderIn(QDir::tempPath());
     if (folder.isEmpty())
         return {};
     return folder + QStringLiteral("/krellix-%1.lock").arg(::geteuid());

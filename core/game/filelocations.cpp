@@ -108,4 +108,10 @@ QString windowSettingsFile()
            QStringLiteral("/krellix/window.ini");
 }
 
+QString startedGamesFile()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/krellix-games");
+}
+
 } // namespace krellix::game

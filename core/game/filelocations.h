@@ -30,6 +30,10 @@ FileLocations fileLocations(const QString& programDir, const QStringList& uiLang
 // in the user's config folder however the program is used.
 QString windowSettingsFile();
 
+// The record of the games Krellix started, in the user's runtime folder, which lasts as long as
+// the session they play in; empty when there is none.
+QString startedGamesFile();
+
 // The desktop's languages in order of preference, from `uiLanguages` (QLocale::uiLanguages of
 // the system's locale), which follows $LANGUAGE; none when messages are in the C locale
 // (LC_ALL, LC_MESSAGES or LANG, the first that is set, is C or POSIX), which means English
