@@ -15,6 +15,7 @@ namespace {
 constexpr uint32_t NameChanges =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE;
 constexpr uint32_t FolderChanges = IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t NamesOnly = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 // Reports of no complete change: a file whose writer has not closed it yet (its IN_CLOSE_WRITE
 // follows), and a watch ended because a scan no longer lists its folder.
 constexpr uint32_t NoChangeYet = IN_CREATE | IN_MODIFY | IN_IGNORED;
@@ -37,6 +38,15 @@ int FolderWatch::watch(int folderFd)
     char path[32];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", folderFd);
     return ::inotify_add_watch(fd_, path, NameChanges | FolderChanges | IN_ONLYDIR);
+}
+
+int FolderWatch::watchNames(int folderFd)
+{
+    if (fd_ < 0)
+        return -1;
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", folderFd);
+    return ::inotify_add_watch(fd_, path, NamesOnly | FolderChanges | IN_ONLYDIR);
 }
 
 void FolderWatch::unwatch(int watch)

@@ -36,6 +36,9 @@ public:
     // Watches the open folder `folderFd`: changes from now on are reported. The folder's watch
     // number, the same for as long as it is watched, or -1 when it cannot be watched.
     int watch(int folderFd);
+    // The same for names coming into and going from the folder, and its own removal or move,
+    // only: what is written in its files is not reported.
+    int watchNames(int folderFd);
     // Stops watching a folder that is no longer wanted.
     void unwatch(int watch);
     // The reports that arrived since the last take(), those that collect() gathered included.

@@ -124,7 +124,9 @@ void LibraryScan::keepWatch(bool fromEarlier)
                 watch_->unwatch(watch);
         }
     }
-    library_.watch = std::move(watch_);
+    // A demo folder that went away leaves nothing watched: no watch, which would tell nothing.
+    if (!library_.stamps.empty() || !library_.noticeWatches.empty())
+        library_.watch = std::move(watch_);
 }
 
 qint32 LibraryScan::addEntry(NameSpan name, qint32 parent, LibraryEntry::Kind kind, qint32 earlier)
