@@ -2,6 +2,7 @@
 #include "sys/wholefile.h"
 #include "tests/demowriter.h"
 #include "tests/privatedisk.h"
+#include "tests/secondwriter.h"
 #include "tests/windowfixture.h"
 #include "toolkit/demotreemodel.h"
 
@@ -237,6 +238,59 @@ TEST_F(LibrarySearchBar, TheNarrowedTreeIsRenamedRefreshedPlayedAndDeletedFromAs
     ASSERT_TRUE(QTest::qWaitFor([&] { return count() == QStringLiteral("0 of 2 demos"); }))
         << count().toStdString();
     EXPECT_TRUE(shownRows().isEmpty());
+}
+
+// The game records a demo while another is copied into its folder: the recording shows, and is
+// indexed, once the game closes it, with what it holds then.
+TEST_F(LibrarySearchBar, ADemoStillBeingWrittenIsNeitherShownNorIndexedUntilClosed)
+{
+    const QByteArray radar = recording("radar", {{0, "Kim", 1}, {1, "Lou", 2}}, {{1, 0, MP40}});
+    const qsizetype half = radar.size() / 2;
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+    const auto listed = [&](const char* path) {
+        return tree()->library().findExact(QString::fromLatin1(path)) >= 0;
+    };
+    SecondWriter game(demoDir() + "/cup/recording.dm_84");
+    ASSERT_TRUE(game.started() && game.write(radar.first(half)));
+    createFile(demoDir() + "/cup/copied.dm_84", recording("battery", {{0, "Ann", 1}}, {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed("cup/copied.dm_84"); }));
+    EXPECT_FALSE(listed("cup/recording.dm_84"));
+    ASSERT_TRUE(waitForIndex(4)) << count().toStdString();
+    search(QStringLiteral("kills:kim"));
+    EXPECT_EQ(count(), QStringLiteral("0 of 4 demos"));
+
+    ASSERT_TRUE(game.write(radar.sliced(half)));
+    ASSERT_TRUE(game.finish());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        search(QStringLiteral("kills:kim"));
+        return count() == QStringLiteral("1 of 5 demos");
+    })) << count().toStdString();
+    EXPECT_EQ(shownRows(), QStringList({"cup", "cup/recording.dm_84"}));
+}
+
+// A recording the game began before Krellix started: the watch knows of it at its next write,
+// and from then on it is left out until closed.
+TEST_F(LibrarySearchBar, ADemoBegunBeforeTheStartGoesAtItsNextWriteUntilClosed)
+{
+    const QByteArray radar = recording("radar", {{0, "Kim", 1}, {1, "Lou", 2}}, {{1, 0, MP40}});
+    const qsizetype third = radar.size() / 3;
+    SecondWriter game(demoDir() + "/cup/recording.dm_84");
+    ASSERT_TRUE(game.started() && game.write(radar.first(third)));
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(game.write(radar.sliced(third, third)));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return tree()->library().findExact("cup/recording.dm_84") < 0; }));
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+
+    ASSERT_TRUE(game.write(radar.sliced(2 * third)));
+    ASSERT_TRUE(game.finish());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        search(QStringLiteral("kills:kim"));
+        return count() == QStringLiteral("1 of 4 demos");
+    })) << count().toStdString();
 }
 
 TEST_F(LibrarySearchBar, ThePauseIsKeptAcrossStarts)
