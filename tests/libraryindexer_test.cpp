@@ -2,6 +2,7 @@
 #include "core/store/libraryindex.h"
 #include "core/store/libraryindexer.h"
 #include "tests/privatedisk.h"
+#include "tests/secondwriter.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -195,6 +196,25 @@ TEST_F(LibraryIndexerTest, WhatAnIndexOpenedLateHoldsIsToldWhenItOpens)
     later->index({oasis});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10'000));
     EXPECT_EQ(told, (QHash<QByteArray, QString>{{library::pathDigest(oasis), "oasis"}}));
+}
+
+// A recording that a program began writing before the listing could know it is listed, but is
+// not read until it is closed: its reading would be of part of it.
+TEST_F(LibraryIndexerTest, ADemoStillBeingWrittenIsReadOnceClosed)
+{
+    const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
+    const QByteArray recording = QFile::encodeName(demos_.path() + "/recording.dm_84");
+    test::SecondWriter game(QFile::decodeName(recording));
+    ASSERT_TRUE(game.started() && game.write("rad"));
+    const auto indexing = indexer();
+    EXPECT_EQ(indexAll(*indexing, {oasis, recording}), std::pair(2, 2));
+    EXPECT_EQ(read(), QStringList({"oasis.dm_84"}));
+
+    ASSERT_TRUE(game.write("ar\n"));
+    ASSERT_TRUE(game.finish());
+    EXPECT_EQ(indexAll(*indexing, {oasis, recording}), std::pair(2, 2));
+    EXPECT_EQ(read(), QStringList({"recording.dm_84"}));
+    EXPECT_EQ(indexedMap(recording), QStringLiteral("radar"));
 }
 
 TEST_F(LibraryIndexerTest, ReadsAgainWhatAnOlderReaderRead)

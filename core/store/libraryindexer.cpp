@@ -1,11 +1,14 @@
 #include "core/store/libraryindexer.h"
 
+#include "core/library/openforwriting.h"
 #include "core/library/pathdigest.h"
 #include "core/platform/idlepriority.h"
 #include "core/store/libraryindex.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -37,7 +40,8 @@ struct Written
 {
     QByteArray path;
     IndexedDemo demo;
-    bool gone = false; // the file went away before it was read: nothing to write
+    // The file went away before it was read, or is still being written: nothing to write.
+    bool gone = false;
 };
 
 // The last of lists given one after the other, its demos taken over given the paths that the
@@ -233,8 +237,13 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
         written.demo.digest = item.digest;
         const std::stop_callback forward(threadStop, [&stop] { stop.request_stop(); });
         const std::optional<library::FileStamp> stamp = library::fileStampOf(item.path);
-        written.gone = !stamp;
-        if (stamp) {
+        // A recording still being written is no demo yet: the listing leaves out those that
+        // the folder watch saw written, not those a program began before the watch did. It is
+        // read once it is closed, when a listing gives it again.
+        const bool readable = stamp && library::openForWriting(AT_FDCWD, item.path.constData()) !=
+                                           library::OpenForWriting::Yes;
+        written.gone = !readable;
+        if (readable) {
             written.demo.stamp = *stamp;
             written.demo.details = readDetails(item.path, stop.get_token());
             if (!stop.stop_requested())
@@ -245,7 +254,7 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
         // again, after the others. A second change (a recording still being written) keeps
         // the reading under the stamp from before it, which the next list finds stale.
         const bool changed =
-            stamp && !stop.stop_requested() && library::fileStampOf(item.path) != stamp;
+            readable && !stop.stop_requested() && library::fileStampOf(item.path) != stamp;
 
         std::unique_lock lock(mutex);
         reading.remove(item.digest);
