@@ -7,6 +7,7 @@
 #include "toolkit/demotreemodel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -291,6 +292,33 @@ TEST_F(LibrarySearchBar, ADemoBegunBeforeTheStartGoesAtItsNextWriteUntilClosed)
         search(QStringLiteral("kills:kim"));
         return count() == QStringLiteral("1 of 4 demos");
     })) << count().toStdString();
+}
+
+// While demos arrive (an archive unpacked, a folder copied in), those not read yet match by
+// their names alone: the first search of the listing that brings them, before any is read,
+// finds only the one whose name has the word.
+TEST_F(LibrarySearchBar, DemosNotReadYetMatchByTheirNamesAlone)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+    search(QStringLiteral("zzz"));
+    ASSERT_EQ(count(), QStringLiteral("0 of 3 demos"));
+    QStringList counts;
+    QObject::connect(&services().finder(), &search::LibraryFinder::listed, &window(),
+                     [&] { counts << count(); });
+    const QString staging = createDir(root() + "/unpacked");
+    for (int i = 0; i < 20; ++i)
+        createFile(staging + QStringLiteral("/d%1.dm_84").arg(i),
+                   recording("oasis", {{0, "Kim", 1}}, {}));
+    createFile(staging + "/final-zzz.dm_84", recording("oasis", {{0, "Kim", 1}}, {}));
+    ASSERT_TRUE(QDir().rename(staging, demoDir() + "/unpacked"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !counts.isEmpty(); })) << count().toStdString();
+    EXPECT_TRUE(counts.first().startsWith(QStringLiteral("1 of 24 demos")))
+        << counts.first().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return shownRows() == QStringList({"unpacked", "unpacked/final-zzz.dm_84"});
+    })) << shownRows().join(u' ').toStdString();
 }
 
 TEST_F(LibrarySearchBar, ThePauseIsKeptAcrossStarts)
