@@ -167,6 +167,11 @@ TEST_F(LibrarySearchBar, SaysWhichWordsItDidNotUnderstand)
     EXPECT_EQ(count(), "1 of 3 demos " + notUnderstood.arg("after:2024-13-45"));
     search(QStringLiteral("kills:"));
     EXPECT_EQ(count(), "3 of 3 demos " + notUnderstood.arg("kills:"));
+    // A key mistyped narrows nothing either.
+    search(QStringLiteral("mapp:goldrush"));
+    EXPECT_EQ(shownRows(), QStringList({"cup", "cup/final.dm_84", "cup/semi.dm_84", "fun",
+                                        "fun/axe-old.dm_84"}));
+    EXPECT_EQ(count(), "3 of 3 demos " + notUnderstood.arg("mapp:goldrush"));
 }
 
 // The listing, the index and the search know a demo by the same bytes as the system, whatever
