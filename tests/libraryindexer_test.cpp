@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -403,10 +404,12 @@ TEST_F(LibraryIndexerTest, WaitsForRoomOnAFullDiskAndGoesOnOnceThereIs)
         EXPECT_FALSE(finished.wait(300));
         EXPECT_TRUE(read().isEmpty()) << "nothing is read that could not be written";
 
-        // The next list (a refresh) finds room again.
+        // Room made again is found within seconds, without waiting for the next list.
         ASSERT_TRUE(disk.makeRoom()) << disk.error().toStdString();
-        indexing->index({oasis, radar});
+        QElapsedTimer sinceRoom;
+        sinceRoom.start();
         EXPECT_TRUE(finished.wait(10'000));
+        EXPECT_LT(sinceRoom.elapsed(), 10'000);
         EXPECT_EQ(read(), QStringList({"radar.dm_84"}));
         ASSERT_EQ(access.size(), 2);
         EXPECT_EQ(access[1][0].value<store::IndexAccess>(), store::IndexAccess::Writable);

@@ -4,6 +4,7 @@
 #include "core/library/pathdigest.h"
 #include "core/platform/idlepriority.h"
 #include "core/store/libraryindex.h"
+#include "core/store/unwritableindexretry.h"
 
 #include <QHash>
 #include <QSet>
@@ -25,9 +26,6 @@ namespace {
 // Demos read and waiting for the writer: beyond these, readers wait, so that a slow disk
 // under the index never fills the memory with recordings' events.
 constexpr size_t MaxWaitingWrites = 8;
-// How often an index that cannot be written is tried again (a full disk may have room by then),
-// besides at every new list.
-constexpr std::chrono::seconds RetryUnwritableAfter{60};
 
 struct Item
 {
@@ -287,14 +285,17 @@ void LibraryIndexer::Shared::write()
     tellAccess(index.access());
     QList<ListedDemo> demos; // the last list taken up
     bool closing = false;
+    // An index that cannot be written is tried again at every new list, and besides.
+    UnwritableIndexRetry retry(index.filePath());
     for (;;) {
         std::unique_lock lock(mutex);
         const auto ready = [&] { return writerStop || !newLists.empty() || !toWrite.empty(); };
         if (index.access() == store::IndexAccess::Writable) {
+            retry.reset();
             writerWake.wait(lock, ready);
-        } else if (!writerWake.wait_for(lock, RetryUnwritableAfter, ready)) {
+        } else if (!writerWake.wait_for(lock, retry.lookAfter(index.access()), ready)) {
             lock.unlock();
-            if (reopen(index, stamps))
+            if (retry.due(index.access()) && reopen(index, stamps))
                 takeUp(index, stamps, demos, factsToTell(index));
             continue;
         }
