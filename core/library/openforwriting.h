@@ -14,7 +14,7 @@ enum class OpenForWriting
 };
 
 // Asks about the file `name` in the open folder `folderFd` (or AT_FDCWD and a path); a link
-// is followed.
+// is followed, and one that leads nowhere is no file open for writing.
 OpenForWriting openForWriting(int folderFd, const char* name);
 
 } // namespace krellix::library
