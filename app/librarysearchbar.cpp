@@ -217,19 +217,22 @@ void LibrarySearchBar::search()
 
 void LibrarySearchBar::keepUnknownAsShown(search::LibraryMatches& matches) const
 {
-    // A demo the search knows nothing of yet (renamed, or new on the disk, its details not read
-    // again) keeps its place in the narrowed tree until it is known: a rename or a refresh
-    // must not take the current demo out of the tree and then put it back.
+    // A demo the search knows nothing of yet matches by its name alone: demos still arriving
+    // are no matches of words they may not have. Only the current demo, renamed or its details
+    // not read again after a refresh, keeps its place in the narrowed tree until it is known:
+    // a rename or a refresh must not take it out of the tree and then put it back.
     if (!tree_.isNarrowed())
         return;
+    const TreeNode current = tree_.selectedNode();
+    if (!current || !current.index().isValid())
+        return;
     const DemoTreeModel& shown = *tree_.demoModel();
-    for (qsizetype entry = 0; entry < matches.unknown.size(); ++entry) {
-        if (!matches.unknown.testBit(entry) || matches.demos.testBit(entry) ||
-            !shown.isShown(qint32(entry)))
-            continue;
-        matches.demos.setBit(entry);
-        ++matches.found;
-    }
+    const qint32 entry = shown.entryOf(current.index());
+    if (entry < 0 || entry >= matches.unknown.size() || !matches.unknown.testBit(entry) ||
+        matches.demos.testBit(entry) || !shown.isShown(entry))
+        return;
+    matches.demos.setBit(entry);
+    ++matches.found;
 }
 
 void LibrarySearchBar::searchAgainSoon()

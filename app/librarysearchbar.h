@@ -59,7 +59,7 @@ protected:
 private:
     void createControls();
     void search();
-    // Demos of which only the name is known keep what the narrowed tree shows of them.
+    // The current demo, when only its name is known, keeps what the narrowed tree shows of it.
     void keepUnknownAsShown(search::LibraryMatches& matches) const;
     // Searches again when the index or the details learnt enough since the last search; at
     // most every so often, the last time once the pause is over.

@@ -3,6 +3,7 @@
 #include "core/library/nameorder.h"
 #include "tests/fixture.h"
 #include "tests/linkladder.h"
+#include "tests/secondwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -434,6 +435,50 @@ TEST_F(Library, RescanReadsOnlyTheFoldersThatChangedAsAWhole)
         EXPECT_EQ(demosNotTakenOver(rescanned, earlier), change.demosNotTakenOver);
         earlier = rescanned;
     }
+}
+
+// A recording the game is writing, a download still coming in: no demo until closed, whatever
+// else changes in their folders meanwhile, in a listing taken over or read anew.
+TEST_F(Library, AFileStillBeingWrittenIsListedOnceItIsClosed)
+{
+    createFile("game/etpro/demos/old.dm_84");
+    createFile("game/etpro/demos/cup/final.dm_84");
+    const auto scanFrom = [this](const library::DemoLibrary* earlier) {
+        return library::DemoLibrary::scan(demoDir(), {}, earlier, library::FolderWatching::Always);
+    };
+    const library::DemoLibrary first = scanFrom(nullptr);
+    SecondWriter game(demoDir() + "/recording.dm_84");
+    ASSERT_TRUE(game.started() && game.write("first part"));
+    SecondWriter download(demoDir() + "/cup/download.dm_84");
+    ASSERT_TRUE(download.started() && download.write("part"));
+    // A few names changed beside the first, many beside the second; a file made by a link,
+    // which nobody opens.
+    createFile("game/etpro/demos/copied.dm_84");
+    ASSERT_EQ(::link(QFile::encodeName(demoDir() + "/old.dm_84").constData(),
+                     QFile::encodeName(demoDir() + "/linked.dm_84").constData()),
+              0);
+    for (int i = 0; i < 70; ++i)
+        createFile(QStringLiteral("game/etpro/demos/cup/m%1.dm_84").arg(i));
+
+    const library::DemoLibrary during = scanFrom(&first);
+    if (listingsCanBeTakenOver()) {
+        EXPECT_EQ(during.foldersTakenOver(), 1); // the demo folder; "cup" is read anew
+    }
+    for (const char* path : {"copied.dm_84", "linked.dm_84", "cup/m69.dm_84"})
+        EXPECT_GE(during.findExact(QString::fromLatin1(path)), 0) << path;
+    EXPECT_EQ(during.findExact("recording.dm_84"), -1);
+    EXPECT_EQ(during.findExact("cup/download.dm_84"), -1);
+    // Written to again, still not.
+    ASSERT_TRUE(game.write("second part"));
+    const library::DemoLibrary later = scanFrom(&during);
+    EXPECT_EQ(later.findExact("recording.dm_84"), -1);
+
+    ASSERT_TRUE(game.finish());
+    ASSERT_TRUE(download.finish());
+    const library::DemoLibrary closed = scanFrom(&later);
+    EXPECT_GE(closed.findExact("recording.dm_84"), 0);
+    EXPECT_GE(closed.findExact("cup/download.dm_84"), 0);
+    EXPECT_EQ(linesOf(closed), linesOf(scan()));
 }
 
 TEST_F(Library, LibrariesRenamedInOrScannedFromAlreadyGiveNothingToTakeOver)

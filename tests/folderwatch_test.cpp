@@ -75,6 +75,50 @@ TEST_F(FolderWatchReports, AChangeIsCompleteOnceTheFileIsClosedAndReportsWaitFor
     ::close(folderFd);
 }
 
+// What the watch knows of the files being written: from their making or their first write
+// until they are closed, under the name they have.
+TEST_F(FolderWatchReports, KnowsWhichFilesAreStillBeingWritten)
+{
+    const QString folder = createDir(demoDir());
+    // Opened by a program that began before the watch.
+    QFile earlier(folder + "/earlier.dm_84");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folderFd, 0);
+    FolderWatch watch;
+    const int watched = watch.watch(folderFd);
+    ASSERT_GE(watched, 0);
+    const auto written = [&](const QByteArray& name) {
+        return watch.isBeingWritten(watched, name);
+    };
+
+    QFile recording(folder + "/match.dm_84");
+    collectAfter(watch, [&] { ASSERT_TRUE(recording.open(QIODevice::WriteOnly)); });
+    EXPECT_TRUE(written("match.dm_84"));
+    // Its first write tells that a file a listing may show is being written: a change.
+    EXPECT_TRUE(collectAfter(watch, [&] {
+        earlier.write("part");
+        earlier.flush();
+    }));
+    EXPECT_TRUE(written("earlier.dm_84"));
+    EXPECT_FALSE(collectAfter(watch, [&] {
+        earlier.write("more");
+        earlier.flush();
+    }));
+
+    // Moved while being written, under its new name only; removed, forgotten.
+    collectAfter(watch, [&] { QFile::rename(folder + "/match.dm_84", folder + "/moved.dm_84"); });
+    EXPECT_FALSE(written("match.dm_84"));
+    EXPECT_TRUE(written("moved.dm_84"));
+    collectAfter(watch, [&] { QFile::remove(folder + "/earlier.dm_84"); });
+    EXPECT_FALSE(written("earlier.dm_84"));
+    EXPECT_TRUE(watch.hasFilesBeingWritten(watched));
+    EXPECT_TRUE(collectAfter(watch, [&] { recording.close(); }));
+    EXPECT_FALSE(written("moved.dm_84"));
+    EXPECT_FALSE(watch.hasFilesBeingWritten(watched));
+    ::close(folderFd);
+}
+
 TEST_F(FolderWatchReports, ALibraryThatFollowsTheDiskHearsOfFoldersItReadsAtEveryScan)
 {
     // A link in the demo folder: its listing is read again at every scan, never taken over.

@@ -6,12 +6,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cstdio>
+#include <functional>
 
 namespace krellix::test {
 namespace {
@@ -117,6 +121,67 @@ TEST_F(LibraryFollow, TheFirstDemoRecordedShowsInTheDemoFolderTheGameMakesForIt)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return demoPaths() == QStringList({"first.dm_84", "second.dm_84"});
     })) << demoPaths().join(u' ').toStdString();
+}
+
+// The demo folder itself taken away and put back, as a file manager or a shell does: the tree
+// follows it each time, as it follows one made after the start.
+TEST_F(LibraryFollow, TheDemoFolderRemovedMovedOrReplacedByALinkIsFollowedAgain)
+{
+    const QString elsewhere = createDir(root() + "/elsewhere");
+    createFile(elsewhere + "/linked.dm_84", "demo");
+    const QString other = createDir(root() + "/other");
+    createFile(other + "/other.dm_84", "demo");
+    const auto remove = [&] { return QDir(demoDir()).removeRecursively(); };
+    const struct
+    {
+        const char* change;
+        std::function<bool()> takeAway;
+        std::function<bool()> putBack;
+        QStringList shown;
+    } cases[] = {
+        {"removed and made again",
+         remove,
+         [&] { return !createFile(demoDir() + "/made.dm_84", "demo").isEmpty(); },
+         {"made.dm_84"}},
+        {"moved away and made again",
+         [&] { return QDir().rename(demoDir(), root() + "/moved-away"); },
+         [&] { return !createFile(demoDir() + "/again.dm_84", "demo").isEmpty(); },
+         {"again.dm_84"}},
+        {"replaced by a link",
+         remove,
+         [&] { return QFile::link(elsewhere, demoDir()); },
+         {"linked.dm_84"}},
+        // A link made to lead elsewhere: nothing changes in the folders it led to.
+        {"its link led elsewhere",
+         [] { return true; },
+         [&] {
+             return QFile::link(other, demoDir() + ".new") &&
+                    ::rename(QFile::encodeName(demoDir() + ".new").constData(),
+                             QFile::encodeName(demoDir()).constData()) == 0;
+         },
+         {"other.dm_84"}},
+    };
+    createFile(demoDir() + "/first.dm_84", "demo");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_EQ(demoPaths(), QStringList({"first.dm_84"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_TRUE(c.takeAway());
+        if (!QFileInfo(demoDir()).isSymLink()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return demoPaths().isEmpty(); }))
+                << demoPaths().join(u' ').toStdString();
+            EXPECT_TRUE(tree()->showsEmptyText());
+        }
+        ASSERT_TRUE(c.putBack());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return demoPaths() == c.shown; }))
+            << demoPaths().join(u' ').toStdString();
+        // From then on the demo folder itself is followed again.
+        const QString later = QFileInfo(demoDir()).canonicalFilePath() + "/later.dm_84";
+        createFile(later, "demo");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return demoPaths().contains("later.dm_84"); }))
+            << demoPaths().join(u' ').toStdString();
+        ASSERT_TRUE(QFile::remove(later));
+    }
 }
 
 TEST_F(LibraryFollow, TheRowsAtTheTopStayWhileDemosAreAddedBelowOrAbove)

@@ -2,9 +2,11 @@
 #include "core/store/libraryindex.h"
 #include "core/store/libraryindexer.h"
 #include "tests/privatedisk.h"
+#include "tests/secondwriter.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -197,6 +199,25 @@ TEST_F(LibraryIndexerTest, WhatAnIndexOpenedLateHoldsIsToldWhenItOpens)
     EXPECT_EQ(told, (QHash<QByteArray, QString>{{library::pathDigest(oasis), "oasis"}}));
 }
 
+// A recording that a program began writing before the listing could know it is listed, but is
+// not read until it is closed: its reading would be of part of it.
+TEST_F(LibraryIndexerTest, ADemoStillBeingWrittenIsReadOnceClosed)
+{
+    const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
+    const QByteArray recording = QFile::encodeName(demos_.path() + "/recording.dm_84");
+    test::SecondWriter game(QFile::decodeName(recording));
+    ASSERT_TRUE(game.started() && game.write("rad"));
+    const auto indexing = indexer();
+    EXPECT_EQ(indexAll(*indexing, {oasis, recording}), std::pair(2, 2));
+    EXPECT_EQ(read(), QStringList({"oasis.dm_84"}));
+
+    ASSERT_TRUE(game.write("ar\n"));
+    ASSERT_TRUE(game.finish());
+    EXPECT_EQ(indexAll(*indexing, {oasis, recording}), std::pair(2, 2));
+    EXPECT_EQ(read(), QStringList({"recording.dm_84"}));
+    EXPECT_EQ(indexedMap(recording), QStringLiteral("radar"));
+}
+
 TEST_F(LibraryIndexerTest, ReadsAgainWhatAnOlderReaderRead)
 {
     const QByteArray oasis = createDemo("oasis.dm_84", "oasis", 300);
@@ -383,10 +404,12 @@ TEST_F(LibraryIndexerTest, WaitsForRoomOnAFullDiskAndGoesOnOnceThereIs)
         EXPECT_FALSE(finished.wait(300));
         EXPECT_TRUE(read().isEmpty()) << "nothing is read that could not be written";
 
-        // The next list (a refresh) finds room again.
+        // Room made again is found within seconds, without waiting for the next list.
         ASSERT_TRUE(disk.makeRoom()) << disk.error().toStdString();
-        indexing->index({oasis, radar});
+        QElapsedTimer sinceRoom;
+        sinceRoom.start();
         EXPECT_TRUE(finished.wait(10'000));
+        EXPECT_LT(sinceRoom.elapsed(), 10'000);
         EXPECT_EQ(read(), QStringList({"radar.dm_84"}));
         ASSERT_EQ(access.size(), 2);
         EXPECT_EQ(access[1][0].value<store::IndexAccess>(), store::IndexAccess::Writable);

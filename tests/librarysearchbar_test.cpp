@@ -2,10 +2,12 @@
 #include "sys/wholefile.h"
 #include "tests/demowriter.h"
 #include "tests/privatedisk.h"
+#include "tests/secondwriter.h"
 #include "tests/windowfixture.h"
 #include "toolkit/demotreemodel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -165,6 +167,11 @@ TEST_F(LibrarySearchBar, SaysWhichWordsItDidNotUnderstand)
     EXPECT_EQ(count(), "1 of 3 demos " + notUnderstood.arg("after:2024-13-45"));
     search(QStringLiteral("kills:"));
     EXPECT_EQ(count(), "3 of 3 demos " + notUnderstood.arg("kills:"));
+    // A key mistyped narrows nothing either.
+    search(QStringLiteral("mapp:goldrush"));
+    EXPECT_EQ(shownRows(), QStringList({"cup", "cup/final.dm_84", "cup/semi.dm_84", "fun",
+                                        "fun/axe-old.dm_84"}));
+    EXPECT_EQ(count(), "3 of 3 demos " + notUnderstood.arg("mapp:goldrush"));
 }
 
 // The listing, the index and the search know a demo by the same bytes as the system, whatever
@@ -237,6 +244,86 @@ TEST_F(LibrarySearchBar, TheNarrowedTreeIsRenamedRefreshedPlayedAndDeletedFromAs
     ASSERT_TRUE(QTest::qWaitFor([&] { return count() == QStringLiteral("0 of 2 demos"); }))
         << count().toStdString();
     EXPECT_TRUE(shownRows().isEmpty());
+}
+
+// The game records a demo while another is copied into its folder: the recording shows, and is
+// indexed, once the game closes it, with what it holds then.
+TEST_F(LibrarySearchBar, ADemoStillBeingWrittenIsNeitherShownNorIndexedUntilClosed)
+{
+    const QByteArray radar = recording("radar", {{0, "Kim", 1}, {1, "Lou", 2}}, {{1, 0, MP40}});
+    const qsizetype half = radar.size() / 2;
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+    const auto listed = [&](const char* path) {
+        return tree()->library().findExact(QString::fromLatin1(path)) >= 0;
+    };
+    SecondWriter game(demoDir() + "/cup/recording.dm_84");
+    ASSERT_TRUE(game.started() && game.write(radar.first(half)));
+    createFile(demoDir() + "/cup/copied.dm_84", recording("battery", {{0, "Ann", 1}}, {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed("cup/copied.dm_84"); }));
+    EXPECT_FALSE(listed("cup/recording.dm_84"));
+    ASSERT_TRUE(waitForIndex(4)) << count().toStdString();
+    search(QStringLiteral("kills:kim"));
+    EXPECT_EQ(count(), QStringLiteral("0 of 4 demos"));
+
+    ASSERT_TRUE(game.write(radar.sliced(half)));
+    ASSERT_TRUE(game.finish());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        search(QStringLiteral("kills:kim"));
+        return count() == QStringLiteral("1 of 5 demos");
+    })) << count().toStdString();
+    EXPECT_EQ(shownRows(), QStringList({"cup", "cup/recording.dm_84"}));
+}
+
+// A recording the game began before Krellix started: the watch knows of it at its next write,
+// and from then on it is left out until closed.
+TEST_F(LibrarySearchBar, ADemoBegunBeforeTheStartGoesAtItsNextWriteUntilClosed)
+{
+    const QByteArray radar = recording("radar", {{0, "Kim", 1}, {1, "Lou", 2}}, {{1, 0, MP40}});
+    const qsizetype third = radar.size() / 3;
+    SecondWriter game(demoDir() + "/cup/recording.dm_84");
+    ASSERT_TRUE(game.started() && game.write(radar.first(third)));
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(game.write(radar.sliced(third, third)));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return tree()->library().findExact("cup/recording.dm_84") < 0; }));
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+
+    ASSERT_TRUE(game.write(radar.sliced(2 * third)));
+    ASSERT_TRUE(game.finish());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        search(QStringLiteral("kills:kim"));
+        return count() == QStringLiteral("1 of 4 demos");
+    })) << count().toStdString();
+}
+
+// While demos arrive (an archive unpacked, a folder copied in), those not read yet match by
+// their names alone: the first search of the listing that brings them, before any is read,
+// finds only the one whose name has the word.
+TEST_F(LibrarySearchBar, DemosNotReadYetMatchByTheirNamesAlone)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().resize(EnlargedSize);
+    ASSERT_TRUE(waitForIndex()) << count().toStdString();
+    search(QStringLiteral("zzz"));
+    ASSERT_EQ(count(), QStringLiteral("0 of 3 demos"));
+    QStringList counts;
+    QObject::connect(&services().finder(), &search::LibraryFinder::listed, &window(),
+                     [&] { counts << count(); });
+    const QString staging = createDir(root() + "/unpacked");
+    for (int i = 0; i < 20; ++i)
+        createFile(staging + QStringLiteral("/d%1.dm_84").arg(i),
+                   recording("oasis", {{0, "Kim", 1}}, {}));
+    createFile(staging + "/final-zzz.dm_84", recording("oasis", {{0, "Kim", 1}}, {}));
+    ASSERT_TRUE(QDir().rename(staging, demoDir() + "/unpacked"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !counts.isEmpty(); })) << count().toStdString();
+    EXPECT_TRUE(counts.first().startsWith(QStringLiteral("1 of 24 demos")))
+        << counts.first().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return shownRows() == QStringList({"unpacked", "unpacked/final-zzz.dm_84"});
+    })) << shownRows().join(u' ').toStdString();
 }
 
 TEST_F(LibrarySearchBar, ThePauseIsKeptAcrossStarts)

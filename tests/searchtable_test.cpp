@@ -148,8 +148,9 @@ TEST_F(SearchTableTest, FindsTheDemosThatMeetEveryTerm)
         {"map:oasis kills:rex", {1}},
         {"blaze len<10m", {}},
         {"zoë after:2024-06-01 weapon:panzer", {0}},
-        // Unknown fields are plain words; unfinished conditions narrow nothing.
-        {"foo:bar", {}},
+        // Unknown keys and unfinished conditions narrow nothing (the search says so).
+        {"foo:bar", {0, 1, 2, 3}},
+        {"mapp:oasis blaze", {0, 2}},
         {"len>", {0, 1, 2, 3}},
         {"map: after:soon", {0, 1, 2, 3}},
     };
@@ -208,11 +209,15 @@ TEST(SearchFactsTest, KnowEachPlayersBestHighlights)
 TEST(SearchQueryTest, SaysWhichWordsItCouldNotRead)
 {
     const search::SearchQuery query =
-        search::parseSearchQuery(u"len> after:yesterday map: ^7 multikill:many spree:0 oasis");
-    EXPECT_EQ(query.ignored,
-              QStringList({"len>", "after:yesterday", "map:", "^7", "multikill:many", "spree:0"}));
-    ASSERT_EQ(query.terms.size(), 1);
-    EXPECT_EQ(query.terms[0].text, QStringLiteral("oasis"));
+        search::parseSearchQuery(u"len> after:yesterday map: ^7 multikill:many spree:0 foo:bar "
+                                 u"mapp:oasis Tk:x oasis 1:0 \"a:b\" x1:y");
+    EXPECT_EQ(query.ignored, QStringList({"len>", "after:yesterday", "map:", "^7", "multikill:many",
+                                          "spree:0", "foo:bar", "mapp:oasis", "Tk:x"}));
+    // Other words with a colon are words of a demo's name.
+    QStringList words;
+    for (const search::SearchTerm& term : query.terms)
+        words << term.text;
+    EXPECT_EQ(words, QStringList({"oasis", "1:0", "a:b", "x1:y"}));
 }
 
 } // namespace

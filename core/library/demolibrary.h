@@ -76,7 +76,9 @@ public:
     // instead of reading it again (see FolderStamp). Only one scan takes over from `earlier`:
     // it takes the reports with it. With FolderWatching::Always the scan watches every folder
     // it reads, on any file system (those whose listings are not taken over for notices
-    // only), and a later scan goes on with the earlier one's watch.
+    // only), and a later scan goes on with the earlier one's watch. A scan that goes on with a
+    // watch leaves out the files it saw written and not closed since, unless the system says
+    // nobody holds them open for writing: a recording still being written is no demo yet.
     static DemoLibrary scan(const QString& demoFolder, const ScanProgress& progress = {},
                             const DemoLibrary* earlier = nullptr,
                             FolderWatching watching = FolderWatching::Rescans);

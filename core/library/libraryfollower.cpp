@@ -1,13 +1,9 @@
 #include "core/library/libraryfollower.h"
 
+#include "core/library/folderplacewatch.h"
 #include "core/library/folderwatch.h"
-#include "core/platform/systemtext.h"
 
-#include <QFileInfo>
 #include <QSocketNotifier>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -21,33 +17,12 @@ LibraryFollower::LibraryFollower(QObject* parent) : QObject(parent)
 
 LibraryFollower::~LibraryFollower() = default;
 
-namespace {
-
-// A watch of the folder that would hold a demo folder not there yet: the game makes it when
-// it records its first demo.
-std::shared_ptr<FolderWatch> watchForMissingFolder(const QString& folder)
-{
-    if (folder.isEmpty() || QFileInfo(folder).isDir())
-        return nullptr;
-    const QByteArray parent = platform::encodeSystemText(QFileInfo(folder).path());
-    const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parentFd < 0)
-        return nullptr;
-    auto watch = std::make_shared<FolderWatch>();
-    const bool watched = watch->watch(parentFd) >= 0;
-    ::close(parentFd);
-    return watched ? watch : nullptr;
-}
-
-} // namespace
-
 void LibraryFollower::follow(const DemoLibrary& library)
 {
     notice_.stop();
     due_ = false;
+    followPlace(library.folder());
     std::shared_ptr<FolderWatch> watch = library.folderWatch();
-    if (!watch)
-        watch = watchForMissingFolder(library.folder());
     if (watch == watch_)
         return;
     // The notifier goes before the watch whose descriptor it polls.
@@ -59,6 +34,25 @@ void LibraryFollower::follow(const DemoLibrary& library)
     connect(notifier_.get(), &QSocketNotifier::activated, this, &LibraryFollower::reportsArrived);
 }
 
+void LibraryFollower::followPlace(const QString& folder)
+{
+    // Kept while the place is the same, so that no report falls between two watches.
+    if (place_ && place_->watches(folder))
+        return;
+    placeNotifier_.reset();
+    place_.reset();
+    if (folder.isEmpty())
+        return;
+    place_ = std::make_unique<FolderPlaceWatch>(folder);
+    if (!*place_) {
+        place_.reset();
+        return;
+    }
+    placeNotifier_ = std::make_unique<QSocketNotifier>(place_->descriptor(), QSocketNotifier::Read);
+    connect(placeNotifier_.get(), &QSocketNotifier::activated, this,
+            &LibraryFollower::placeReportsArrived);
+}
+
 void LibraryFollower::postpone()
 {
     if (due_)
@@ -68,8 +62,18 @@ void LibraryFollower::postpone()
 void LibraryFollower::reportsArrived()
 {
     // Reports of a file being written come with every write: they start nothing.
-    if (!watch_->collect())
-        return;
+    if (watch_->collect())
+        noticeDue();
+}
+
+void LibraryFollower::placeReportsArrived()
+{
+    if (place_->collect())
+        noticeDue();
+}
+
+void LibraryFollower::noticeDue()
+{
     if (!due_) {
         due_ = true;
         sinceFirstReport_.start();

@@ -12,6 +12,7 @@ class QSocketNotifier;
 
 namespace krellix::library {
 
+class FolderPlaceWatch;
 class FolderWatch;
 
 // Tells when the disk no longer holds the library shown: the folder watch of the last listing
@@ -31,9 +32,9 @@ public:
     explicit LibraryFollower(QObject* parent = nullptr);
     ~LibraryFollower() override;
 
-    // Follows the folders that `library`, the listing now shown, watches; a library that
-    // watches none is not followed, except that a demo folder not there yet is awaited in its
-    // parent folder. A notice still waiting is dropped: the listing is new.
+    // Follows the folders that `library`, the listing now shown, watches, and the place of its
+    // demo folder: the folder made, removed, moved away or replaced by a link makes a notice
+    // as a change inside it does. A notice still waiting is dropped: the listing is new.
     void follow(const DemoLibrary& library);
     // The notice could not be acted on (the user is answering a question): it comes again
     // after a moment, until the listing is taken up.
@@ -44,10 +45,16 @@ signals:
     void changed();
 
 private:
+    void followPlace(const QString& folder);
     void reportsArrived();
+    void placeReportsArrived();
+    void noticeDue();
 
     std::shared_ptr<FolderWatch> watch_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    // The place of the demo folder; its notifier, declared after it, goes first.
+    std::unique_ptr<FolderPlaceWatch> place_;
+    std::unique_ptr<QSocketNotifier> placeNotifier_;
     QTimer notice_;
     QElapsedTimer sinceFirstReport_;
     bool due_ = false;

@@ -1,6 +1,7 @@
 #include "core/library/libraryscan.h"
 #include "core/library/demonames.h"
 #include "core/library/keysort.h"
+#include "core/library/openforwriting.h"
 #include "core/platform/systemtext.h"
 
 #include <fcntl.h>
@@ -124,7 +125,9 @@ void LibraryScan::keepWatch(bool fromEarlier)
                 watch_->unwatch(watch);
         }
     }
-    library_.watch = std::move(watch_);
+    // A demo folder that went away leaves nothing watched: no watch, which would tell nothing.
+    if (!library_.stamps.empty() || !library_.noticeWatches.empty())
+        library_.watch = std::move(watch_);
 }
 
 qint32 LibraryScan::addEntry(NameSpan name, qint32 parent, LibraryEntry::Kind kind, qint32 earlier)
@@ -192,7 +195,7 @@ bool LibraryScan::enter(int parentFd, const char* name, qint32 entry, const Open
         // Watched before it is read: a change made meanwhile reaches the next scan.
         if (stamped || noticing_)
             watch = watch_->watch(reader->fd());
-        const bool listed = list(*reader, folder);
+        const bool listed = list(*reader, watch, folder);
         if (watch >= 0 && !(stamped && listed && folder.listingLasts)) {
             // No later scan takes this listing over; a library that follows the disk
             // still hears of its changes.
@@ -219,11 +222,29 @@ bool LibraryScan::enter(int parentFd, const char* name, qint32 entry, const Open
     return true;
 }
 
-bool LibraryScan::list(platform::DirectoryReader& reader, OpenFolder& folder)
+bool LibraryScan::isBeingWritten(const platform::DirectoryReader& reader, int watch,
+                                 const QByteArray& name)
+{
+    if (watch < 0 || !watch_->isBeingWritten(watch, name))
+        return false;
+    switch (openForWriting(reader.fd(), name.constData())) {
+    case OpenForWriting::No:
+        watch_->forgetWriting(watch, name);
+        return false;
+    case OpenForWriting::Yes:
+    case OpenForWriting::Unknown:
+        break;
+    }
+    return true;
+}
+
+bool LibraryScan::list(platform::DirectoryReader& reader, int watch, OpenFolder& folder)
 {
     noteNames_.clear();
     notes_.clear();
     folder.listingLasts = true;
+    // Most folders hold no file being written: their demos are not looked up one by one.
+    const bool writing = watch >= 0 && watch_->hasFilesBeingWritten(watch);
     std::vector<char16_t>& names = library_.names;
     return reader.forEach([&](const char* itemName, unsigned char type, ino_t inode) {
         bool isDir = type == DT_DIR;
@@ -247,7 +268,10 @@ bool LibraryScan::list(platform::DirectoryReader& reader, OpenFolder& folder)
         }
         const QStringView text = viewOf(names, listedName);
         if (IsDemoFileName(text)) {
-            folder.demos.push_back({listedName});
+            if (writing && isBeingWritten(reader, watch, QByteArray(itemName)))
+                names.resize(listedName.at);
+            else
+                folder.demos.push_back({listedName});
             return;
         }
         // Only a note whose demo name could be listed can belong to a demo.

@@ -142,12 +142,18 @@ private:
 
     // Adds the changed names that are folders or demos now to a listing taken over, each in
     // its place.
-    void addChanged(const platform::DirectoryReader& reader,
+    void addChanged(const platform::DirectoryReader& reader, int watch,
                     const std::vector<ChangedName>& changed, OpenFolder& folder);
 
-    // Takes the subfolders, demos and notes of a folder's listing; false when it could not be
-    // read to its end.
-    bool list(platform::DirectoryReader& reader, OpenFolder& folder);
+    // Takes the subfolders, demos and notes of a folder's listing, `watch` its watch number or
+    // -1; false when it could not be read to its end.
+    bool list(platform::DirectoryReader& reader, int watch, OpenFolder& folder);
+
+    // True when the file `name` of the folder is still being written: no demo to list until
+    // it is closed. The watch tells which files were written and not closed; the system, where
+    // it can, whether they still are open for writing (a file may be made without being opened,
+    // or be written by two programs).
+    bool isBeingWritten(const platform::DirectoryReader& reader, int watch, const QByteArray& name);
 
     // Puts the folder's subfolders and demos in the listing order and marks the demos whose
     // note the listing holds, walking the demos and the notes side by side in that order.

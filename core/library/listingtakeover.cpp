@@ -58,7 +58,7 @@ bool LibraryScan::takeOver(const DemoLibrary::FolderStamp& earlier,
         folder.demos.push_back(
             {copied, notedNow.value_or(item.note != LibraryEntry::Note::None), children[at]});
     }
-    addChanged(reader, changed, folder);
+    addChanged(reader, earlier.watch, changed, folder);
     folder.listingLasts = true;
     ++library_.foldersTakenOver;
     return true;
@@ -123,7 +123,7 @@ void LibraryScan::findChanged(std::span<const qint32> children,
     std::sort(renoted.begin(), renoted.end());
 }
 
-void LibraryScan::addChanged(const platform::DirectoryReader& reader,
+void LibraryScan::addChanged(const platform::DirectoryReader& reader, int watch,
                              const std::vector<ChangedName>& changed, OpenFolder& folder)
 {
     const std::size_t keptFolders = folder.folders.size();
@@ -131,7 +131,8 @@ void LibraryScan::addChanged(const platform::DirectoryReader& reader,
     for (const ChangedName& item : changed) {
         if (item.now == ChangedName::Now::Folder) {
             folder.folders.push_back({appendText(library_.names, item.text), item.bytes, 0});
-        } else if (item.now == ChangedName::Now::File && IsDemoFileName(item.text)) {
+        } else if (item.now == ChangedName::Now::File && IsDemoFileName(item.text) &&
+                   !isBeingWritten(reader, watch, item.bytes)) {
             struct stat note;
             const bool noted =
                 ::fstatat(reader.fd(), (item.bytes + NoteSuffix.toLatin1()).constData(), &note,

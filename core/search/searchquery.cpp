@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace krellix::search {
@@ -173,6 +174,13 @@ std::optional<SearchTerm::Kind> flagTerm(QStringView word)
     return std::nullopt;
 }
 
+bool isUnknownKey(QStringView key)
+{
+    return !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+}
+
 bool isLengthWord(QStringView text)
 {
     return text.startsWith(u"len", Qt::CaseInsensitive) && text.size() > 3 &&
@@ -224,7 +232,9 @@ SearchQuery parseSearchQuery(QStringView text)
         }
         const std::optional<SearchField> field = fieldNamed(key);
         const QString folded = searchFolded(field ? value : whole);
-        if (folded.isEmpty()) {
+        // A key of letters that names nothing is a typo (mapp:oasis) or a key this search does
+        // not know: looked for as a word, it would narrow to nothing without saying why.
+        if (folded.isEmpty() || (!field && isUnknownKey(key))) {
             query.ignored.append(word.text);
             continue;
         }

@@ -73,7 +73,8 @@ QString searchFolded(QStringView text);
 
 // Reads what the user typed into the search box. Words are separated by blanks; double quotes
 // keep blanks within one word (player:"mr x"). Words that name no known condition are looked
-// for as they are, so "1:0" finds a demo of that name.
+// for as they are, so "1:0" finds a demo of that name, except that a word whose part before
+// its colon is letters naming no condition (foo:bar, mapp:oasis) is not understood.
 SearchQuery parseSearchQuery(QStringView text);
 
 } // namespace krellix::search

@@ -17,10 +17,6 @@ namespace {
 constexpr int PermissionCode = 3, ReadOnlyCode = 8, IoErrorCode = 10, CorruptCode = 11,
               FullCode = 13, CannotOpenCode = 14, NotADatabaseCode = 26;
 
-// Below this, the disk counts as full: SQLite needs room for its log and its shared memory
-// (32 KiB) before the first page.
-constexpr quint64 RoomNeeded = 256 * 1024;
-
 } // namespace
 
 bool IndexConnection::failed(const QSqlError& error)
@@ -77,6 +73,14 @@ bool IndexConnection::commit()
     return database.commit() || failed(database.lastError());
 }
 
+std::optional<quint64> roomLeftFor(const QString& filePath)
+{
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(QFileInfo(filePath).path()).constData(), &disk) != 0)
+        return std::nullopt;
+    return quint64(disk.f_bavail) * disk.f_frsize;
+}
+
 IndexAccess accessAfterFailure(const QString& filePath, int failure)
 {
     const QByteArray path = QFile::encodeName(QFileInfo(filePath).path());
@@ -85,10 +89,8 @@ IndexAccess accessAfterFailure(const QString& filePath, int failure)
     const bool fileWritable = ::access(file.constData(), W_OK) == 0 || errno == ENOENT;
     if (failure == ReadOnlyCode || !folderWritable || !fileWritable)
         return IndexAccess::ReadOnly;
-    struct statvfs disk = {};
-    const bool roomLeft = ::statvfs(path.constData(), &disk) != 0 ||
-                          quint64(disk.f_bavail) * disk.f_frsize >= RoomNeeded;
-    if (failure == FullCode || !roomLeft)
+    const std::optional<quint64> room = roomLeftFor(filePath);
+    if (failure == FullCode || (room && *room < RoomForIndex))
         return IndexAccess::DiskFull;
     if (failure == IoErrorCode || failure == CannotOpenCode || failure == PermissionCode)
         return IndexAccess::Failing;

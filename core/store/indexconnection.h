@@ -41,6 +41,14 @@ struct IndexConnection
     bool failed(const QSqlError& error);
 };
 
+// Below this, the disk counts as full: SQLite needs room for its log and its shared memory
+// (32 KiB) before the first page.
+inline constexpr quint64 RoomForIndex = 256 * 1024;
+
+// The room left to this user on the disk of the index file at `filePath`, in bytes; none when
+// the system does not say.
+std::optional<quint64> roomLeftFor(const QString& filePath);
+
 // Why the index file at `filePath` cannot be written, after SQLite answered `failure` (any
 // failure but damage); Writable when the failure was not the disk's doing.
 IndexAccess accessAfterFailure(const QString& filePath, int failure);

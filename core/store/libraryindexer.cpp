@@ -1,11 +1,15 @@
 #include "core/store/libraryindexer.h"
 
+#include "core/library/openforwriting.h"
 #include "core/library/pathdigest.h"
 #include "core/platform/idlepriority.h"
 #include "core/store/libraryindex.h"
+#include "core/store/unwritableindexretry.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -22,9 +26,6 @@ namespace {
 // Demos read and waiting for the writer: beyond these, readers wait, so that a slow disk
 // under the index never fills the memory with recordings' events.
 constexpr size_t MaxWaitingWrites = 8;
-// How often an index that cannot be written is tried again (a full disk may have room by then),
-// besides at every new list.
-constexpr std::chrono::seconds RetryUnwritableAfter{60};
 
 struct Item
 {
@@ -37,7 +38,8 @@ struct Written
 {
     QByteArray path;
     IndexedDemo demo;
-    bool gone = false; // the file went away before it was read: nothing to write
+    // The file went away before it was read, or is still being written: nothing to write.
+    bool gone = false;
 };
 
 // The last of lists given one after the other, its demos taken over given the paths that the
@@ -233,8 +235,13 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
         written.demo.digest = item.digest;
         const std::stop_callback forward(threadStop, [&stop] { stop.request_stop(); });
         const std::optional<library::FileStamp> stamp = library::fileStampOf(item.path);
-        written.gone = !stamp;
-        if (stamp) {
+        // A recording still being written is no demo yet: the listing leaves out those that
+        // the folder watch saw written, not those a program began before the watch did. It is
+        // read once it is closed, when a listing gives it again.
+        const bool readable = stamp && library::openForWriting(AT_FDCWD, item.path.constData()) !=
+                                           library::OpenForWriting::Yes;
+        written.gone = !readable;
+        if (readable) {
             written.demo.stamp = *stamp;
             written.demo.details = readDetails(item.path, stop.get_token());
             if (!stop.stop_requested())
@@ -245,7 +252,7 @@ void LibraryIndexer::Shared::read(std::stop_token threadStop)
         // again, after the others. A second change (a recording still being written) keeps
         // the reading under the stamp from before it, which the next list finds stale.
         const bool changed =
-            stamp && !stop.stop_requested() && library::fileStampOf(item.path) != stamp;
+            readable && !stop.stop_requested() && library::fileStampOf(item.path) != stamp;
 
         std::unique_lock lock(mutex);
         reading.remove(item.digest);
@@ -278,14 +285,17 @@ void LibraryIndexer::Shared::write()
     tellAccess(index.access());
     QList<ListedDemo> demos; // the last list taken up
     bool closing = false;
+    // An index that cannot be written is tried again at every new list, and besides.
+    UnwritableIndexRetry retry(index.filePath());
     for (;;) {
         std::unique_lock lock(mutex);
         const auto ready = [&] { return writerStop || !newLists.empty() || !toWrite.empty(); };
         if (index.access() == store::IndexAccess::Writable) {
+            retry.reset();
             writerWake.wait(lock, ready);
-        } else if (!writerWake.wait_for(lock, RetryUnwritableAfter, ready)) {
+        } else if (!writerWake.wait_for(lock, retry.lookAfter(index.access()), ready)) {
             lock.unlock();
-            if (reopen(index, stamps))
+            if (retry.due(index.access()) && reopen(index, stamps))
                 takeUp(index, stamps, demos, factsToTell(index));
             continue;
         }

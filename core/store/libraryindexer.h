@@ -83,7 +83,7 @@ signals:
     void finished();
     // The index can no longer be written, or can again. One that cannot be written (a full
     // disk, a read-only folder) is searched as it is, no demo is read for it, and it is tried
-    // again at every list and every minute.
+    // again at every list and every minute, and on a full disk within seconds of room made.
     void accessChanged(krellix::store::IndexAccess access);
     // What was indexed of these demos (by digest) is of a file that changed since: it no
     // longer tells what they hold. Comes before they are read again.
