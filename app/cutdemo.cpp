@@ -1,10 +1,10 @@
 #include "app/frmmain.h"
 
-#include "app/demoeventspanel.h"
+#include "app/events/demoeventspanel.h"
 #include "app/libraryservices.h"
+#include "core/demo/detailstexts.h"
 #include "core/dialogs.h"
 #include "core/library/incomingdemo.h"
-#include "toolkit/detailstexts.h"
 
 #include <QFileInfo>
 
@@ -35,7 +35,8 @@ void FrmMain::cutRunner_Finished(const CutOrder& order, const CutOutcome& outcom
         why = texts_.errCutDamaged;
         break;
     case Result::Empty:
-        why = texts_.errCutEmpty.arg(lengthText(order.range.fromMs), lengthText(order.range.toMs));
+        why = texts_.errCutEmpty.arg(demo::lengthText(order.range.fromMs),
+                                     demo::lengthText(order.range.toMs));
         break;
     case Result::NotWritten:
         why = texts_.errCutNotWritten.arg(QFileInfo(order.demoPath).absolutePath(), outcome.reason);

@@ -1,8 +1,8 @@
 #include "app/frmmain.h"
 
-#include "app/demoeventspanel.h"
-#include "app/librarysearchbar.h"
+#include "app/events/demoeventspanel.h"
 #include "app/libraryservices.h"
+#include "app/search/librarysearchbar.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
 #include "core/platform/systemtext.h"

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/democutrunner.h"
+#include "core/cut/democutrunner.h"
 #include "core/demo/demodetails.h"
 #include "core/game/filelocations.h"
 #include "core/game/gameinstall.h"
 #include "core/game/launchconfig.h"
 #include "core/library/filestamp.h"
 #include "lang/languagekeys.h"
+#include "sys/instancechannel.h"
+#include "sys/singleinstance.h"
 #include "toolkit/controls.h"
-#include "toolkit/instancechannel.h"
-#include "toolkit/singleinstance.h"
 #include "toolkit/treeview.h"
 
 #include <QIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/democutrunner.h"
+#include "core/cut/democutrunner.h"
 #include "core/demo/demodetails.h"
 #include "core/library/demolibrary.h"
 #include "core/library/libraryfollower.h"

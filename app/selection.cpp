@@ -1,6 +1,6 @@
 #include "app/frmmain.h"
 
-#include "app/demoeventspanel.h"
+#include "app/events/demoeventspanel.h"
 #include "toolkit/treeview.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "toolkit/demotreemodel.h"
 
-#include "toolkit/detailstexts.h"
+#include "core/demo/detailstexts.h"
 
 namespace krellix {
 
@@ -281,11 +281,11 @@ QVariant DemoTreeModel::detailsData(qint32 entry, int column, int role) const
     case MapColumn:
         return details->map;
     case LengthColumn:
-        return lengthText(details->lengthMs());
+        return demo::lengthText(details->lengthMs());
     case PlayersColumn:
         return QString::number(details->players.size());
     case RecordedAtColumn:
-        return recordedAtText(details->recordedAt);
+        return demo::recordedAtText(details->recordedAt);
     default:
         return {};
     }

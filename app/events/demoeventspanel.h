@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/democutrunner.h"
+#include "core/cut/democutrunner.h"
 #include "core/library/filestamp.h"
 #include "core/store/demoeventsloader.h"
 #include "lang/languagekeys.h"

@@ -1,10 +1,10 @@
-#include "app/demoeventspanel.h"
+#include "app/events/demoeventspanel.h"
 
+#include "app/events/demoeventsmodel.h"
+#include "app/events/eventlist.h"
+#include "app/events/eventtimeline.h"
+#include "core/demo/detailstexts.h"
 #include "core/dialogs.h"
-#include "toolkit/demoeventsmodel.h"
-#include "toolkit/detailstexts.h"
-#include "toolkit/eventlist.h"
-#include "toolkit/eventtimeline.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -104,7 +104,8 @@ void DemoEventsPanel::cutChosen()
     const qint64 lengthMs = upToSecond(events.lastServerTime - start);
     TimeRangeRequest request;
     request.title = productTitle(texts_.itmCutTitle);
-    request.prompt = texts_.itmCutPrompt.arg(QFileInfo(filePath_).fileName(), lengthText(lengthMs));
+    request.prompt =
+        texts_.itmCutPrompt.arg(QFileInfo(filePath_).fileName(), demo::lengthText(lengthMs));
     request.fromLabel = texts_.itmCutFrom;
     request.toLabel = texts_.itmCutTo;
     request.fromMs = std::clamp<qint64>(downToSecond(proposed->first - start), 0, lengthMs);

@@ -1,4 +1,4 @@
-#include "app/librarysearchbar.h"
+#include "app/search/librarysearchbar.h"
 
 #include "app/libraryservices.h"
 #include "core/search/searchquery.h"

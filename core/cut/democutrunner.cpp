@@ -1,4 +1,4 @@
-#include "app/democutrunner.h"
+#include "core/cut/democutrunner.h"
 
 #include "core/demo/democutter.h"
 #include "core/library/cutfile.h"
