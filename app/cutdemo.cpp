@@ -10,21 +10,21 @@
 
 namespace krellix {
 
-void FrmMain::pnlDemoEvents_CutRequested(const CutOrder& order)
+void FrmMain::pnlDemoEvents_CutRequested(const cut::CutOrder& order)
 {
     // The panel asks for no cut while one runs, and the runner would refuse it.
     if (services_.cutRunner().start(order))
         pnlDemoEvents->setCutting(true);
 }
 
-void FrmMain::cutRunner_Finished(const CutOrder& order, const CutOutcome& outcome)
+void FrmMain::cutRunner_Finished(const cut::CutOrder& order, const cut::CutOutcome& outcome)
 {
-    using Result = CutOutcome::Result;
+    using Result = cut::CutOutcome::Result;
     pnlDemoEvents->setCutting(false);
     QString why;
     switch (outcome.result) {
     case Result::Written:
-        showWrittenCut(outcome.writtenPath);
+        showWrittenCut(outcome.path);
         return;
     case Result::Cancelled:
         return;

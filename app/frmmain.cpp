@@ -321,7 +321,8 @@ void FrmMain::createEventsPanel()
     connect(pnlDemoEvents, &DemoEventsPanel::watchFromRequested, this, &FrmMain::launchCurrentDemo);
     connect(pnlDemoEvents, &DemoEventsPanel::cutRequested, this,
             &FrmMain::pnlDemoEvents_CutRequested);
-    connect(&services_.cutRunner(), &DemoCutRunner::finished, this, &FrmMain::cutRunner_Finished);
+    connect(&services_.cutRunner(), &cut::DemoCutRunner::finished, this,
+            &FrmMain::cutRunner_Finished);
 }
 
 void FrmMain::createSearchBar()

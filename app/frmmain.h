@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cut/democutrunner.h"
+#include "core/cut/cutorder.h"
 #include "core/demo/demodetails.h"
 #include "core/game/filelocations.h"
 #include "core/game/gameinstall.h"
@@ -196,8 +196,8 @@ private:
     QString execAtTimeConfigReference() const;
 
     // Cut of a demo (cutdemo.cpp).
-    void pnlDemoEvents_CutRequested(const CutOrder& order);
-    void cutRunner_Finished(const CutOrder& order, const CutOutcome& outcome);
+    void pnlDemoEvents_CutRequested(const cut::CutOrder& order);
+    void cutRunner_Finished(const cut::CutOrder& order, const cut::CutOutcome& outcome);
     void showWrittenCut(const QString& writtenPath);
 
     // Launch (launch.cpp).

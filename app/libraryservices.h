@@ -41,7 +41,7 @@ public:
     store::LibraryIndexer& indexer() { return indexer_; }
     search::LibraryFinder& finder() { return finder_; }
     store::DemoEventsLoader& eventsLoader() { return eventsLoader_; }
-    DemoCutRunner& cutRunner() { return cutRunner_; }
+    cut::DemoCutRunner& cutRunner() { return cutRunner_; }
     library::LibraryFollower& follower() { return follower_; }
 
     // The tree shows a new listing: the finder takes it up and hands its demos to the indexer.
@@ -56,7 +56,7 @@ private:
     store::DemoEventsLoader eventsLoader_;
     search::LibraryFinder finder_;
     store::LibraryIndexer indexer_;
-    DemoCutRunner cutRunner_; // first to go: a cut under way is stopped and leaves nothing
+    cut::DemoCutRunner cutRunner_; // first to go: a cut under way is stopped and leaves nothing
 };
 
 } // namespace krellix

@@ -74,13 +74,13 @@ TimeRangeDialog::TimeRangeDialog(const TimeRangeRequest& request, QWidget* paren
     checkRange();
 }
 
-std::optional<TimeRange> TimeRangeDialog::range() const
+std::optional<cut::TimeRange> TimeRangeDialog::range() const
 {
     const std::optional<qint64> from = minutesSecondsMs(txtFrom->text());
     const std::optional<qint64> to = minutesSecondsMs(txtTo->text());
     if (!from || !to || *from >= *to || *to > lengthMs_)
         return std::nullopt;
-    return TimeRange{*from, *to};
+    return cut::TimeRange{*from, *to};
 }
 
 void TimeRangeDialog::checkRange()

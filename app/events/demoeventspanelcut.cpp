@@ -116,10 +116,11 @@ void DemoEventsPanel::cutChosen()
     };
     // Events on the last snapshot, watched without a lead, still leave a second to cut.
     request.fromMs = std::min(request.fromMs, std::max<qint64>(0, request.toMs - 1000));
-    const std::optional<TimeRange> chosen = dialogs_.chooseTimeRange(request);
+    const std::optional<cut::TimeRange> chosen = dialogs_.chooseTimeRange(request);
     if (!chosen)
         return;
-    emit cutRequested(CutOrder{filePath_, qint32(start), *chosen});
+    emit cutRequested(
+        cut::CutOrder{.demoPath = filePath_, .demoStart = qint32(start), .range = *chosen});
 }
 
 } // namespace krellix

@@ -1,46 +1,17 @@
 #pragma once
 
-#include "core/dialogs.h"
+#include "core/cut/cutorder.h"
 
 #include <QObject>
-#include <QString>
 #include <QThreadPool>
 
 #include <stop_token>
 
-namespace krellix {
+namespace krellix::cut {
 
-// A cut the user asked for: a stretch of a demo in ms from its first snapshot.
-struct CutOrder
-{
-    QString demoPath;
-    qint32 demoStart = 0; // the server time of the demo's first snapshot
-    TimeRange range;
-
-    qint32 fromServerTime() const { return qint32(demoStart + range.fromMs); }
-    qint32 toServerTime() const { return qint32(demoStart + range.toMs); }
-};
-
-// What became of a cut.
-struct CutOutcome
-{
-    enum class Result
-    {
-        Written,
-        NotARecording, // the demo can no longer be read
-        Damaged,       // within the stretch
-        Empty,         // nothing to play in the stretch
-        NotWritten,    // the disk refused the new file
-        Cancelled,     // the window closed meanwhile
-    };
-    Result result = Result::NotARecording;
-    QString writtenPath; // the new demo, beside the old one
-    QString reason;      // why the disk refused, in the system's words
-};
-
-// Cuts one demo at a time on a thread of its own and writes the cut beside it, so that the
-// window stays responsive over a long match; hands what became of it to the thread it lives
-// in (the window's).
+// Cuts one demo at a time on a thread of its own (see cutBesideDemo), so that the window stays
+// responsive over a long match; hands what became of it to the thread it lives in (the
+// window's).
 class DemoCutRunner : public QObject
 {
     Q_OBJECT
@@ -54,7 +25,7 @@ public:
     bool start(const CutOrder& order);
 
 signals:
-    void finished(const krellix::CutOrder& order, const krellix::CutOutcome& outcome);
+    void finished(const krellix::cut::CutOrder& order, const krellix::cut::CutOutcome& outcome);
 
 private:
     std::stop_source stop_;
@@ -62,8 +33,4 @@ private:
     QThreadPool pool_; // last member: destroyed (and waited for) before everything it uses
 };
 
-// Cuts the demo and writes the cut into its folder, named after the stretch and never over an
-// existing file. Checks `stop` as it goes.
-CutOutcome cutBesideDemo(const CutOrder& order, std::stop_token stop);
-
-} // namespace krellix
+} // namespace krellix::cut
