@@ -49,8 +49,7 @@ void FrmMain::followDisk()
         tvwDemos->showNewerListing(std::move(listed));
     else
         tvwDemos->setLibrary(std::move(listed));
-    CurrentNode_ =
-        current.isEmpty() ? TreeNode() : tvwDemos->nodeOf(tvwDemos->library().findExact(current));
+    CurrentNode_ = current.isEmpty() ? TreeNode() : tvwDemos->nodeOf(listing().findExact(current));
     if (!current.isEmpty() && !CurrentNode_ && currentFile) {
         if (const TreeNode renamed = renamedFromOutside(current, *currentFile)) {
             CurrentNode_ = renamed;
@@ -67,7 +66,7 @@ void FrmMain::followDisk()
 
 TreeNode FrmMain::renamedFromOutside(const QString& formerPath, const library::FileStamp& was) const
 {
-    const library::DemoLibrary& shown = tvwDemos->library();
+    const library::DemoLibrary& shown = listing();
     const qsizetype slash = formerPath.lastIndexOf(u'/');
     const qint32 folder = slash < 0 ? -1 : shown.findExact(formerPath.first(slash));
     if (slash >= 0 && folder < 0)
@@ -98,9 +97,9 @@ library::DemoLibrary FrmMain::listDemoFolder()
 
 void FrmMain::takeUpListing()
 {
+    services_.takeUpListing(listing());
     treeDetails_->readListed();
-    barLibrarySearch->listed();
-    services_.follower().follow(tvwDemos->library());
+    barLibrarySearch->takeUpListing();
 }
 
 library::DemoLibrary FrmMain::scanDemoFolder() const
@@ -114,7 +113,7 @@ library::DemoLibrary FrmMain::scanDemoFolder() const
         progress->setLabelText(texts_.itmScanCount.arg(folders).arg(demos));
         return progress->advance(folders + demos);
     };
-    const library::DemoLibrary& earlier = tvwDemos->library();
+    const library::DemoLibrary& earlier = listing();
     // Every listing watches its folders: the tree follows the disk from the start.
     return library::DemoLibrary::scan(DemoFolder_, shown,
                                       earlier.folder() == DemoFolder_ ? &earlier : nullptr,

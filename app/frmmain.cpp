@@ -331,8 +331,6 @@ void FrmMain::createSearchBar()
     // only while searching.
     barLibrarySearch = new LibrarySearchBar(*tvwDemos, services_, game::windowSettingsFile(), this);
     barLibrarySearch->hide();
-    connect(treeDetails_.get(), &TreeDetails::detailsRead, barLibrarySearch,
-            &LibrarySearchBar::detailsRead);
     connect(barLibrarySearch, &LibrarySearchBar::narrowed, this, &FrmMain::searchNarrowed);
     connect(barLibrarySearch, &LibrarySearchBar::leftForTree, tvwDemos, &TreeView::SetFocus);
     auto* find = new QShortcut(QKeySequence::Find, this);

@@ -99,7 +99,6 @@ private:
     void createDemoTree();
     void createStartButton();
     void createEventsPanel();
-    // After the details' view: the search learns the details it reads.
     void createSearchBar();
     // The window's size and the sort of the details' columns, remembered between starts.
     void restoreWindowState();
@@ -145,8 +144,10 @@ private:
     TreeNode renamedFromOutside(const QString& formerPath, const library::FileStamp& was) const;
     // Finds the demo folder again and lists it; no node is current meanwhile.
     library::DemoLibrary listDemoFolder();
-    // The listing just shown is read, searched and followed.
+    // The listing just shown goes to the library's services, and its details are read.
     void takeUpListing();
+    // The listing the tree shows: what the commands and the library's services work on.
+    const library::DemoLibrary& listing() const { return tvwDemos->library(); }
     // Lists the demo folder; a long listing shows its progress and may be cancelled.
     library::DemoLibrary scanDemoFolder() const;
     bool IsDemoNode(const TreeNode& node) const;

@@ -35,7 +35,7 @@ void FrmMain::tvwDemos_AfterLabelEdit(bool& Cancel, const QString& NewString)
 void FrmMain::tmrAfterLabelEdit_Timer()
 {
     tmrAfterLabelEdit->stop();
-    const TreeNode edited = tvwDemos->nodeOf(tvwDemos->library().findExact(PendingLabelPath));
+    const TreeNode edited = tvwDemos->nodeOf(listing().findExact(PendingLabelPath));
     if (edited)
         RenameSelectedItem(edited, PendingLabelText);
 }

@@ -99,7 +99,6 @@ TreeDetails::TreeDetails(TreeView& tree, store::DetailsLoader& loader, const Hel
     connect(&loader_, &store::DetailsLoader::detailsRead, this,
             [this](qint32 entry, const demo::SharedDetails& details) {
                 tree_.demoModel()->setDetails(entry, details);
-                emit detailsRead(entry, details);
             });
     tree_.demoModel()->setToolTipText(
         [this](qint32 entry, const demo::DemoDetails& details) { return toolTip(entry, details); });

@@ -49,6 +49,18 @@ QBitArray DemoTreeModel::narrowingFor(const library::DemoLibrary& next) const
     return shown;
 }
 
+QBitArray DemoTreeModel::shownDemos() const
+{
+    if (!order_.isNarrowed())
+        return {};
+    QBitArray shown(library_.size());
+    for (qint32 entry = 0; entry < library_.size(); ++entry) {
+        if (library_.at(entry).kind == library::LibraryEntry::Kind::Demo && order_.isShown(entry))
+            shown.setBit(entry);
+    }
+    return shown;
+}
+
 void DemoTreeModel::narrow(const QBitArray& demos)
 {
     beginResetModel();
