@@ -1,30 +1,30 @@
 #include "app/frmmain.h"
 
-#include "app/demoeventspanel.h"
+#include "app/events/demoeventspanel.h"
 #include "app/libraryservices.h"
+#include "core/demo/detailstexts.h"
 #include "core/dialogs.h"
 #include "core/library/incomingdemo.h"
-#include "toolkit/detailstexts.h"
 
 #include <QFileInfo>
 
 namespace krellix {
 
-void FrmMain::pnlDemoEvents_CutRequested(const CutOrder& order)
+void FrmMain::pnlDemoEvents_CutRequested(const cut::CutOrder& order)
 {
     // The panel asks for no cut while one runs, and the runner would refuse it.
     if (services_.cutRunner().start(order))
         pnlDemoEvents->setCutting(true);
 }
 
-void FrmMain::cutRunner_Finished(const CutOrder& order, const CutOutcome& outcome)
+void FrmMain::cutRunner_Finished(const cut::CutOrder& order, const cut::CutOutcome& outcome)
 {
-    using Result = CutOutcome::Result;
+    using Result = cut::CutOutcome::Result;
     pnlDemoEvents->setCutting(false);
     QString why;
     switch (outcome.result) {
     case Result::Written:
-        showWrittenCut(outcome.writtenPath);
+        showWrittenCut(outcome.path);
         return;
     case Result::Cancelled:
         return;
@@ -35,7 +35,8 @@ void FrmMain::cutRunner_Finished(const CutOrder& order, const CutOutcome& outcom
         why = texts_.errCutDamaged;
         break;
     case Result::Empty:
-        why = texts_.errCutEmpty.arg(lengthText(order.range.fromMs), lengthText(order.range.toMs));
+        why = texts_.errCutEmpty.arg(demo::lengthText(order.range.fromMs),
+                                     demo::lengthText(order.range.toMs));
         break;
     case Result::NotWritten:
         why = texts_.errCutNotWritten.arg(QFileInfo(order.demoPath).absolutePath(), outcome.reason);

@@ -1,8 +1,8 @@
 #include "app/frmmain.h"
 
-#include "app/demoeventspanel.h"
-#include "app/librarysearchbar.h"
+#include "app/events/demoeventspanel.h"
 #include "app/libraryservices.h"
+#include "app/search/librarysearchbar.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
 #include "core/library/filestamp.h"
@@ -52,8 +52,7 @@ void FrmMain::followDisk()
         tvwDemos->showNewerListing(std::move(listed));
     else
         tvwDemos->setLibrary(std::move(listed));
-    CurrentNode_ =
-        current.isEmpty() ? TreeNode() : tvwDemos->nodeOf(tvwDemos->library().findExact(current));
+    CurrentNode_ = current.isEmpty() ? TreeNode() : tvwDemos->nodeOf(listing().findExact(current));
     if (!current.isEmpty() && !CurrentNode_ && currentFile) {
         if (const TreeNode renamed = renamedFromOutside(current, *currentFile)) {
             CurrentNode_ = renamed;
@@ -70,7 +69,7 @@ void FrmMain::followDisk()
 
 TreeNode FrmMain::renamedFromOutside(const QString& formerPath, const library::FileStamp& was) const
 {
-    const library::DemoLibrary& shown = tvwDemos->library();
+    const library::DemoLibrary& shown = listing();
     const qsizetype slash = formerPath.lastIndexOf(u'/');
     const qint32 folder = slash < 0 ? -1 : shown.findExact(formerPath.first(slash));
     if (slash >= 0 && folder < 0)
@@ -101,9 +100,9 @@ library::DemoLibrary FrmMain::listDemoFolder()
 
 void FrmMain::takeUpListing()
 {
+    services_.takeUpListing(listing());
     treeDetails_->readListed();
-    barLibrarySearch->listed();
-    services_.follower().follow(tvwDemos->library());
+    barLibrarySearch->takeUpListing();
 }
 
 library::DemoLibrary FrmMain::scanDemoFolder() const
@@ -117,7 +116,7 @@ library::DemoLibrary FrmMain::scanDemoFolder() const
         progress->setLabelText(texts_.itmScanCount.arg(folders).arg(demos));
         return progress->advance(folders + demos);
     };
-    const library::DemoLibrary& earlier = tvwDemos->library();
+    const library::DemoLibrary& earlier = listing();
     // Every listing watches its folders: the tree follows the disk from the start.
     return library::DemoLibrary::scan(DemoFolder_, shown,
                                       earlier.folder() == DemoFolder_ ? &earlier : nullptr,

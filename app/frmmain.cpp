@@ -1,8 +1,8 @@
 #include "app/frmmain.h"
 
-#include "app/demoeventspanel.h"
-#include "app/librarysearchbar.h"
+#include "app/events/demoeventspanel.h"
 #include "app/libraryservices.h"
+#include "app/search/librarysearchbar.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
 #include "core/platform/systemtext.h"
@@ -321,7 +321,8 @@ void FrmMain::createEventsPanel()
     connect(pnlDemoEvents, &DemoEventsPanel::watchFromRequested, this, &FrmMain::launchCurrentDemo);
     connect(pnlDemoEvents, &DemoEventsPanel::cutRequested, this,
             &FrmMain::pnlDemoEvents_CutRequested);
-    connect(&services_.cutRunner(), &DemoCutRunner::finished, this, &FrmMain::cutRunner_Finished);
+    connect(&services_.cutRunner(), &cut::DemoCutRunner::finished, this,
+            &FrmMain::cutRunner_Finished);
 }
 
 void FrmMain::createSearchBar()
@@ -330,8 +331,6 @@ void FrmMain::createSearchBar()
     // only while searching.
     barLibrarySearch = new LibrarySearchBar(*tvwDemos, services_, game::windowSettingsFile(), this);
     barLibrarySearch->hide();
-    connect(treeDetails_.get(), &TreeDetails::detailsRead, barLibrarySearch,
-            &LibrarySearchBar::detailsRead);
     connect(barLibrarySearch, &LibrarySearchBar::narrowed, this, &FrmMain::searchNarrowed);
     connect(barLibrarySearch, &LibrarySearchBar::leftForTree, tvwDemos, &TreeView::SetFocus);
     auto* find = new QShortcut(QKeySequence::Find, this);

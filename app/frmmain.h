@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/democutrunner.h"
+#include "core/cut/cutorder.h"
 #include "core/demo/demodetails.h"
 #include "core/game/filelocations.h"
 #include "core/game/gameinstall.h"
@@ -9,9 +9,9 @@
 #include "lang/languagekeys.h"
 #include "sys/chosenitem.h"
 #include "sys/startedgames.h"
+#include "sys/instancechannel.h"
+#include "sys/singleinstance.h"
 #include "toolkit/controls.h"
-#include "toolkit/instancechannel.h"
-#include "toolkit/singleinstance.h"
 #include "toolkit/treeview.h"
 
 #include <QIcon>
@@ -100,7 +100,6 @@ private:
     void createDemoTree();
     void createStartButton();
     void createEventsPanel();
-    // After the details' view: the search learns the details it reads.
     void createSearchBar();
     // The window's size and the sort of the details' columns, remembered between starts.
     void restoreWindowState();
@@ -147,8 +146,10 @@ private:
     TreeNode renamedFromOutside(const QString& formerPath, const library::FileStamp& was) const;
     // Finds the demo folder again and lists it; no node is current meanwhile.
     library::DemoLibrary listDemoFolder();
-    // The listing just shown is read, searched and followed.
+    // The listing just shown goes to the library's services, and its details are read.
     void takeUpListing();
+    // The listing the tree shows: what the commands and the library's services work on.
+    const library::DemoLibrary& listing() const { return tvwDemos->library(); }
     // Lists the demo folder; a long listing shows its progress and may be cancelled.
     library::DemoLibrary scanDemoFolder() const;
     bool IsDemoNode(const TreeNode& node) const;
@@ -199,8 +200,8 @@ private:
     QString execAtTimeConfigReference() const;
 
     // Cut of a demo (cutdemo.cpp).
-    void pnlDemoEvents_CutRequested(const CutOrder& order);
-    void cutRunner_Finished(const CutOrder& order, const CutOutcome& outcome);
+    void pnlDemoEvents_CutRequested(const cut::CutOrder& order);
+    void cutRunner_Finished(const cut::CutOrder& order, const cut::CutOutcome& outcome);
     void showWrittenCut(const QString& writtenPath);
 
     // Launch (launch.cpp).

@@ -24,25 +24,28 @@ LibraryServices::LibraryServices(const QString& cacheFolder, LibraryReaders read
     // The services go with the program: its end must not wait for readers at idle priority.
     indexer_.abandonReadings();
     indexer_.tellIndexed([this](const QByteArray& digest, const store::DemoSearchFacts& facts) {
-        finder_.knowIndexed(digest, facts);
+        finder_.learnIndexed(digest, facts);
     });
     connect(&indexer_, &store::LibraryIndexer::demoIndexed, this,
             [this](const QByteArray& digest, const store::DemoSearchFacts& facts) {
-                finder_.knowIndexed(digest, facts);
+                finder_.learnIndexed(digest, facts);
             });
     connect(&indexer_, &store::LibraryIndexer::outdated, this,
             [this](const QList<QByteArray>& digests) { finder_.forgetIndexed(digests); });
+    // The search knows a demo's details until it is indexed. The loader reads the demos of the
+    // listing last taken up: a new listing cancels the reading of the one before, and what was
+    // read of that is never delivered.
+    connect(&detailsLoader_, &store::DetailsLoader::detailsRead, this,
+            [this](qint32 entry, const demo::SharedDetails& details) {
+                finder_.learnDetails(listing_, entry, details);
+            });
 }
 
-void LibraryServices::listed(const library::DemoLibrary& library)
+void LibraryServices::takeUpListing(const library::DemoLibrary& library)
 {
-    finder_.list(library);
-}
-
-void LibraryServices::detailsRead(const library::DemoLibrary& library, qint32 entry,
-                                  const demo::SharedDetails& details)
-{
-    finder_.knowDetails(library, entry, details);
+    listing_ = library;
+    finder_.takeUpListing(library);
+    follower_.follow(library);
 }
 
 } // namespace krellix

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/democutrunner.h"
+#include "core/cut/democutrunner.h"
 #include "core/demo/demodetails.h"
 #include "core/library/demolibrary.h"
 #include "core/library/libraryfollower.h"
@@ -22,8 +22,9 @@ struct LibraryReaders
 
 // The library's services, owned by the application and not by a widget: the details loader,
 // the index's indexer, the finder that searches what both know, the reader of the events of
-// the demo shown, the cutter of demos and the follower of the folder watch. Each runs on threads of
-// its own; they are made and wired to each other here, and ended here in order when the program
+// the demo shown, the cutter of demos and the follower of the folder watch. Each runs on threads
+// of its own; they are made and wired to each other here (what the loader and the indexer read
+// goes to the finder), handed each listing here once, and ended here in order when the program
 // ends. The window and its bars observe them through their signals.
 class LibraryServices : public QObject
 {
@@ -41,22 +42,22 @@ public:
     store::LibraryIndexer& indexer() { return indexer_; }
     search::LibraryFinder& finder() { return finder_; }
     store::DemoEventsLoader& eventsLoader() { return eventsLoader_; }
-    DemoCutRunner& cutRunner() { return cutRunner_; }
+    cut::DemoCutRunner& cutRunner() { return cutRunner_; }
     library::LibraryFollower& follower() { return follower_; }
 
-    // The tree shows a new listing: the finder takes it up and hands its demos to the indexer.
-    void listed(const library::DemoLibrary& library);
-    // A demo's details were read: the search knows them until the demo is indexed.
-    void detailsRead(const library::DemoLibrary& library, qint32 entry,
-                     const demo::SharedDetails& details);
+    // The window shows a new listing: the finder takes it up and hands its demos to the
+    // indexer, the follower follows its folders, and the details the loader reads from now on
+    // are of its demos.
+    void takeUpListing(const library::DemoLibrary& library);
 
 private:
+    library::DemoLibrary listing_; // the last taken up, which numbers the demos read
     library::LibraryFollower follower_;
     store::DetailsLoader detailsLoader_;
     store::DemoEventsLoader eventsLoader_;
     search::LibraryFinder finder_;
     store::LibraryIndexer indexer_;
-    DemoCutRunner cutRunner_; // first to go: a cut under way is stopped and leaves nothing
+    cut::DemoCutRunner cutRunner_; // first to go: a cut under way is stopped and leaves nothing
 };
 
 } // namespace krellix

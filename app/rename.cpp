@@ -39,7 +39,7 @@ void FrmMain::tmrAfterLabelEdit_Timer()
 {
     tmrAfterLabelEdit->stop();
     const ChosenItem chosen = std::move(editedItem_);
-    const TreeNode edited = tvwDemos->nodeOf(tvwDemos->library().findExact(PendingLabelPath));
+    const TreeNode edited = tvwDemos->nodeOf(listing().findExact(PendingLabelPath));
     if (edited)
         RenameSelectedItem(edited, chosen, PendingLabelText);
 }

@@ -1,6 +1,6 @@
 #include "app/frmmain.h"
 
-#include "app/demoeventspanel.h"
+#include "app/events/demoeventspanel.h"
 #include "toolkit/treeview.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ bool FrmMain::isUserBusy() const
 bool FrmMain::DLSelectItem(QString sItemFullpath)
 {
     // A demo is also found by its path without the two characters after ".dm_".
-    const TreeNode node = tvwDemos->nodeOf(tvwDemos->library().find(sItemFullpath));
+    const TreeNode node = tvwDemos->nodeOf(listing().find(sItemFullpath));
     // A node that the search leaves out cannot be selected.
     if (!node || !node.index().isValid())
         return false;

@@ -1,6 +1,6 @@
-#include "app/demoeventspanel.h"
+#include "app/events/demoeventspanel.h"
 #include "app/frmmain.h"
-#include "app/librarysearchbar.h"
+#include "app/search/librarysearchbar.h"
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"

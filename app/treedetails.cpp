@@ -1,13 +1,13 @@
 #include "app/treedetails.h"
 
 #include "core/demo/colourcodes.h"
+#include "core/demo/detailstexts.h"
 #include "core/dialogs.h"
 #include "core/game/launchconfig.h"
 #include "core/platform/systemtext.h"
 #include "core/store/detailsloader.h"
 #include "sys/wholefile.h"
 #include "toolkit/demotreemodel.h"
-#include "toolkit/detailstexts.h"
 #include "toolkit/treeview.h"
 
 #include <vector>
@@ -99,7 +99,6 @@ TreeDetails::TreeDetails(TreeView& tree, store::DetailsLoader& loader, const Hel
     connect(&loader_, &store::DetailsLoader::detailsRead, this,
             [this](qint32 entry, const demo::SharedDetails& details) {
                 tree_.demoModel()->setDetails(entry, details);
-                emit detailsRead(entry, details);
             });
     tree_.demoModel()->setToolTipText(
         [this](qint32 entry, const demo::DemoDetails& details) { return toolTip(entry, details); });
@@ -145,14 +144,14 @@ QString TreeDetails::toolTip(qint32 entry, const demo::DemoDetails& details) con
 {
     QStringList lines = {
         labelled(texts_.itmMap, details.map),
-        labelled(texts_.itmLength, lengthText(details.lengthMs())),
+        labelled(texts_.itmLength, demo::lengthText(details.lengthMs())),
         labelled(texts_.itmMod,
                  QStringList{modOf(details), details.modVersion}.join(u' ').trimmed()),
         labelled(texts_.itmServer, demo::colourless(details.serverName)),
         labelled(texts_.itmRecordedBy, demo::colourless(details.recordedBy)),
     };
     lines << teamLines(details.players, texts_);
-    lines.append(labelled(texts_.itmRecordedAt, recordedAtText(details.recordedAt)));
+    lines.append(labelled(texts_.itmRecordedAt, demo::recordedAtText(details.recordedAt)));
 
     const library::DemoLibrary& library = tree_.library();
     if (library.hasNoteText(entry)) {

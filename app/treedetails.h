@@ -33,10 +33,6 @@ public:
     // when it is, or when nothing is known yet.
     QString otherModOf(qint32 entry) const;
 
-signals:
-    // A demo's details reached the tree.
-    void detailsRead(qint32 entry, const krellix::demo::SharedDetails& details);
-
 private:
     void forgetChangedFilesWithOtherNames();
     QString toolTip(qint32 entry, const demo::DemoDetails& details) const;

@@ -32,7 +32,7 @@ ChoiceAnswer RefusingDialogs::askChoice(const ChoiceRequest&)
     return {};
 }
 
-std::optional<TimeRange> RefusingDialogs::chooseTimeRange(const TimeRangeRequest&)
+std::optional<cut::TimeRange> RefusingDialogs::chooseTimeRange(const TimeRangeRequest&)
 {
     asked = true;
     return std::nullopt;

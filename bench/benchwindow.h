@@ -20,7 +20,7 @@ public:
     std::optional<QString> browseForFolder(const FolderBrowseRequest& request) override;
     QString openFile(const OpenFileRequest& request) override;
     ChoiceAnswer askChoice(const ChoiceRequest& request) override;
-    std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
+    std::optional<cut::TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
 
 protected:
     int showMessage(const Message& message) override;

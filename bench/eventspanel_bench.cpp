@@ -29,13 +29,13 @@ namespace {
 constexpr int TickMs = 5;
 constexpr qint64 GiveUpMs = 10000;
 // Near the end of the hour the match lasts: the cutter reads the whole match up to it.
-constexpr TimeRange ThirtySeconds{3560000, 3590000};
+constexpr cut::TimeRange ThirtySeconds{3560000, 3590000};
 
 // Accepts a cut of the same 30 s each time it is asked; refuses everything else.
 class CuttingDialogs : public RefusingDialogs
 {
 public:
-    std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest&) override
+    std::optional<cut::TimeRange> chooseTimeRange(const TimeRangeRequest&) override
     {
         return ThirtySeconds;
     }

@@ -78,14 +78,15 @@ int run()
     paintOnce(&tree);
 
     search::LibraryFinder finder;
-    finder.list(library);
+    finder.takeUpListing(library);
     int demos = 0;
     for (qint32 entry = 0; entry < library.size(); ++entry) {
         if (library.at(entry).kind != library::LibraryEntry::Kind::Demo)
             continue;
         const store::IndexedDemo indexed = indexedDemoNumber(demos++);
-        finder.knowIndexed(library::pathDigest(platform::encodeSystemText(library.filePath(entry))),
-                           store::searchFactsOf(indexed.details, indexed.events));
+        finder.learnIndexed(
+            library::pathDigest(platform::encodeSystemText(library.filePath(entry))),
+            store::searchFactsOf(indexed.details, indexed.events));
     }
     while (!finder.isListed())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

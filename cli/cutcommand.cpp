@@ -2,16 +2,13 @@
 
 #include "cli/jsonline.h"
 #include "cli/output.h"
-#include "core/demo/democutter.h"
+#include "core/cut/writecut.h"
 #include "core/demo/demodetails.h"
-#include "core/library/cutfile.h"
 #include "core/platform/systemtext.h"
 
 #include <QList>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -93,18 +90,21 @@ std::optional<qint32> parseTime(const QByteArray& text, qint64 firstServerTime)
     return qint32(serverTime);
 }
 
-QString errorName(demo::CutError error)
+// The names of the reader's errors, as the other commands give them.
+QString errorName(cut::CutOutcome::Result result)
 {
-    switch (error) {
-    case demo::CutError::None:
+    using Result = cut::CutOutcome::Result;
+    switch (result) {
+    case Result::Written:
+    case Result::NotWritten:
         return QStringLiteral("none");
-    case demo::CutError::NotARecording:
+    case Result::NotARecording:
         return QStringLiteral("notARecording");
-    case demo::CutError::Damaged:
+    case Result::Damaged:
         return QStringLiteral("damaged");
-    case demo::CutError::EmptyRange:
+    case Result::Empty:
         return QStringLiteral("emptyRange");
-    case demo::CutError::Cancelled:
+    case Result::Cancelled:
         return QStringLiteral("cancelled");
     }
     return {};
@@ -130,16 +130,27 @@ int runCut(int argc, char** argv)
         std::fputs(Usage, stderr);
         return BadUsage;
     }
-    const demo::DemoCut cut = details.known ? demo::cutDemo(path, *from, *to) : demo::DemoCut{};
-    json.text("error", errorName(cut.error));
-    if (cut.error != demo::CutError::None) {
+    using Result = cut::CutOutcome::Result;
+    // A file whose details are not known holds no recording to cut.
+    cut::CutOutcome outcome;
+    if (details.known) {
+        const qint64 first = details.firstServerTime;
+        const cut::CutOrder order{.demoPath = platform::decodeSystemText(path),
+                                  .demoStart = qint32(first),
+                                  .range = {*from - first, *to - first}};
+        outcome = arguments->output.isEmpty()
+                      ? cut::cutBesideDemo(order)
+                      : cut::cutInto(order, platform::decodeSystemText(arguments->output));
+    }
+    json.text("error", errorName(outcome.result));
+    if (outcome.result != Result::Written && outcome.result != Result::NotWritten) {
         printLine(json.endObject().bytes());
-        if (cut.error == demo::CutError::NotARecording) {
+        if (outcome.result == Result::NotARecording) {
             tellWhyUnreadable(path);
             return NoRecording;
         }
         const qint64 first = details.firstServerTime;
-        if (cut.error == demo::CutError::Damaged) {
+        if (outcome.result == Result::Damaged) {
             tellAbout(path, "damaged before " + playTime(*to - first) +
                                 ", the end of the range, so no cut was written");
             return Damaged;
@@ -151,25 +162,17 @@ int runCut(int argc, char** argv)
         return NotWritten;
     }
 
-    // Named by the range asked for, where the demo holds it.
-    const qint64 first = details.firstServerTime;
-    const QString output =
-        arguments->output.isEmpty()
-            ? library::cutNameFor(platform::decodeSystemText(path),
-                                  qint32(qMax<qint64>(*from, cut.firstServerTime) - first),
-                                  qint32(qMin<qint64>(*to, cut.lastServerTime) - first))
-            : platform::decodeSystemText(arguments->output);
-    int error = 0;
-    const bool written = library::writeNewFile(output, cut.recording, &error);
-    json.text("output", output)
+    const bool written = outcome.result == Result::Written;
+    json.text("output", outcome.path)
         .boolean("written", written)
-        .number("firstServerTime", cut.firstServerTime)
-        .number("lastServerTime", cut.lastServerTime)
-        .number("bytes", written ? cut.recording.size() : 0);
+        .number("firstServerTime", outcome.firstServerTime)
+        .number("lastServerTime", outcome.lastServerTime)
+        .number("bytes", outcome.bytes);
     printLine(json.endObject().bytes());
     if (!written) {
         std::fprintf(stderr, "krellix-demo: %s: %s\n",
-                     platform::encodeSystemText(output).constData(), std::strerror(error));
+                     platform::encodeSystemText(outcome.path).constData(),
+                     platform::encodeSystemText(outcome.reason).constData());
         return NotWritten;
     }
     return Written;

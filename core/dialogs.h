@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cut/timerange.h"
 #include "core/messagetexts.h"
 
 #include <QString>
@@ -94,13 +95,6 @@ struct TimeRangeRequest
     std::function<QString(qint64 ms)> note;
 };
 
-struct TimeRange
-{
-    qint64 fromMs = 0;
-    qint64 toMs = 0;
-    bool operator==(const TimeRange&) const = default;
-};
-
 // Progress of a long shell operation; advance() answers false once the user cancelled.
 class Progress
 {
@@ -136,7 +130,7 @@ public:
 
     virtual ChoiceAnswer askChoice(const ChoiceRequest& request) = 0;
     // The stretch as the user left it on OK (never empty, within the length); nullopt on cancel.
-    virtual std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) = 0;
+    virtual std::optional<cut::TimeRange> chooseTimeRange(const TimeRangeRequest& request) = 0;
 
     // A progress display for an operation of `total` units that shows itself only when the
     // operation takes longer than half a second.

@@ -222,10 +222,10 @@ TEST_F(CutDemo, AStretchTheRecordingCannotGiveSaysWhy)
     {
         const char* demo;
         QString status; // once read
-        std::optional<TimeRange> typed;
+        std::optional<cut::TimeRange> typed;
         QString told;
     } cases[] = {
-        {"cup/paused.dm_84", texts.itmNoEvents, TimeRange{6000, 8000},
+        {"cup/paused.dm_84", texts.itmNoEvents, cut::TimeRange{6000, 8000},
          texts.errCutEmpty.arg("0:06", "0:08")},
         {"cup/damaged.dm_84", texts.errRecordingDamaged.arg("0:12"), std::nullopt,
          texts.errCutDamaged},

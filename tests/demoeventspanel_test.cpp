@@ -1,10 +1,11 @@
+#include "app/events/eventtimeline.h"
+#include "app/events/scoreboardmodel.h"
+#include "core/demo/detailstexts.h"
 #include "core/game/filelocations.h"
+#include "sys/processes.h"
 #include "sys/startedgames.h"
 #include "tests/demowriter.h"
 #include "tests/eventspanelfixture.h"
-#include "toolkit/detailstexts.h"
-#include "toolkit/eventtimeline.h"
-#include "toolkit/scoreboardmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -91,8 +92,8 @@ TEST_F(DemoEventsPanel, SaysWhatTheReadingFound)
     } cases[] = {
         {"cup/chat.dm_84", 1, texts.itmNoKills},
         // 24 snapshots half a second apart after the first
-        {"cup/stopped.dm_84", 4, texts.itmRecordingCutOff.arg(lengthText(12000))},
-        {"cup/damaged.dm_84", 4, texts.errRecordingDamaged.arg(lengthText(12000))},
+        {"cup/stopped.dm_84", 4, texts.itmRecordingCutOff.arg(demo::lengthText(12000))},
+        {"cup/damaged.dm_84", 4, texts.errRecordingDamaged.arg(demo::lengthText(12000))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.demo);

@@ -396,7 +396,7 @@ TEST(QtDialogs, TimeRangeDialogShowsMinutesAndSecondsAndAcceptsOnlyAStretchWithi
         to->setText("1:20");
         ok->click();
     });
-    EXPECT_EQ(dialogs.chooseTimeRange(request), (TimeRange{60000, 80000}));
+    EXPECT_EQ(dialogs.chooseTimeRange(request), (cut::TimeRange{60000, 80000}));
 
     whenModal<TimeRangeDialog>(
         &scope, [](TimeRangeDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });

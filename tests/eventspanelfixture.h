@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/events/eventtimeline.h"
 #include "tests/windowfixture.h"
-#include "toolkit/eventtimeline.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

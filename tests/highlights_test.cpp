@@ -1,7 +1,8 @@
+#include "app/events/highlightsmodel.h"
 #include "core/demo/highlights.h"
 #include "core/demo/scoreboard.h"
+#include "tests/demowriter.h"
 #include "tests/realrecordings.h"
-#include "toolkit/highlightsmodel.h"
 
 #include <QFile>
 

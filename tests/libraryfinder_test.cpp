@@ -55,14 +55,14 @@ protected:
 TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossListings)
 {
     // The index tells what it holds before the first listing is taken up.
-    finder.knowIndexed(digestOf(demoDir() + "/cup/final.dm_84"), killerOn("oasis", "^1Axe"));
+    finder.learnIndexed(digestOf(demoDir() + "/cup/final.dm_84"), killerOn("oasis", "^1Axe"));
     const library::DemoLibrary first = library::DemoLibrary::scan(demoDir());
-    finder.list(first);
+    finder.takeUpListing(first);
     // Details that arrive while the listing is taken up are learnt for it.
     auto details = std::make_shared<demo::DemoDetails>();
     details->known = true;
     details->map = QStringLiteral("goldrush");
-    finder.knowDetails(first, first.find(QStringLiteral("cup/semi.dm_84")), details);
+    finder.learnDetails(first, first.find(QStringLiteral("cup/semi.dm_84")), details);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
 
     EXPECT_EQ(found(finder, first, "kills:axe"), QStringList({"cup/final.dm_84"}));
@@ -82,14 +82,14 @@ TEST_F(LibraryFinderTest, FindsByWhatTheIndexAndTheDetailsTellAndKeepsItAcrossLi
     // A new listing with a demo more: what was known stays; the new demo is found by name.
     createFile(demoDir() + "/cup/quarter.dm_84");
     const library::DemoLibrary second = library::DemoLibrary::scan(demoDir(), {}, &first);
-    finder.list(second);
+    finder.takeUpListing(second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
     EXPECT_EQ(found(finder, second, "kills:axe"), QStringList({"cup/final.dm_84"}));
     EXPECT_EQ(found(finder, second, "goldrush"), QStringList({"cup/semi.dm_84"}));
     EXPECT_EQ(found(finder, second, "quarter"), QStringList({"cup/quarter.dm_84"}));
 
     // Indexed later, a demo is found by its kills and no longer by the details alone.
-    finder.knowIndexed(digestOf(demoDir() + "/cup/semi.dm_84"), killerOn("radar", "Eve"));
+    finder.learnIndexed(digestOf(demoDir() + "/cup/semi.dm_84"), killerOn("radar", "Eve"));
     EXPECT_EQ(found(finder, second, "kills:eve"), QStringList({"cup/semi.dm_84"}));
     EXPECT_TRUE(found(finder, second, "goldrush").isEmpty());
 
@@ -112,11 +112,11 @@ TEST_F(LibraryFinderTest, HandsTheIndexerOnlyThePathsOfDemosNotTakenOver)
         GTEST_SKIP() << "this file system's listings are read anew at every scan";
     const library::DemoLibrary first = library::DemoLibrary::scan(demoDir());
     const library::DemoLibrary second = library::DemoLibrary::scan(demoDir(), {}, &first);
-    finder.list(second);
+    finder.takeUpListing(second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
     createFile(demoDir() + "/cup/quarter.dm_84");
     const library::DemoLibrary third = library::DemoLibrary::scan(demoDir(), {}, &second);
-    finder.list(third);
+    finder.takeUpListing(third);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
 
     std::lock_guard lock(pathsMutex);

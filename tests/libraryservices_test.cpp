@@ -63,7 +63,7 @@ protected:
     void index()
     {
         QSignalSpy finished(&services_->indexer(), &store::LibraryIndexer::finished);
-        services_->listed(library_);
+        services_->takeUpListing(library_);
         ASSERT_TRUE(finished.wait(10'000));
     }
 

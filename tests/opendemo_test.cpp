@@ -2,7 +2,7 @@
 #include "core/store/detailscache.h"
 #include "tests/demowriter.h"
 #include "tests/windowfixture.h"
-#include "toolkit/instancechannel.h"
+#include "sys/instancechannel.h"
 
 #include <QApplication>
 #include <QDir>

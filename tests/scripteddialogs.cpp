@@ -66,7 +66,7 @@ ChoiceAnswer ScriptedDialogs::askChoice(const ChoiceRequest& request)
     return answer ? *answer : ChoiceAnswer();
 }
 
-std::optional<TimeRange> ScriptedDialogs::chooseTimeRange(const TimeRangeRequest& request)
+std::optional<cut::TimeRange> ScriptedDialogs::chooseTimeRange(const TimeRangeRequest& request)
 {
     timeRangeRequests_.append(request);
     const auto* answer =
@@ -74,7 +74,7 @@ std::optional<TimeRange> ScriptedDialogs::chooseTimeRange(const TimeRangeRequest
     if (!answer)
         return std::nullopt;
     if (answer->asProposed)
-        return TimeRange{request.fromMs, request.toMs};
+        return cut::TimeRange{request.fromMs, request.toMs};
     return answer->range;
 }
 

@@ -36,7 +36,7 @@ public:
     }
     // OK on the stretch as proposed, on another one, or a cancel (nullopt).
     void acceptTimeRange() { answers_.push_back(TimeRangeAnswer{std::nullopt, true}); }
-    void answerTimeRange(std::optional<TimeRange> range)
+    void answerTimeRange(std::optional<cut::TimeRange> range)
     {
         answers_.push_back(TimeRangeAnswer{range, false});
     }
@@ -62,7 +62,7 @@ public:
     std::optional<QString> browseForFolder(const FolderBrowseRequest& request) override;
     QString openFile(const OpenFileRequest& request) override;
     ChoiceAnswer askChoice(const ChoiceRequest& request) override;
-    std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
+    std::optional<cut::TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
     std::unique_ptr<Progress> beginProgress(const QString& title, qint64 total) override;
 
 protected:
@@ -88,7 +88,7 @@ private:
     };
     struct TimeRangeAnswer
     {
-        std::optional<TimeRange> range;
+        std::optional<cut::TimeRange> range;
         bool asProposed;
     };
     using Answer = std::variant<MessageAnswer, InputAnswer, FolderAnswer, OpenFileAnswer,

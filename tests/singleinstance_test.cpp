@@ -1,7 +1,7 @@
+#include "sys/instancechannel.h"
+#include "sys/singleinstance.h"
 #include "tests/fixture.h"
 #include "tests/readonlyfolder.h"
-#include "toolkit/instancechannel.h"
-#include "toolkit/singleinstance.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "toolkit/demotreemodel.h"
 
-#include "toolkit/detailstexts.h"
+#include "core/demo/detailstexts.h"
 
 namespace krellix {
 
@@ -45,6 +45,18 @@ QBitArray DemoTreeModel::narrowingFor(const library::DemoLibrary& next) const
             continue;
         const qint32 earlier = takesOver ? next.earlierEntryOf(entry) : -1;
         shown.setBit(entry, earlier < 0 || order_.isShown(earlier));
+    }
+    return shown;
+}
+
+QBitArray DemoTreeModel::shownDemos() const
+{
+    if (!order_.isNarrowed())
+        return {};
+    QBitArray shown(library_.size());
+    for (qint32 entry = 0; entry < library_.size(); ++entry) {
+        if (library_.at(entry).kind == library::LibraryEntry::Kind::Demo && order_.isShown(entry))
+            shown.setBit(entry);
     }
     return shown;
 }
@@ -281,11 +293,11 @@ QVariant DemoTreeModel::detailsData(qint32 entry, int column, int role) const
     case MapColumn:
         return details->map;
     case LengthColumn:
-        return lengthText(details->lengthMs());
+        return demo::lengthText(details->lengthMs());
     case PlayersColumn:
         return QString::number(details->players.size());
     case RecordedAtColumn:
-        return recordedAtText(details->recordedAt);
+        return demo::recordedAtText(details->recordedAt);
     default:
         return {};
     }

@@ -47,6 +47,8 @@ public:
     void narrow(const QBitArray& demos);
     bool isNarrowed() const { return order_.isNarrowed(); }
     bool isShown(qint32 entry) const { return order_.isShown(entry); }
+    // The demos shown while narrowed, by entry; empty while every entry shows.
+    QBitArray shownDemos() const;
 
     // The images the rows show; owned by the caller. Without pictures, rows show none.
     void setImages(const QList<QIcon>* images, bool shown);

@@ -176,7 +176,7 @@ ChoiceAnswer QtDialogs::askChoice(const ChoiceRequest& request)
     return answer;
 }
 
-std::optional<TimeRange> QtDialogs::chooseTimeRange(const TimeRangeRequest& request)
+std::optional<cut::TimeRange> QtDialogs::chooseTimeRange(const TimeRangeRequest& request)
 {
     TimeRangeDialog dialog(request, owner_);
     if (dialog.exec() != QDialog::Accepted)

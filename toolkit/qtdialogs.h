@@ -19,7 +19,7 @@ public:
     std::optional<QString> browseForFolder(const FolderBrowseRequest& request) override;
     QString openFile(const OpenFileRequest& request) override;
     ChoiceAnswer askChoice(const ChoiceRequest& request) override;
-    std::optional<TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
+    std::optional<cut::TimeRange> chooseTimeRange(const TimeRangeRequest& request) override;
     std::unique_ptr<Progress> beginProgress(const QString& title, qint64 total) override;
 
 protected:

@@ -1,6 +1,6 @@
 #include "toolkit/timerangedialog.h"
 
-#include "toolkit/detailstexts.h"
+#include "core/demo/detailstexts.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -38,9 +38,9 @@ TimeRangeDialog::TimeRangeDialog(const TimeRangeRequest& request, QWidget* paren
     // While typing, "1:" and "1:2" are on their way to a time.
     auto* typing = new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("\\s*\\d{0,4}(:[0-5]?\\d?)?\\s*")), this);
-    txtFrom = new QLineEdit(lengthText(request.fromMs), this);
+    txtFrom = new QLineEdit(demo::lengthText(request.fromMs), this);
     txtFrom->setObjectName(QStringLiteral("txtFrom"));
-    txtTo = new QLineEdit(lengthText(request.toMs), this);
+    txtTo = new QLineEdit(demo::lengthText(request.toMs), this);
     txtTo->setObjectName(QStringLiteral("txtTo"));
     lblFromNote = new QLabel(this);
     lblFromNote->setObjectName(QStringLiteral("lblFromNote"));
@@ -74,13 +74,13 @@ TimeRangeDialog::TimeRangeDialog(const TimeRangeRequest& request, QWidget* paren
     checkRange();
 }
 
-std::optional<TimeRange> TimeRangeDialog::range() const
+std::optional<cut::TimeRange> TimeRangeDialog::range() const
 {
     const std::optional<qint64> from = minutesSecondsMs(txtFrom->text());
     const std::optional<qint64> to = minutesSecondsMs(txtTo->text());
     if (!from || !to || *from >= *to || *to > lengthMs_)
         return std::nullopt;
-    return TimeRange{*from, *to};
+    return cut::TimeRange{*from, *to};
 }
 
 void TimeRangeDialog::checkRange()

@@ -23,7 +23,7 @@ public:
     explicit TimeRangeDialog(const TimeRangeRequest& request, QWidget* parent = nullptr);
 
     // The stretch typed, when it is a valid one.
-    std::optional<TimeRange> range() const;
+    std::optional<cut::TimeRange> range() const;
 
 private:
     void checkRange();

@@ -206,7 +206,7 @@ LibraryFinder::~LibraryFinder()
     searcher_->thread.join();
 }
 
-void LibraryFinder::list(const library::DemoLibrary& library)
+void LibraryFinder::takeUpListing(const library::DemoLibrary& library)
 {
     quint64 number = 0;
     {
@@ -226,7 +226,7 @@ bool LibraryFinder::isListed() const
     return searcher_->listedNumber == searcher_->lastNumber;
 }
 
-void LibraryFinder::knowIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts)
+void LibraryFinder::learnIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts)
 {
     std::lock_guard lock(searcher_->mutex);
     searcher_->search.setFacts(searcher_->idOf(digest), facts);
@@ -246,8 +246,8 @@ void LibraryFinder::forgetIndexed(const QList<QByteArray>& digests)
     }
 }
 
-void LibraryFinder::knowDetails(const library::DemoLibrary& library, qint32 entry,
-                                const demo::SharedDetails& details)
+void LibraryFinder::learnDetails(const library::DemoLibrary& library, qint32 entry,
+                                 const demo::SharedDetails& details)
 {
     if (!details || entry < 0 || entry >= library.size())
         return;

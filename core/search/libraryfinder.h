@@ -32,7 +32,7 @@ struct LibraryMatches
 // as long as the program runs, whatever the listings; a new listing is taken up on a thread of
 // its own (the paths of 200,000 demos take a while), with what an earlier listing knew
 // carried over; the details of demos are learnt there too. Every other call comes from the
-// window's thread, except knowIndexed().
+// window's thread, except learnIndexed().
 class LibraryFinder : public QObject
 {
     Q_OBJECT
@@ -46,20 +46,20 @@ public:
     ~LibraryFinder() override;
 
     // Takes up a new listing; listed() tells when it is searchable.
-    void list(const library::DemoLibrary& library);
+    void takeUpListing(const library::DemoLibrary& library);
     // True once the last listing is searchable.
     bool isListed() const;
 
     // What the index knows of a demo, by its path's digest. Thread-safe: the index's
     // writer tells the demos it already holds.
-    void knowIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts);
+    void learnIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts);
     // What the index knew of these demos (by digest) is of files since replaced: they are
     // searched by their details again until indexed anew.
     void forgetIndexed(const QList<QByteArray>& digests);
     // The details of `library`'s `entry`, which tell the search until the demo is indexed;
     // learnt on the finder's thread.
-    void knowDetails(const library::DemoLibrary& library, qint32 entry,
-                     const demo::SharedDetails& details);
+    void learnDetails(const library::DemoLibrary& library, qint32 entry,
+                      const demo::SharedDetails& details);
 
     // The demos of the last listing that meet `query`; nothing while it is not listed.
     LibraryMatches find(const SearchQuery& query) const;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/demo/demodetails.h"
 #include "core/search/libraryfinder.h"
 #include "core/store/indexconnection.h"
 #include "lang/languagekeys.h"
@@ -22,7 +21,7 @@ class TreeView;
 // The search over the whole library: a box whose words narrow the tree to the demos that
 // match (see parseSearchQuery), the count of demos found, and the index's progress, whose
 // context menu pauses it. The library's services index it in the background after each
-// listing; the bar tells them what the tree lists and shows what they found.
+// listing; the bar shows what they found.
 class LibrarySearchBar : public QWidget
 {
     Q_OBJECT
@@ -33,10 +32,9 @@ public:
                      QWidget* parent = nullptr);
 
     void setTexts(const HeldTexts& texts);
-    // The tree shows a new listing of the demo folder: search it and index it.
-    void listed();
-    // A demo's details were read: the search knows them until the demo is indexed.
-    void detailsRead(qint32 entry, const demo::SharedDetails& details);
+    // The tree shows a new listing, narrowed as the last one was: the bar searches it once the
+    // finder has taken it up.
+    void takeUpListing();
 
     // Shown for good (the enlarged window) or only while searching.
     void setPinned(bool pinned);

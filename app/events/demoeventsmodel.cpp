@@ -1,7 +1,7 @@
-#include "toolkit/demoeventsmodel.h"
+#include "app/events/demoeventsmodel.h"
 
 #include "core/demo/colourcodes.h"
-#include "toolkit/detailstexts.h"
+#include "core/demo/detailstexts.h"
 
 #include <algorithm>
 
@@ -19,8 +19,8 @@ bool isChat(const demo::DemoEvent& event)
 QString eventClockText(const demo::DemoEvent& event, qint64 firstServerTime)
 {
     if (event.matchClock >= 0)
-        return lengthText(event.matchClock);
-    return u'+' + lengthText(event.serverTime - firstServerTime);
+        return demo::lengthText(event.matchClock);
+    return u'+' + demo::lengthText(event.serverTime - firstServerTime);
 }
 
 QString clockTextAt(const demo::DemoEvents& events, qint64 serverTime)
@@ -34,8 +34,9 @@ QString clockTextAt(const demo::DemoEvents& events, qint64 serverTime)
         anchor = &event;
     }
     if (!anchor)
-        return u'+' + lengthText(serverTime - events.firstServerTime);
-    return lengthText(std::max<qint64>(0, anchor->matchClock - (serverTime - anchor->serverTime)));
+        return u'+' + demo::lengthText(serverTime - events.firstServerTime);
+    return demo::lengthText(
+        std::max<qint64>(0, anchor->matchClock - (serverTime - anchor->serverTime)));
 }
 
 DemoEventsModel::DemoEventsModel(QObject* parent) : QAbstractTableModel(parent) {}

@@ -1,6 +1,6 @@
-#include "toolkit/eventlist.h"
+#include "app/events/eventlist.h"
 
-#include "toolkit/demoeventsmodel.h"
+#include "app/events/demoeventsmodel.h"
 
 #include <QApplication>
 #include <QHeaderView>

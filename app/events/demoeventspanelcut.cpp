@@ -1,10 +1,10 @@
-#include "app/demoeventspanel.h"
+#include "app/events/demoeventspanel.h"
 
+#include "app/events/demoeventsmodel.h"
+#include "app/events/eventlist.h"
+#include "app/events/eventtimeline.h"
+#include "core/demo/detailstexts.h"
 #include "core/dialogs.h"
-#include "toolkit/demoeventsmodel.h"
-#include "toolkit/detailstexts.h"
-#include "toolkit/eventlist.h"
-#include "toolkit/eventtimeline.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -104,7 +104,8 @@ void DemoEventsPanel::cutChosen()
     const qint64 lengthMs = upToSecond(events.lastServerTime - start);
     TimeRangeRequest request;
     request.title = productTitle(texts_.itmCutTitle);
-    request.prompt = texts_.itmCutPrompt.arg(QFileInfo(filePath_).fileName(), lengthText(lengthMs));
+    request.prompt =
+        texts_.itmCutPrompt.arg(QFileInfo(filePath_).fileName(), demo::lengthText(lengthMs));
     request.fromLabel = texts_.itmCutFrom;
     request.toLabel = texts_.itmCutTo;
     request.fromMs = std::clamp<qint64>(downToSecond(proposed->first - start), 0, lengthMs);
@@ -115,10 +116,11 @@ void DemoEventsPanel::cutChosen()
     };
     // Events on the last snapshot, watched without a lead, still leave a second to cut.
     request.fromMs = std::min(request.fromMs, std::max<qint64>(0, request.toMs - 1000));
-    const std::optional<TimeRange> chosen = dialogs_.chooseTimeRange(request);
+    const std::optional<cut::TimeRange> chosen = dialogs_.chooseTimeRange(request);
     if (!chosen)
         return;
-    emit cutRequested(CutOrder{filePath_, qint32(start), *chosen});
+    emit cutRequested(
+        cut::CutOrder{.demoPath = filePath_, .demoStart = qint32(start), .range = *chosen});
 }
 
 } // namespace krellix

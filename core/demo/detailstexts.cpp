@@ -1,8 +1,8 @@
-#include "toolkit/detailstexts.h"
+#include "core/demo/detailstexts.h"
 
 #include <algorithm>
 
-namespace krellix {
+namespace krellix::demo {
 
 QString lengthText(qint64 milliseconds)
 {
@@ -16,4 +16,4 @@ QString recordedAtText(const QDateTime& when)
                           : QString();
 }
 
-} // namespace krellix
+} // namespace krellix::demo

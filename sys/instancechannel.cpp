@@ -1,6 +1,6 @@
-#include "toolkit/instancechannel.h"
+#include "sys/instancechannel.h"
 
-#include "toolkit/singleinstance.h"
+#include "sys/singleinstance.h"
 
 #include <QFile>
 #include <QSocketNotifier>

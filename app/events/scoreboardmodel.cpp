@@ -1,8 +1,8 @@
-#include "toolkit/scoreboardmodel.h"
+#include "app/events/scoreboardmodel.h"
 
 #include "core/demo/colourcodes.h"
 #include "core/demo/demodetails.h"
-#include "toolkit/detailstexts.h"
+#include "core/demo/detailstexts.h"
 
 #include <algorithm>
 

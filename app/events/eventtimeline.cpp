@@ -1,6 +1,6 @@
-#include "toolkit/eventtimeline.h"
+#include "app/events/eventtimeline.h"
 
-#include "toolkit/detailstexts.h"
+#include "core/demo/detailstexts.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -185,7 +185,7 @@ void EventTimeline::paintAxis(QPainter& painter)
     for (qint64 at = from_; at <= to_; at += step) {
         const int x = xOf(at);
         painter.drawLine(x, top, x, top + TickLength - 1);
-        const QString label = tickText_ ? tickText_(at) : lengthText(at - from_);
+        const QString label = tickText_ ? tickText_(at) : demo::lengthText(at - from_);
         const int advance = metrics.horizontalAdvance(label);
         const int left = std::clamp(x - advance / 2, 0, this->width() - advance);
         if (left < freeFrom)

@@ -1,13 +1,13 @@
-#include "app/demoeventspanel.h"
+#include "app/events/demoeventspanel.h"
 
+#include "app/events/demoeventsmodel.h"
+#include "app/events/eventlist.h"
+#include "app/events/eventtimeline.h"
+#include "app/events/highlightsmodel.h"
+#include "app/events/scoreboardmodel.h"
 #include "core/demo/colourcodes.h"
+#include "core/demo/detailstexts.h"
 #include "core/platform/systemtext.h"
-#include "toolkit/demoeventsmodel.h"
-#include "toolkit/detailstexts.h"
-#include "toolkit/eventlist.h"
-#include "toolkit/eventtimeline.h"
-#include "toolkit/highlightsmodel.h"
-#include "toolkit/scoreboardmodel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -309,7 +309,7 @@ void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const store::Shared
 // Never a silent empty list: what the reading found, and where it stopped short.
 QString DemoEventsPanel::statusOf(const demo::DemoEvents& events) const
 {
-    const QString readFor = lengthText(events.lastServerTime - events.firstServerTime);
+    const QString readFor = demo::lengthText(events.lastServerTime - events.firstServerTime);
     switch (events.error) {
     case demo::DemoEventsError::NotARecording:
         return texts_.errRecordingUnreadable;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/events/objectivewords.h"
 #include "core/demo/demoevents.h"
-#include "toolkit/objectivewords.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

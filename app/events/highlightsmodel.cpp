@@ -1,8 +1,8 @@
-#include "toolkit/highlightsmodel.h"
+#include "app/events/highlightsmodel.h"
 
+#include "app/events/demoeventsmodel.h"
 #include "core/demo/colourcodes.h"
-#include "toolkit/demoeventsmodel.h"
-#include "toolkit/detailstexts.h"
+#include "core/demo/detailstexts.h"
 
 namespace krellix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/democutrunner.h"
+#include "core/cut/cutorder.h"
 #include "core/library/filestamp.h"
 #include "core/store/demoeventsloader.h"
 #include "lang/languagekeys.h"
@@ -61,7 +61,7 @@ signals:
     // Play the demo fast up to `normalSpeedAt` (a server time), then normally; -1 when the
     // moment is so near the start that the demo plays as usual.
     void watchFromRequested(qint64 normalSpeedAt);
-    void cutRequested(const krellix::CutOrder& order);
+    void cutRequested(const krellix::cut::CutOrder& order);
 
 protected:
     void showEvent(QShowEvent* event) override;

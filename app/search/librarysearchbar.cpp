@@ -1,4 +1,4 @@
-#include "app/librarysearchbar.h"
+#include "app/search/librarysearchbar.h"
 
 #include "app/libraryservices.h"
 #include "core/search/searchquery.h"
@@ -103,26 +103,11 @@ void LibrarySearchBar::setTexts(const HeldTexts& texts)
     search();
 }
 
-void LibrarySearchBar::listed()
+void LibrarySearchBar::takeUpListing()
 {
     // The tree shows the new listing as narrowed for the last one (see DemoTreeModel::reset):
     // an answer that shows the same demos leaves the tree as it is, folders and scrolling.
-    shown_.clear();
-    if (tree_.isNarrowed()) {
-        const DemoTreeModel& model = *tree_.demoModel();
-        const library::DemoLibrary& library = model.library();
-        shown_.resize(library.size());
-        for (qint32 entry = 0; entry < library.size(); ++entry) {
-            if (library.at(entry).kind == library::LibraryEntry::Kind::Demo && model.isShown(entry))
-                shown_.setBit(entry);
-        }
-    }
-    services_.listed(tree_.library());
-}
-
-void LibrarySearchBar::detailsRead(qint32 entry, const demo::SharedDetails& details)
-{
-    services_.detailsRead(tree_.library(), entry, details);
+    shown_ = tree_.demoModel()->shownDemos();
 }
 
 void LibrarySearchBar::setPinned(bool pinned)

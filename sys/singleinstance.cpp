@@ -1,4 +1,4 @@
-#include "toolkit/singleinstance.h"
+#include "sys/singleinstance.h"
 
 #include <QDir>
 #include <QFile>

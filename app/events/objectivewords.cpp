@@ -1,4 +1,4 @@
-#include "toolkit/objectivewords.h"
+#include "app/events/objectivewords.h"
 
 #include "core/demo/colourcodes.h"
 #include "core/demo/demodetails.h"
