@@ -8,9 +8,9 @@
 #include "core/library/filestamp.h"
 #include "lang/languagekeys.h"
 #include "sys/chosenitem.h"
-#include "sys/startedgames.h"
 #include "sys/instancechannel.h"
 #include "sys/singleinstance.h"
+#include "sys/startedgames.h"
 #include "toolkit/controls.h"
 #include "toolkit/treeview.h"
 

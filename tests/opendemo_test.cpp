@@ -1,8 +1,8 @@
 #include "app/libraryservices.h"
 #include "core/store/detailscache.h"
+#include "sys/instancechannel.h"
 #include "tests/demowriter.h"
 #include "tests/windowfixture.h"
-#include "sys/instancechannel.h"
 
 #include <QApplication>
 #include <QDir>
