@@ -5,6 +5,8 @@
 #include "app/events/eventtimeline.h"
 #include "app/events/highlightsmodel.h"
 #include "app/events/scoreboardmodel.h"
+#include "app/events/timelinecolours.h"
+#include "app/events/timelinelegend.h"
 #include "core/demo/colourcodes.h"
 #include "core/demo/detailstexts.h"
 #include "core/platform/systemtext.h"
@@ -32,13 +34,6 @@ namespace {
 const QString LeadKey = QStringLiteral("Events/leadSeconds");
 constexpr int DefaultLeadSeconds = 5;
 constexpr int LongestLeadSeconds = 120;
-
-const QColor OwnKillColour(0x2e, 0xa0, 0x43);
-const QColor OwnDeathColour(0xd0, 0x30, 0x30);
-const QColor TeamKillColour(0xe0, 0x90, 0x10);
-const QColor OtherKillColour(0x90, 0x90, 0x90);
-const QColor HighlightColour(0x30, 0x70, 0xd0);
-const QColor AnnouncementColour(0xc8, 0xa0, 0x30);
 
 } // namespace
 
@@ -77,6 +72,8 @@ void DemoEventsPanel::createControls()
     picEventsTimeline = new EventTimeline(this);
     picEventsTimeline->setObjectName(QStringLiteral("picEventsTimeline"));
     picEventsTimeline->setContextMenuPolicy(Qt::ActionsContextMenu);
+    picEventsLegend = new TimelineLegend(this);
+    picEventsLegend->setObjectName(QStringLiteral("picEventsLegend"));
     createLists();
 
     // Enter in the timeline or either list watches, never in the lead's box or the scoreboard.
@@ -157,8 +154,8 @@ void DemoEventsPanel::createLists()
 
     // On the window's black: light words for the captions, the states and the time axis; the
     // views and buttons keep their own colours.
-    for (QWidget* onBlack : std::initializer_list<QWidget*>{lblEventsStatus, lblEventsLead,
-                                                            lblHighlights, picEventsTimeline}) {
+    for (QWidget* onBlack : std::initializer_list<QWidget*>{
+             lblEventsStatus, lblEventsLead, lblHighlights, picEventsTimeline, picEventsLegend}) {
         QPalette colours = onBlack->palette();
         colours.setColor(QPalette::WindowText, Qt::white);
         onBlack->setPalette(colours);
@@ -198,6 +195,7 @@ void DemoEventsPanel::layOut()
     layout->setSpacing(3);
     layout->addLayout(controls);
     layout->addWidget(picEventsTimeline);
+    layout->addWidget(picEventsLegend);
     layout->addWidget(lblEventsStatus);
     layout->addWidget(splEvents, 1);
     lblEventsStatus->hide();
@@ -243,6 +241,7 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
     cmdCutDemo->setText(cutting_ ? texts.itmCutting : texts.actCutDemo);
     if (cboEventsPlayer->count() > 0)
         cboEventsPlayer->setItemText(0, texts.itmAllPlayers);
+    updateMarks();
 }
 
 qint64 DemoEventsPanel::leadMs() const
@@ -281,7 +280,8 @@ void DemoEventsPanel::readIfNeeded()
     picEventsTimeline->setMarks({});
     picEventsTimeline->setBands({});
     picEventsTimeline->clearRange();
-    picEventsTimeline->setTickText({});
+    picEventsLegend->setEntries({});
+    picEventsTimeline->setClock({});
     picEventsTimeline->setSpan(0, 0);
     if (filePath_.isEmpty()) {
         loader_.cancel();
@@ -298,8 +298,7 @@ void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const store::Shared
     highlights_->setEvents(events);
     scoreboard_->setEvents(events.get());
     picEventsTimeline->setSpan(events->firstServerTime, events->lastServerTime);
-    picEventsTimeline->setTickText(
-        [events](qint64 serverTime) { return clockTextAt(*events, serverTime); });
+    picEventsTimeline->setClock(MatchClock::of(*events));
     fillPlayers();
     fillHighlights();
     updateMarks();
@@ -380,7 +379,8 @@ void DemoEventsPanel::fillHighlights()
     QList<EventTimeline::Band> bands;
     for (int row = 0; row < count; ++row) {
         const demo::Highlight& highlight = highlights_->highlightAt(row);
-        bands.append({highlight.startServerTime, highlight.endServerTime, HighlightColour});
+        bands.append(
+            {highlight.startServerTime, highlight.endServerTime, timelinecolour::Highlight});
     }
     picEventsTimeline->setBands(std::move(bands));
 }
@@ -406,38 +406,6 @@ void DemoEventsPanel::highlightChosen(const QModelIndex& index)
     selected->select(selection, QItemSelectionModel::ClearAndSelect);
     lvwEvents->scrollTo(first);
     emit timeCodeChosen(std::max<qint64>(0, highlight.startServerTime - leadMs()));
-}
-
-void DemoEventsPanel::updateMarks()
-{
-    const demo::DemoEvents* events = model_->events();
-    if (!events)
-        return;
-    // The moments of the chosen player, else of the one who recorded, stand out.
-    const int focus = model_->player() >= 0 ? model_->player() : events->recordingClient;
-    QList<EventTimeline::Mark> marks;
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        const demo::DemoEvent& event = model_->eventAt(row);
-        const bool announcement = event.kind == demo::DemoEventKind::Announcement;
-        if (!isKill(event) && !announcement)
-            continue;
-        QStringList cells;
-        for (int column = 0; column < DemoEventsModel::ColumnCount; ++column)
-            cells.append(model_->index(row, column).data().toString());
-        cells.removeAll(QString());
-        EventTimeline::Mark mark{event.serverTime, OtherKillColour, row, false, cells.join(u' ')};
-        if (announcement)
-            mark.colour = AnnouncementColour;
-        else if (event.kind == demo::DemoEventKind::TeamKill)
-            mark.colour = TeamKillColour;
-        else if (event.killer == focus && focus >= 0 && event.victim != focus)
-            mark.colour = OwnKillColour;
-        else if (event.victim == focus && focus >= 0)
-            mark.colour = OwnDeathColour;
-        mark.tall = mark.colour != OtherKillColour;
-        marks.append(mark);
-    }
-    picEventsTimeline->setMarks(std::move(marks));
 }
 
 void DemoEventsPanel::eventPicked(int row)

@@ -26,6 +26,7 @@ class DemoEventsModel;
 class EventList;
 class EventTimeline;
 class HighlightsModel;
+class TimelineLegend;
 class ScoreboardModel;
 
 // The moments inside the selected demo: a timeline of its kills, its highlights, the list of
@@ -77,7 +78,6 @@ private:
     void choosePlayer(int clientNumber);
     void fillHighlights();
     void highlightChosen(const QModelIndex& index);
-    void updateMarks();
     void eventPicked(int position);
     void eventActivated();
     void watchFromHere();
@@ -85,6 +85,9 @@ private:
     QString statusOf(const demo::DemoEvents& events) const;
     void showStatus(const QString& text);
     const demo::DemoEvent* currentEvent() const;
+
+    // The timeline's marks (demoeventspaneltimeline.cpp).
+    void updateMarks();
 
     // The cut (demoeventspanelcut.cpp).
     void createCutControls();
@@ -114,6 +117,7 @@ private:
     QPushButton* cmdCutDemo = nullptr;
     QAction* mnuCutDemo = nullptr;
     EventTimeline* picEventsTimeline = nullptr;
+    TimelineLegend* picEventsLegend = nullptr;
     QLabel* lblHighlights = nullptr;
     QListView* lvwHighlights = nullptr;
     EventList* lvwEvents = nullptr;
