@@ -145,6 +145,7 @@ constexpr LanguageKey Keys[] = {
     heldWithEnglish("Items", "itmObjectiveSecured", &HeldTexts::itmObjectiveSecured,
                     "Objective secured"),
     heldWithEnglish("Items", "itmCaptured", &HeldTexts::itmCaptured, "Captured"),
+    heldWithEnglish("Items", "itmChatLines", &HeldTexts::itmChatLines, "Chat"),
     heldWithEnglish("Items", "itmAnnouncements", &HeldTexts::itmAnnouncements, "Announcements"),
     heldWithEnglish("Items", "itmOwnKills", &HeldTexts::itmOwnKills, "%1 kills"),
     heldWithEnglish("Items", "itmOwnDeaths", &HeldTexts::itmOwnDeaths, "%1 dies"),

@@ -1,6 +1,8 @@
 #include "app/events/demoeventspanel.h"
 
 #include "app/events/demoeventsmodel.h"
+#include "app/events/eventkindfilter.h"
+#include "app/events/eventkindproxy.h"
 #include "app/events/eventlist.h"
 #include "app/events/eventtimeline.h"
 #include "app/events/highlightsmodel.h"
@@ -12,6 +14,7 @@
 #include "core/platform/systemtext.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace krellix {
 
@@ -56,6 +60,7 @@ void DemoEventsPanel::createControls()
     cboEventsPlayer = new QComboBox(this);
     cboEventsPlayer->setObjectName(QStringLiteral("cboEventsPlayer"));
     cboEventsPlayer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    pnlEventKinds = new EventKindFilter(settingsPath_, this);
     lblEventsLead = new QLabel(this);
     lblEventsLead->setObjectName(QStringLiteral("lblEventsLead"));
     spnEventsLead = new QSpinBox(this);
@@ -88,6 +93,7 @@ void DemoEventsPanel::createControls()
     layOut();
 
     connect(cboEventsPlayer, &QComboBox::activated, this, &DemoEventsPanel::playerChosen);
+    connect(pnlEventKinds, &EventKindFilter::kindsChanged, this, &DemoEventsPanel::kindsChosen);
     connect(spnEventsLead, &QSpinBox::valueChanged, this, [this](int seconds) {
         QSettings(settingsPath_, QSettings::IniFormat).setValue(LeadKey, seconds);
     });
@@ -112,6 +118,8 @@ void DemoEventsPanel::createControls()
 void DemoEventsPanel::createLists()
 {
     model_ = new DemoEventsModel(this);
+    listed_ = new EventKindProxy(*model_, this);
+    listed_->setKinds(pnlEventKinds->kinds());
     highlights_ = new HighlightsModel(this);
     scoreboard_ = new ScoreboardModel(this);
 
@@ -127,7 +135,7 @@ void DemoEventsPanel::createLists()
 
     lvwEvents = new EventList(this);
     lvwEvents->setObjectName(QStringLiteral("lvwEvents"));
-    lvwEvents->setModel(model_);
+    lvwEvents->setModel(listed_);
     lvwEvents->setRootIsDecorated(false);
     lvwEvents->setUniformRowHeights(true);
     lvwEvents->setAlternatingRowColors(true);
@@ -154,8 +162,9 @@ void DemoEventsPanel::createLists()
 
     // On the window's black: light words for the captions, the states and the time axis; the
     // views and buttons keep their own colours.
-    for (QWidget* onBlack : std::initializer_list<QWidget*>{
-             lblEventsStatus, lblEventsLead, lblHighlights, picEventsTimeline, picEventsLegend}) {
+    for (QWidget* onBlack :
+         std::initializer_list<QWidget*>{lblEventsStatus, lblEventsLead, lblHighlights,
+                                         picEventsTimeline, picEventsLegend, pnlEventKinds}) {
         QPalette colours = onBlack->palette();
         colours.setColor(QPalette::WindowText, Qt::white);
         onBlack->setPalette(colours);
@@ -195,7 +204,11 @@ void DemoEventsPanel::layOut()
     layout->setSpacing(3);
     layout->addLayout(controls);
     layout->addWidget(picEventsTimeline);
-    layout->addWidget(picEventsLegend);
+    // The legend beside the kinds shown: what the marks mean, and which are marked.
+    auto* legendRow = new QHBoxLayout;
+    legendRow->addWidget(picEventsLegend, 1);
+    legendRow->addWidget(pnlEventKinds);
+    layout->addLayout(legendRow);
     layout->addWidget(lblEventsStatus);
     layout->addWidget(splEvents, 1);
     lblEventsStatus->hide();
@@ -203,7 +216,10 @@ void DemoEventsPanel::layOut()
     lvwHighlights->hide();
 
     // Tab goes through the moments top down, then across to the scoreboard.
-    setTabOrder(cboEventsPlayer, spnEventsLead);
+    QWidget* beforeLead = cboEventsPlayer;
+    for (QCheckBox* kind : pnlEventKinds->findChildren<QCheckBox*>())
+        setTabOrder(std::exchange(beforeLead, kind), kind);
+    setTabOrder(beforeLead, spnEventsLead);
     setTabOrder(spnEventsLead, cmdWatchFromHere);
     setTabOrder(cmdWatchFromHere, cmdCutDemo);
     setTabOrder(cmdCutDemo, picEventsTimeline);
@@ -233,6 +249,8 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
                            texts.itmAxis,
                            texts.itmAllies,
                            texts.itmSpectators});
+    pnlEventKinds->setTexts(texts.itmKills, texts.itmTeamKills, texts.itmChatLines,
+                            texts.itmAnnouncements);
     lblEventsLead->setText(texts.itmLead);
     lblHighlights->setText(texts.itmHighlights);
     cmdWatchFromHere->setText(texts.actWatchFromHere);
@@ -394,13 +412,15 @@ void DemoEventsPanel::highlightChosen(const QModelIndex& index)
     const demo::Highlight& highlight = highlights_->highlightAt(index.row());
     if (model_->player() >= 0 && model_->player() != highlight.player)
         choosePlayer(-1);
+    for (const int position : highlight.events)
+        pnlEventKinds->showKindOf(model_->events()->events[position]);
     QItemSelection selection;
     for (const int position : highlight.events) {
-        const int row = model_->rowOf(position);
-        selection.select(model_->index(row, 0),
-                         model_->index(row, DemoEventsModel::ColumnCount - 1));
+        const int row = listed_->rowOf(position);
+        selection.select(listed_->index(row, 0),
+                         listed_->index(row, DemoEventsModel::ColumnCount - 1));
     }
-    const QModelIndex first = model_->index(model_->rowOf(highlight.events.first()), 0);
+    const QModelIndex first = listed_->index(listed_->rowOf(highlight.events.first()), 0);
     QItemSelectionModel* selected = lvwEvents->selectionModel();
     selected->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     selected->select(selection, QItemSelectionModel::ClearAndSelect);
@@ -410,7 +430,7 @@ void DemoEventsPanel::highlightChosen(const QModelIndex& index)
 
 void DemoEventsPanel::eventPicked(int row)
 {
-    const QModelIndex index = model_->index(row, 0);
+    const QModelIndex index = listed_->index(row, 0);
     lvwEvents->setCurrentIndex(index);
     lvwEvents->scrollTo(index);
 }
@@ -418,7 +438,7 @@ void DemoEventsPanel::eventPicked(int row)
 const demo::DemoEvent* DemoEventsPanel::currentEvent() const
 {
     const QModelIndex index = lvwEvents->currentIndex();
-    return index.isValid() ? &model_->eventAt(index.row()) : nullptr;
+    return index.isValid() ? &listed_->eventAt(index.row()) : nullptr;
 }
 
 void DemoEventsPanel::currentEventChanged()

@@ -23,6 +23,8 @@ namespace krellix {
 
 class Dialogs;
 class DemoEventsModel;
+class EventKindFilter;
+class EventKindProxy;
 class EventList;
 class EventTimeline;
 class HighlightsModel;
@@ -86,8 +88,9 @@ private:
     void showStatus(const QString& text);
     const demo::DemoEvent* currentEvent() const;
 
-    // The timeline's marks (demoeventspaneltimeline.cpp).
+    // The timeline's marks and the kinds shown (demoeventspaneltimeline.cpp).
     void updateMarks();
+    void kindsChosen();
 
     // The cut (demoeventspanelcut.cpp).
     void createCutControls();
@@ -106,10 +109,12 @@ private:
     std::optional<library::FileStamp> readStamp_; // and its version then
 
     DemoEventsModel* model_ = nullptr;
+    EventKindProxy* listed_ = nullptr; // the events of the kinds shown, as the list shows them
     HighlightsModel* highlights_ = nullptr;
     ScoreboardModel* scoreboard_ = nullptr;
     QLabel* lblEventsStatus = nullptr;
     QComboBox* cboEventsPlayer = nullptr;
+    EventKindFilter* pnlEventKinds = nullptr;
     QLabel* lblEventsLead = nullptr;
     QSpinBox* spnEventsLead = nullptr;
     QPushButton* cmdWatchFromHere = nullptr;

@@ -1,8 +1,11 @@
-// The panel's timeline: the marks of the events listed and their legend.
+// The panel's timeline: the marks of the events listed, their legend, and the kinds shown.
 
 #include "app/events/demoeventspanel.h"
 
 #include "app/events/demoeventsmodel.h"
+#include "app/events/eventkindfilter.h"
+#include "app/events/eventkindproxy.h"
+#include "app/events/eventlist.h"
 #include "app/events/eventtimeline.h"
 #include "app/events/highlightsmodel.h"
 #include "app/events/timelinelegend.h"
@@ -31,15 +34,15 @@ void DemoEventsPanel::updateMarks()
             focusName = demo::colourless(player.name);
     }
     QList<EventTimeline::Mark> marks;
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        const demo::DemoEvent& event = model_->eventAt(row);
+    for (int row = 0; row < listed_->rowCount(); ++row) {
+        const demo::DemoEvent& event = listed_->eventAt(row);
         std::optional<EventTimeline::Mark> mark =
             timelineMark(event, teams.value(event.killer), focus);
         if (!mark)
             continue;
         QStringList cells;
         for (int column = 0; column < DemoEventsModel::ColumnCount; ++column)
-            cells.append(model_->index(row, column).data().toString());
+            cells.append(listed_->index(row, column).data().toString());
         cells.removeAll(QString());
         mark->id = row;
         mark->text = cells.join(u' ');
@@ -50,6 +53,20 @@ void DemoEventsPanel::updateMarks()
         {texts_.itmAxis, texts_.itmAllies, texts_.itmKills, texts_.itmTeamKills,
          texts_.itmAnnouncements, texts_.itmOwnKills, texts_.itmOwnDeaths, texts_.itmHighlights}));
     picEventsTimeline->setMarks(std::move(marks));
+}
+
+// The rows of the kinds hidden go, those of the kinds shown come; the chosen events that stay
+// are still chosen. The current event hidden, none is current rather than a neighbour of it.
+void DemoEventsPanel::kindsChosen()
+{
+    const demo::DemoEvent* current = currentEvent();
+    const bool currentHidden = current && !pnlEventKinds->kinds().shows(*current);
+    listed_->setKinds(pnlEventKinds->kinds());
+    if (currentHidden)
+        lvwEvents->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    updateMarks();
+    currentEventChanged();
+    updateCutCommand();
 }
 
 } // namespace krellix
