@@ -67,6 +67,8 @@ TEST_F(DemoEventsPanel, ListsTheSelectedDemosKillsAndChatWithATimeline)
                                             {25000, Symbol::OwnKill}}));
     EXPECT_EQ(legend(),
               QStringList({"Axis", "Allies", "Team kills", "Axe kills", "Axe dies", "Highlights"}));
+    EXPECT_EQ(control<TimelineLegend>("picEventsLegend")->accessibleDescription(),
+              "Axis, Allies, Team kills, Axe kills, Axe dies, Highlights");
 
     // The choice of player: the recorder first, then narrowing to Bob's kills, deaths and line.
     auto* players = control<QComboBox>("cboEventsPlayer");

@@ -1,8 +1,10 @@
 #include "app/events/timelinelegend.h"
 
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace krellix {
 
@@ -25,6 +27,11 @@ void TimelineLegend::setEntries(QList<Entry> entries)
     if (entries == entries_)
         return;
     entries_ = std::move(entries);
+    // Drawn, not written: its words told to whoever reads the screen aloud.
+    QStringList texts;
+    for (const Entry& entry : std::as_const(entries_))
+        texts.append(entry.text);
+    setAccessibleDescription(texts.join(QStringLiteral(", ")));
     updateGeometry();
     update();
 }
