@@ -41,6 +41,9 @@ struct HeldTexts
     // What the game announced about an objective, in the highlights and the events.
     QString itmDynamitePlanted, itmDynamiteDefused, itmConstructed, itmDamaged, itmDestroyed,
         itmObjectiveTaken, itmObjectiveReturned, itmObjectiveSecured, itmCaptured;
+    // The kinds of events shown or hidden beside the kills and team kills, also the words of the
+    // timeline's legend with those of a player's own moments (%1 the player).
+    QString itmChatLines, itmAnnouncements, itmOwnKills, itmOwnDeaths;
     // A cut of the selected demo: the command, its dialog (%1 of itmCutPrompt the demo's name,
     // %2 its length; %1 of itmCutClock the match clock at a time), the state while it is written
     // and why none was (%1 and %2 of errCutEmpty the stretch; %1 of errCutNotWritten the folder, %2

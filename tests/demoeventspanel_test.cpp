@@ -1,5 +1,6 @@
 #include "app/events/eventtimeline.h"
 #include "app/events/scoreboardmodel.h"
+#include "app/events/timelinelegend.h"
 #include "core/demo/detailstexts.h"
 #include "core/game/filelocations.h"
 #include "sys/processes.h"
@@ -32,20 +33,44 @@ TEST_F(DemoEventsPanel, ListsTheSelectedDemosKillsAndChatWithATimeline)
                            "19:46 Bob Grenade Axe", "19:43 Axe MP40 Cid", "19:40 Bob says gg"}));
     EXPECT_FALSE(control<QLabel>("lblEventsStatus")->isVisible());
 
-    // The recorder's kill, deaths and team kill stand out on the timeline, each apart; the
-    // others' kills stay low.
+    // Each kill in its killer's team's colour, the team kill tall in its own; the recorder's own
+    // kills and deaths have marks of their own, and the legend says what each look means.
+    using Symbol = EventTimeline::Symbol;
     const auto* timeline = control<EventTimeline>("picEventsTimeline");
-    ASSERT_EQ(timeline->marks().size(), 5);
-    QList<qint64> times;
-    QSet<QRgb> colours;
-    for (const EventTimeline::Mark& mark : timeline->marks()) {
-        times << mark.at;
-        colours << mark.colour.rgb();
-        EXPECT_EQ(mark.tall, mark.at != 21000) << mark.at;
-    }
-    std::sort(times.begin(), times.end());
-    EXPECT_EQ(times, QList<qint64>({15000, 20000, 21000, 22000, 25000}));
-    EXPECT_EQ(colours.size(), 4);
+    const auto looks = [&] {
+        QMap<qint64, std::pair<QRgb, Symbol>> looks;
+        for (const EventTimeline::Mark& mark : timeline->marks())
+            looks.insert(mark.at, {mark.colour.rgb(), mark.symbol});
+        return looks;
+    };
+    const auto owns = [&] {
+        QMap<qint64, Symbol> owns;
+        for (const EventTimeline::Mark& mark : timeline->marks())
+            owns.insert(mark.at, mark.own);
+        return owns;
+    };
+    const auto legend = [&] {
+        QStringList texts;
+        for (const TimelineLegend::Entry& entry :
+             control<TimelineLegend>("picEventsLegend")->entries())
+            texts << entry.text;
+        return texts;
+    };
+    const QMap<qint64, std::pair<QRgb, Symbol>> everyLook = looks();
+    ASSERT_EQ(everyLook.keys(), QList<qint64>({15000, 20000, 21000, 22000, 25000}));
+    EXPECT_EQ(everyLook[15000].second, Symbol::Tick);
+    EXPECT_NE(everyLook[15000].first, everyLook[20000].first) << "Axis and Allies apart";
+    EXPECT_EQ(everyLook[20000], everyLook[21000]);
+    EXPECT_EQ(everyLook[25000].second, Symbol::TallTick);
+    EXPECT_EQ(owns(), (QMap<qint64, Symbol>{{15000, Symbol::OwnKill},
+                                            {20000, Symbol::OwnDeath},
+                                            {21000, Symbol::None},
+                                            {22000, Symbol::OwnDeath},
+                                            {25000, Symbol::OwnKill}}));
+    EXPECT_EQ(legend(),
+              QStringList({"Axis", "Allies", "Team kills", "Axe kills", "Axe dies", "Highlights"}));
+    EXPECT_EQ(control<TimelineLegend>("picEventsLegend")->accessibleDescription(),
+              "Axis, Allies, Team kills, Axe kills, Axe dies, Highlights");
 
     // The choice of player: the recorder first, then narrowing to Bob's kills, deaths and line.
     auto* players = control<QComboBox>("cboEventsPlayer");
@@ -60,7 +85,14 @@ TEST_F(DemoEventsPanel, ListsTheSelectedDemosKillsAndChatWithATimeline)
     EXPECT_EQ(rows(),
               QStringList({"19:53 Axe MP40 Bob", "19:48 Bob Thompson Axe", "19:47 Bob Thompson Cid",
                            "19:46 Bob Grenade Axe", "19:40 Bob says gg"}));
-    EXPECT_EQ(timeline->marks().size(), 4);
+    // Bob's own marks now, every tick in the colour it had.
+    EXPECT_EQ(owns(), (QMap<qint64, Symbol>{{15000, Symbol::OwnDeath},
+                                            {20000, Symbol::OwnKill},
+                                            {21000, Symbol::OwnKill},
+                                            {22000, Symbol::OwnKill}}));
+    for (const auto& [at, look] : looks().asKeyValueRange())
+        EXPECT_EQ(look, everyLook[at]) << at;
+    EXPECT_EQ(legend(), QStringList({"Axis", "Allies", "Bob kills", "Bob dies", "Highlights"}));
 
     // A file that is no recording says so; a folder shows nothing.
     ASSERT_TRUE(selectAndWait("cup/broken.dm_84", 0));

@@ -1,15 +1,20 @@
 #include "app/events/demoeventspanel.h"
 
 #include "app/events/demoeventsmodel.h"
+#include "app/events/eventkindfilter.h"
+#include "app/events/eventkindproxy.h"
 #include "app/events/eventlist.h"
 #include "app/events/eventtimeline.h"
 #include "app/events/highlightsmodel.h"
 #include "app/events/scoreboardmodel.h"
+#include "app/events/timelinecolours.h"
+#include "app/events/timelinelegend.h"
 #include "core/demo/colourcodes.h"
 #include "core/demo/detailstexts.h"
 #include "core/platform/systemtext.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace krellix {
 
@@ -32,13 +38,6 @@ namespace {
 const QString LeadKey = QStringLiteral("Events/leadSeconds");
 constexpr int DefaultLeadSeconds = 5;
 constexpr int LongestLeadSeconds = 120;
-
-const QColor OwnKillColour(0x2e, 0xa0, 0x43);
-const QColor OwnDeathColour(0xd0, 0x30, 0x30);
-const QColor TeamKillColour(0xe0, 0x90, 0x10);
-const QColor OtherKillColour(0x90, 0x90, 0x90);
-const QColor HighlightColour(0x30, 0x70, 0xd0);
-const QColor AnnouncementColour(0xc8, 0xa0, 0x30);
 
 } // namespace
 
@@ -61,6 +60,7 @@ void DemoEventsPanel::createControls()
     cboEventsPlayer = new QComboBox(this);
     cboEventsPlayer->setObjectName(QStringLiteral("cboEventsPlayer"));
     cboEventsPlayer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    pnlEventKinds = new EventKindFilter(settingsPath_, this);
     lblEventsLead = new QLabel(this);
     lblEventsLead->setObjectName(QStringLiteral("lblEventsLead"));
     spnEventsLead = new QSpinBox(this);
@@ -77,6 +77,8 @@ void DemoEventsPanel::createControls()
     picEventsTimeline = new EventTimeline(this);
     picEventsTimeline->setObjectName(QStringLiteral("picEventsTimeline"));
     picEventsTimeline->setContextMenuPolicy(Qt::ActionsContextMenu);
+    picEventsLegend = new TimelineLegend(this);
+    picEventsLegend->setObjectName(QStringLiteral("picEventsLegend"));
     createLists();
 
     // Enter in the timeline or either list watches, never in the lead's box or the scoreboard.
@@ -91,6 +93,7 @@ void DemoEventsPanel::createControls()
     layOut();
 
     connect(cboEventsPlayer, &QComboBox::activated, this, &DemoEventsPanel::playerChosen);
+    connect(pnlEventKinds, &EventKindFilter::kindsChanged, this, &DemoEventsPanel::kindsChosen);
     connect(spnEventsLead, &QSpinBox::valueChanged, this, [this](int seconds) {
         QSettings(settingsPath_, QSettings::IniFormat).setValue(LeadKey, seconds);
     });
@@ -115,6 +118,8 @@ void DemoEventsPanel::createControls()
 void DemoEventsPanel::createLists()
 {
     model_ = new DemoEventsModel(this);
+    listed_ = new EventKindProxy(*model_, this);
+    listed_->setKinds(pnlEventKinds->kinds());
     highlights_ = new HighlightsModel(this);
     scoreboard_ = new ScoreboardModel(this);
 
@@ -130,7 +135,7 @@ void DemoEventsPanel::createLists()
 
     lvwEvents = new EventList(this);
     lvwEvents->setObjectName(QStringLiteral("lvwEvents"));
-    lvwEvents->setModel(model_);
+    lvwEvents->setModel(listed_);
     lvwEvents->setRootIsDecorated(false);
     lvwEvents->setUniformRowHeights(true);
     lvwEvents->setAlternatingRowColors(true);
@@ -157,8 +162,9 @@ void DemoEventsPanel::createLists()
 
     // On the window's black: light words for the captions, the states and the time axis; the
     // views and buttons keep their own colours.
-    for (QWidget* onBlack : std::initializer_list<QWidget*>{lblEventsStatus, lblEventsLead,
-                                                            lblHighlights, picEventsTimeline}) {
+    for (QWidget* onBlack :
+         std::initializer_list<QWidget*>{lblEventsStatus, lblEventsLead, lblHighlights,
+                                         picEventsTimeline, picEventsLegend, pnlEventKinds}) {
         QPalette colours = onBlack->palette();
         colours.setColor(QPalette::WindowText, Qt::white);
         onBlack->setPalette(colours);
@@ -198,6 +204,11 @@ void DemoEventsPanel::layOut()
     layout->setSpacing(3);
     layout->addLayout(controls);
     layout->addWidget(picEventsTimeline);
+    // The legend beside the kinds shown: what the marks mean, and which are marked.
+    auto* legendRow = new QHBoxLayout;
+    legendRow->addWidget(picEventsLegend, 1);
+    legendRow->addWidget(pnlEventKinds);
+    layout->addLayout(legendRow);
     layout->addWidget(lblEventsStatus);
     layout->addWidget(splEvents, 1);
     lblEventsStatus->hide();
@@ -205,7 +216,10 @@ void DemoEventsPanel::layOut()
     lvwHighlights->hide();
 
     // Tab goes through the moments top down, then across to the scoreboard.
-    setTabOrder(cboEventsPlayer, spnEventsLead);
+    QWidget* beforeLead = cboEventsPlayer;
+    for (QCheckBox* kind : pnlEventKinds->findChildren<QCheckBox*>())
+        setTabOrder(std::exchange(beforeLead, kind), kind);
+    setTabOrder(beforeLead, spnEventsLead);
     setTabOrder(spnEventsLead, cmdWatchFromHere);
     setTabOrder(cmdWatchFromHere, cmdCutDemo);
     setTabOrder(cmdCutDemo, picEventsTimeline);
@@ -235,6 +249,8 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
                            texts.itmAxis,
                            texts.itmAllies,
                            texts.itmSpectators});
+    pnlEventKinds->setTexts(texts.itmKills, texts.itmTeamKills, texts.itmChatLines,
+                            texts.itmAnnouncements);
     lblEventsLead->setText(texts.itmLead);
     lblHighlights->setText(texts.itmHighlights);
     cmdWatchFromHere->setText(texts.actWatchFromHere);
@@ -243,6 +259,7 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
     cmdCutDemo->setText(cutting_ ? texts.itmCutting : texts.actCutDemo);
     if (cboEventsPlayer->count() > 0)
         cboEventsPlayer->setItemText(0, texts.itmAllPlayers);
+    updateMarks();
 }
 
 qint64 DemoEventsPanel::leadMs() const
@@ -281,7 +298,8 @@ void DemoEventsPanel::readIfNeeded()
     picEventsTimeline->setMarks({});
     picEventsTimeline->setBands({});
     picEventsTimeline->clearRange();
-    picEventsTimeline->setTickText({});
+    picEventsLegend->setEntries({});
+    picEventsTimeline->setClock({});
     picEventsTimeline->setSpan(0, 0);
     if (filePath_.isEmpty()) {
         loader_.cancel();
@@ -298,8 +316,7 @@ void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const store::Shared
     highlights_->setEvents(events);
     scoreboard_->setEvents(events.get());
     picEventsTimeline->setSpan(events->firstServerTime, events->lastServerTime);
-    picEventsTimeline->setTickText(
-        [events](qint64 serverTime) { return clockTextAt(*events, serverTime); });
+    picEventsTimeline->setClock(MatchClock::of(*events));
     fillPlayers();
     fillHighlights();
     updateMarks();
@@ -380,7 +397,8 @@ void DemoEventsPanel::fillHighlights()
     QList<EventTimeline::Band> bands;
     for (int row = 0; row < count; ++row) {
         const demo::Highlight& highlight = highlights_->highlightAt(row);
-        bands.append({highlight.startServerTime, highlight.endServerTime, HighlightColour});
+        bands.append(
+            {highlight.startServerTime, highlight.endServerTime, timelinecolour::Highlight});
     }
     picEventsTimeline->setBands(std::move(bands));
 }
@@ -394,13 +412,15 @@ void DemoEventsPanel::highlightChosen(const QModelIndex& index)
     const demo::Highlight& highlight = highlights_->highlightAt(index.row());
     if (model_->player() >= 0 && model_->player() != highlight.player)
         choosePlayer(-1);
+    for (const int position : highlight.events)
+        pnlEventKinds->showKindOf(model_->events()->events[position]);
     QItemSelection selection;
     for (const int position : highlight.events) {
-        const int row = model_->rowOf(position);
-        selection.select(model_->index(row, 0),
-                         model_->index(row, DemoEventsModel::ColumnCount - 1));
+        const int row = listed_->rowOf(position);
+        selection.select(listed_->index(row, 0),
+                         listed_->index(row, DemoEventsModel::ColumnCount - 1));
     }
-    const QModelIndex first = model_->index(model_->rowOf(highlight.events.first()), 0);
+    const QModelIndex first = listed_->index(listed_->rowOf(highlight.events.first()), 0);
     QItemSelectionModel* selected = lvwEvents->selectionModel();
     selected->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     selected->select(selection, QItemSelectionModel::ClearAndSelect);
@@ -408,41 +428,9 @@ void DemoEventsPanel::highlightChosen(const QModelIndex& index)
     emit timeCodeChosen(std::max<qint64>(0, highlight.startServerTime - leadMs()));
 }
 
-void DemoEventsPanel::updateMarks()
-{
-    const demo::DemoEvents* events = model_->events();
-    if (!events)
-        return;
-    // The moments of the chosen player, else of the one who recorded, stand out.
-    const int focus = model_->player() >= 0 ? model_->player() : events->recordingClient;
-    QList<EventTimeline::Mark> marks;
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        const demo::DemoEvent& event = model_->eventAt(row);
-        const bool announcement = event.kind == demo::DemoEventKind::Announcement;
-        if (!isKill(event) && !announcement)
-            continue;
-        QStringList cells;
-        for (int column = 0; column < DemoEventsModel::ColumnCount; ++column)
-            cells.append(model_->index(row, column).data().toString());
-        cells.removeAll(QString());
-        EventTimeline::Mark mark{event.serverTime, OtherKillColour, row, false, cells.join(u' ')};
-        if (announcement)
-            mark.colour = AnnouncementColour;
-        else if (event.kind == demo::DemoEventKind::TeamKill)
-            mark.colour = TeamKillColour;
-        else if (event.killer == focus && focus >= 0 && event.victim != focus)
-            mark.colour = OwnKillColour;
-        else if (event.victim == focus && focus >= 0)
-            mark.colour = OwnDeathColour;
-        mark.tall = mark.colour != OtherKillColour;
-        marks.append(mark);
-    }
-    picEventsTimeline->setMarks(std::move(marks));
-}
-
 void DemoEventsPanel::eventPicked(int row)
 {
-    const QModelIndex index = model_->index(row, 0);
+    const QModelIndex index = listed_->index(row, 0);
     lvwEvents->setCurrentIndex(index);
     lvwEvents->scrollTo(index);
 }
@@ -450,7 +438,7 @@ void DemoEventsPanel::eventPicked(int row)
 const demo::DemoEvent* DemoEventsPanel::currentEvent() const
 {
     const QModelIndex index = lvwEvents->currentIndex();
-    return index.isValid() ? &model_->eventAt(index.row()) : nullptr;
+    return index.isValid() ? &listed_->eventAt(index.row()) : nullptr;
 }
 
 void DemoEventsPanel::currentEventChanged()

@@ -23,9 +23,12 @@ namespace krellix {
 
 class Dialogs;
 class DemoEventsModel;
+class EventKindFilter;
+class EventKindProxy;
 class EventList;
 class EventTimeline;
 class HighlightsModel;
+class TimelineLegend;
 class ScoreboardModel;
 
 // The moments inside the selected demo: a timeline of its kills, its highlights, the list of
@@ -77,7 +80,6 @@ private:
     void choosePlayer(int clientNumber);
     void fillHighlights();
     void highlightChosen(const QModelIndex& index);
-    void updateMarks();
     void eventPicked(int position);
     void eventActivated();
     void watchFromHere();
@@ -85,6 +87,10 @@ private:
     QString statusOf(const demo::DemoEvents& events) const;
     void showStatus(const QString& text);
     const demo::DemoEvent* currentEvent() const;
+
+    // The timeline's marks and the kinds shown (demoeventspaneltimeline.cpp).
+    void updateMarks();
+    void kindsChosen();
 
     // The cut (demoeventspanelcut.cpp).
     void createCutControls();
@@ -103,10 +109,12 @@ private:
     std::optional<library::FileStamp> readStamp_; // and its version then
 
     DemoEventsModel* model_ = nullptr;
+    EventKindProxy* listed_ = nullptr; // the events of the kinds shown, as the list shows them
     HighlightsModel* highlights_ = nullptr;
     ScoreboardModel* scoreboard_ = nullptr;
     QLabel* lblEventsStatus = nullptr;
     QComboBox* cboEventsPlayer = nullptr;
+    EventKindFilter* pnlEventKinds = nullptr;
     QLabel* lblEventsLead = nullptr;
     QSpinBox* spnEventsLead = nullptr;
     QPushButton* cmdWatchFromHere = nullptr;
@@ -114,6 +122,7 @@ private:
     QPushButton* cmdCutDemo = nullptr;
     QAction* mnuCutDemo = nullptr;
     EventTimeline* picEventsTimeline = nullptr;
+    TimelineLegend* picEventsLegend = nullptr;
     QLabel* lblHighlights = nullptr;
     QListView* lvwHighlights = nullptr;
     EventList* lvwEvents = nullptr;

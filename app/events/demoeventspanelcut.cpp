@@ -1,6 +1,7 @@
 #include "app/events/demoeventspanel.h"
 
 #include "app/events/demoeventsmodel.h"
+#include "app/events/eventkindproxy.h"
 #include "app/events/eventlist.h"
 #include "app/events/eventtimeline.h"
 #include "core/demo/detailstexts.h"
@@ -79,10 +80,10 @@ std::optional<std::pair<qint64, qint64>> DemoEventsPanel::proposedCut() const
         return std::nullopt;
     const auto [first, last] =
         std::minmax_element(rows.begin(), rows.end(), [this](const auto& a, const auto& b) {
-            return model_->eventAt(a.row()).serverTime < model_->eventAt(b.row()).serverTime;
+            return listed_->eventAt(a.row()).serverTime < listed_->eventAt(b.row()).serverTime;
         });
-    return std::pair(model_->eventAt(first->row()).serverTime - leadMs(),
-                     model_->eventAt(last->row()).serverTime + CutTailMs);
+    return std::pair(listed_->eventAt(first->row()).serverTime - leadMs(),
+                     listed_->eventAt(last->row()).serverTime + CutTailMs);
 }
 
 void DemoEventsPanel::updateCutCommand()

@@ -83,9 +83,20 @@ EventList::EventList(QWidget* parent) : QTreeView(parent)
 void EventList::reset()
 {
     QTreeView::reset();
-    if (!model())
-        return;
-    for (int row = 0; row < model()->rowCount(); ++row) {
+    if (model())
+        spanChatRows(0, model()->rowCount() - 1);
+}
+
+void EventList::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QTreeView::rowsInserted(parent, start, end);
+    if (!parent.isValid())
+        spanChatRows(start, end);
+}
+
+void EventList::spanChatRows(int start, int end)
+{
+    for (int row = start; row <= end; ++row) {
         if (isChatRow(model()->index(row, 0)))
             setFirstColumnSpanned(row, {}, true);
     }

@@ -14,6 +14,13 @@ public:
     explicit EventList(QWidget* parent = nullptr);
 
     void reset() override;
+
+protected:
+    // Rows shown again (a kind no longer hidden) span as they did.
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+
+private:
+    void spanChatRows(int start, int end);
 };
 
 } // namespace krellix

@@ -1,16 +1,14 @@
 #include "app/events/eventtimeline.h"
 
-#include "core/demo/detailstexts.h"
-
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -18,14 +16,10 @@ namespace krellix {
 
 namespace {
 
-constexpr int Margin = 4;     // room for the marks and labels at the strip's ends
-constexpr int PickReach = 4;  // pixels either side of a mark that still tell what it is
-constexpr int TickLength = 3; // below the strip
-constexpr int LabelGap = 12;  // pixels at least between two labels of the axis
-
-// The steps between ticks, from which the smallest that leaves room for the labels is taken.
-constexpr qint64 TickStepsMs[] = {1000,   2000,   5000,   10000,  15000,   30000,  60000,
-                                  120000, 300000, 600000, 900000, 1800000, 3600000};
+constexpr int PickReach = 4;          // pixels either side of a mark that still tell what it is
+constexpr qint64 ShortestView = 5000; // ms: zoomed in no further
+constexpr double ZoomStep = 1.5;      // the stretch shown shrinks or grows by this each step
+constexpr int MoveSteps = 8;          // a wheel's step moves the stretch shown this part of it
 
 } // namespace
 
@@ -39,15 +33,16 @@ void EventTimeline::setSpan(qint64 from, qint64 to)
 {
     from_ = from;
     to_ = std::max(from, to);
+    viewFrom_ = from_;
+    viewTo_ = to_;
+    if (!clock_.countsDown())
+        clock_.start = from_;
     update();
 }
 
 void EventTimeline::setMarks(QList<Mark> marks)
 {
     marks_ = std::move(marks);
-    // The tall marks are drawn last, over the others.
-    std::stable_sort(marks_.begin(), marks_.end(),
-                     [](const Mark& a, const Mark& b) { return !a.tall && b.tall; });
     update();
 }
 
@@ -57,9 +52,11 @@ void EventTimeline::setBands(QList<Band> bands)
     update();
 }
 
-void EventTimeline::setTickText(std::function<QString(qint64)> tickText)
+void EventTimeline::setClock(MatchClock clock)
 {
-    tickText_ = std::move(tickText);
+    clock_ = std::move(clock);
+    if (!clock_.countsDown())
+        clock_.start = from_;
     update();
 }
 
@@ -67,12 +64,16 @@ void EventTimeline::setCurrent(qint64 at, int id)
 {
     current_ = at;
     currentId_ = id;
+    if (at >= 0 && (at < viewFrom_ || at > viewTo_)) {
+        const qint64 half = (viewTo_ - viewFrom_) / 2;
+        setView(at - half, at + half);
+    }
     update();
 }
 
 QSize EventTimeline::sizeHint() const
 {
-    return {400, 2 * fontMetrics().height() + TickLength + 4};
+    return {400, rows().axis.bottom() + 1};
 }
 
 QSize EventTimeline::minimumSizeHint() const
@@ -83,18 +84,18 @@ QSize EventTimeline::minimumSizeHint() const
 int EventTimeline::xOf(qint64 at) const
 {
     const int width = std::max(1, this->width() - 2 * Margin);
-    if (to_ <= from_)
+    if (viewTo_ <= viewFrom_)
         return Margin;
     const qint64 clamped = std::clamp(at, from_, to_);
-    return Margin + int((clamped - from_) * width / (to_ - from_));
+    return Margin + int((clamped - viewFrom_) * width / (viewTo_ - viewFrom_));
 }
 
 qint64 EventTimeline::timeAt(int x) const
 {
     const int width = std::max(1, this->width() - 2 * Margin);
-    if (to_ <= from_)
-        return from_;
-    return from_ + qint64(std::clamp(x - Margin, 0, width)) * (to_ - from_) / width;
+    if (viewTo_ <= viewFrom_)
+        return viewFrom_;
+    return viewFrom_ + qint64(std::clamp(x - Margin, 0, width)) * (viewTo_ - viewFrom_) / width;
 }
 
 void EventTimeline::setRange(Range range)
@@ -108,92 +109,35 @@ void EventTimeline::clearRange()
     setRange({});
 }
 
-QRect EventTimeline::stripRect() const
+void EventTimeline::setView(qint64 from, qint64 to)
 {
-    return {0, 1, width(), fontMetrics().height() + 2};
+    const qint64 span = to_ - from_;
+    const qint64 length = std::clamp(to - from, std::min(ShortestView, span), span);
+    viewFrom_ = std::clamp(from, from_, to_ - length);
+    viewTo_ = viewFrom_ + length;
+    update();
 }
 
-void EventTimeline::paintEvent(QPaintEvent* /*event*/)
+// The moment under `around` stays where it is drawn.
+void EventTimeline::zoom(double factor, qint64 around)
 {
-    QPainter painter(this);
-    const QRect strip = stripRect();
-    painter.fillRect(strip, palette().color(QPalette::Base));
-    for (const Band& band : std::as_const(bands_)) {
-        QColor colour = band.colour;
-        colour.setAlpha(70);
-        const int left = xOf(band.from) - 1;
-        painter.fillRect(
-            QRect(left, strip.top(), std::max(3, xOf(band.to) - left + 2), strip.height()), colour);
-    }
-    paintRange(painter, strip);
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(strip.adjusted(0, 0, -1, -1));
-
-    const int low = strip.top() + strip.height() / 3;
-    for (const Mark& mark : std::as_const(marks_)) {
-        painter.setPen(QPen(mark.colour, 2));
-        const int x = xOf(mark.at);
-        painter.drawLine(x, mark.tall ? strip.top() + 2 : low, x, strip.bottom() - 2);
-    }
-    if (current_ >= 0) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
-        const int x = xOf(current_);
-        painter.drawLine(x, strip.top(), x, strip.bottom());
-    }
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = strip.adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
-    paintAxis(painter);
-}
-
-// Over the highlights' bands and under the marks, edged so that it reads apart from them.
-void EventTimeline::paintRange(QPainter& painter, const QRect& strip)
-{
-    if (range_.isEmpty())
+    const qint64 length = viewTo_ - viewFrom_;
+    if (length <= 0)
         return;
-    const int left = xOf(range_.from);
-    const int right = std::max(left + 1, xOf(range_.to));
-    QColor fill = palette().color(QPalette::Highlight);
-    fill.setAlpha(110);
-    painter.fillRect(QRect(left, strip.top(), right - left + 1, strip.height()), fill);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
-    painter.drawLine(left, strip.top(), left, strip.bottom());
-    painter.drawLine(right, strip.top(), right, strip.bottom());
+    const qint64 span = to_ - from_;
+    const qint64 zoomed = std::clamp(qint64(std::llround(double(length) * factor)),
+                                     std::min(ShortestView, span), span);
+    const qint64 from = around - (around - viewFrom_) * zoomed / length;
+    setView(from, from + zoomed);
 }
 
-// Ticks as far apart as their labels need, each labelled with the time it stands for.
-void EventTimeline::paintAxis(QPainter& painter)
+// Centres the stretch shown on the moment of the whole span that the bar above shows at x.
+void EventTimeline::moveViewTo(int x)
 {
-    if (to_ <= from_)
-        return;
-    const QFontMetrics metrics = fontMetrics();
-    const int labelWidth = metrics.horizontalAdvance(QStringLiteral("+00:00")) + LabelGap;
     const int width = std::max(1, this->width() - 2 * Margin);
-    qint64 step = TickStepsMs[std::size(TickStepsMs) - 1];
-    for (const qint64 candidate : TickStepsMs) {
-        if (candidate * width / (to_ - from_) >= labelWidth) {
-            step = candidate;
-            break;
-        }
-    }
-    const int top = stripRect().bottom() + 1;
-    painter.setPen(palette().color(QPalette::WindowText));
-    int freeFrom = 0; // where the next label may start
-    for (qint64 at = from_; at <= to_; at += step) {
-        const int x = xOf(at);
-        painter.drawLine(x, top, x, top + TickLength - 1);
-        const QString label = tickText_ ? tickText_(at) : demo::lengthText(at - from_);
-        const int advance = metrics.horizontalAdvance(label);
-        const int left = std::clamp(x - advance / 2, 0, this->width() - advance);
-        if (left < freeFrom)
-            continue;
-        painter.drawText(QRect(left, top + TickLength, advance, metrics.height()), Qt::AlignCenter,
-                         label);
-        freeFrom = left + advance + LabelGap / 2;
-    }
+    const qint64 at = from_ + qint64(std::clamp(x - Margin, 0, width)) * (to_ - from_) / width;
+    const qint64 half = (viewTo_ - viewFrom_) / 2;
+    setView(at - half, at + half);
 }
 
 const EventTimeline::Mark* EventTimeline::nearestMark(int x, int reach) const
@@ -203,7 +147,7 @@ const EventTimeline::Mark* EventTimeline::nearestMark(int x, int reach) const
     for (const Mark& mark : std::as_const(marks_)) {
         const int away = std::abs(xOf(mark.at) - x);
         // Among marks equally near, the tall one drawn on top wins.
-        if (away <= distance) {
+        if (away < distance || (away == distance && mark.symbol != Symbol::Tick)) {
             nearest = &mark;
             distance = away;
         }
@@ -231,16 +175,24 @@ void EventTimeline::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
-    pressedX_ = event->position().toPoint().x();
+    const QPoint at = event->position().toPoint();
+    if (zoomed() && rows().overview.contains(at)) {
+        movingView_ = true;
+        moveViewTo(at.x());
+        return;
+    }
+    pressedX_ = at.x();
     dragging_ = false;
 }
 
 // Past the desktop's drag distance the press starts a stretch rather than a click.
 void EventTimeline::mouseMoveEvent(QMouseEvent* event)
 {
+    const int x = event->position().toPoint().x();
+    if (movingView_ && (event->buttons() & Qt::LeftButton))
+        return moveViewTo(x);
     if (pressedX_ < 0 || !(event->buttons() & Qt::LeftButton))
         return QWidget::mouseMoveEvent(event);
-    const int x = event->position().toPoint().x();
     if (!dragging_ && std::abs(x - pressedX_) < QApplication::startDragDistance())
         return;
     dragging_ = true;
@@ -252,6 +204,8 @@ void EventTimeline::mouseMoveEvent(QMouseEvent* event)
 // A click drops the stretch and picks the nearest mark; a drag's end hands its stretch on.
 void EventTimeline::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && std::exchange(movingView_, false))
+        return;
     if (event->button() != Qt::LeftButton || pressedX_ < 0)
         return QWidget::mouseReleaseEvent(event);
     const int pressedX = std::exchange(pressedX_, -1);
@@ -270,17 +224,47 @@ void EventTimeline::mouseReleaseEvent(QMouseEvent* event)
         emit markPicked(nearest->id);
 }
 
+// The wheel zooms at the pointer; turned sideways, or with Shift, it moves along the span.
+void EventTimeline::wheelEvent(QWheelEvent* event)
+{
+    const QPoint turn = event->angleDelta();
+    const int along = turn.x() != 0                              ? turn.x()
+                      : (event->modifiers() & Qt::ShiftModifier) ? turn.y()
+                                                                 : 0;
+    if (along != 0) {
+        const qint64 by = -qint64(along) * (viewTo_ - viewFrom_) / (MoveSteps * 120);
+        setView(viewFrom_ + by, viewTo_ + by);
+    } else if (turn.y() != 0) {
+        zoom(std::pow(ZoomStep, -turn.y() / 120.0), timeAt(event->position().toPoint().x()));
+    }
+    event->accept();
+}
+
 void EventTimeline::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !range_.isEmpty()) {
+    const qint64 centre = current_ >= viewFrom_ && current_ <= viewTo_
+                              ? current_
+                              : viewFrom_ + (viewTo_ - viewFrom_) / 2;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (range_.isEmpty())
+            return QWidget::keyPressEvent(event);
         clearRange();
         emit rangeChanged(range_);
         return;
-    }
-    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right)
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return zoom(1 / ZoomStep, centre);
+    case Qt::Key_Minus:
+        return zoom(ZoomStep, centre);
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (const Mark* beside = markBesideCurrent(event->key() == Qt::Key_Right))
+            emit markPicked(beside->id);
+        return;
+    default:
         return QWidget::keyPressEvent(event);
-    if (const Mark* beside = markBesideCurrent(event->key() == Qt::Key_Right))
-        emit markPicked(beside->id);
+    }
 }
 
 bool EventTimeline::event(QEvent* event)
