@@ -4,6 +4,7 @@
 #include "sys/processes.h"
 #include "tests/demowriter.h"
 #include "tests/eventspanelfixture.h"
+#include "toolkit/demotreecolumns.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -406,6 +407,32 @@ TEST_F(DemoEventsPanel, TimelineDragChoosesAStretchToCut)
     clickRow(highlights(), 0);
     EXPECT_TRUE(strip->range().isEmpty());
     EXPECT_EQ(selectedRows(), QList<int>({1, 2, 3}));
+}
+
+// A demo lasts as long in the tree as in the cut: whole seconds, the one begun counted, so that
+// the cut's stretch reaches its last snapshot.
+TEST_F(DemoEventsPanel, ADemosLengthReadsTheSameInTheTreeAndTheCut)
+{
+    SyntheticDemo demo;
+    demo.baselines = 0;
+    QList<SyntheticSnapshot> snapshots;
+    for (const qint32 time : serverTimesFrom(10000, 174, 100)) // 17.3 s
+        snapshots.append({time, {{.number = 0}}, {}, false, snapshots.isEmpty() ? 0 : 1});
+    createFile(demoDir() + "/cup/short.dm_84", writeDemoSnapshots(demo, snapshots));
+    startEnlarged();
+    clickNode("cup/short.dm_84");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status() == window().texts().itmNoEvents; }))
+        << status().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return node("cup/short.dm_84").index().siblingAtColumn(LengthColumn).data() == "0:18";
+    }));
+    dragTimeline(timeline()->xOf(12000), timeline()->xOf(20000));
+    dialogs.answerTimeRange(std::nullopt);
+    QTest::mouseClick(control<QPushButton>("cmdCutDemo"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.timeRangeRequests().size(), 1);
+    const TimeRangeRequest& asked = dialogs.timeRangeRequests().constFirst();
+    EXPECT_EQ(asked.prompt, window().texts().itmCutPrompt.arg("short.dm_84", "0:18"));
+    EXPECT_EQ(asked.lengthMs, 18000);
 }
 
 TEST_F(DemoEventsPanel, AtTheStartSizeThePanelIsHiddenAndReadsNothing)
