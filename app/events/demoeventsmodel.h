@@ -49,6 +49,7 @@ public:
         ObjectiveWords objectives;
         TeamWords teams;
         QString recorder; // %1: the recording player's name
+        // A team kill and a head shot: their words in the tooltip and their short marks.
         QString teamKill, teamKillMark, headshot, headshotMark;
     };
 
