@@ -1,5 +1,7 @@
 #include "app/treedetails.h"
 
+#include "app/events/teams.h"
+
 #include "core/demo/colourcodes.h"
 #include "core/demo/detailstexts.h"
 #include "core/dialogs.h"
@@ -45,23 +47,23 @@ QStringList noteHead(const QString& notePath)
     return lines;
 }
 
-// One line for each team that has players: the team's label and its players' names.
-QStringList teamLines(const QList<demo::DemoPlayer>& players, const HeldTexts& texts)
+// One line for each team that has players, as the demo's game names its teams: the team's
+// label and its players' names.
+QStringList teamLines(const demo::DemoDetails& details, const TeamWords& teams,
+                      const HeldTexts& texts)
 {
-    QStringList axis, allies, spectators, others;
-    for (const demo::DemoPlayer& player : players) {
-        QStringList& team = player.team == demo::AxisTeam        ? axis
-                            : player.team == demo::AlliesTeam    ? allies
-                            : player.team == demo::SpectatorTeam ? spectators
-                                                                 : others;
-        team.append(demo::colourless(player.name));
-    }
     QStringList lines;
-    for (const auto& [label, names] :
-         {std::pair{&texts.itmAxis, &axis}, std::pair{&texts.itmAllies, &allies},
-          std::pair{&texts.itmPlayers, &others}, std::pair{&texts.itmSpectators, &spectators}}) {
-        if (!names->isEmpty())
-            lines.append(labelled(*label, names->join(QStringLiteral(", "))));
+    for (const int team : {demo::AxisTeam, demo::AlliesTeam, 0, demo::SpectatorTeam}) {
+        QStringList names;
+        for (const demo::DemoPlayer& player : details.players) {
+            // Any team the game does not name counts as none.
+            const bool named = player.team >= demo::AxisTeam && player.team <= demo::SpectatorTeam;
+            if (player.team == team || (team == 0 && !named))
+                names.append(teams.player(player.name, player.clientNumber));
+        }
+        if (!names.isEmpty())
+            lines.append(labelled(team == 0 ? texts.itmPlayers : teams.team(details.protocol, team),
+                                  names.join(QStringLiteral(", "))));
     }
     return lines;
 }
@@ -142,15 +144,16 @@ void TreeDetails::forgetChangedFilesWithOtherNames()
 
 QString TreeDetails::toolTip(qint32 entry, const demo::DemoDetails& details) const
 {
+    const TeamWords teams = TeamWords::of(texts_);
     QStringList lines = {
         labelled(texts_.itmMap, details.map),
-        labelled(texts_.itmLength, demo::lengthText(details.lengthMs())),
+        labelled(texts_.itmLength, demo::demoLengthText(details.lengthMs())),
         labelled(texts_.itmMod,
                  QStringList{modOf(details), details.modVersion}.join(u' ').trimmed()),
         labelled(texts_.itmServer, demo::colourless(details.serverName)),
-        labelled(texts_.itmRecordedBy, demo::colourless(details.recordedBy)),
+        labelled(texts_.itmRecordedBy, teams.player(details.recordedBy, details.recordingClient)),
     };
-    lines << teamLines(details.players, texts_);
+    lines << teamLines(details, teams, texts_);
     lines.append(labelled(texts_.itmRecordedAt, demo::recordedAtText(details.recordedAt)));
 
     const library::DemoLibrary& library = tree_.library();

@@ -65,6 +65,15 @@ QString layOut(const QString& root)
     return written ? program : QString();
 }
 
+// The players the scoreboard lists, under their teams' lines or, in a free-for-all, alone.
+int playersListed(const QAbstractItemModel& scores)
+{
+    int players = 0;
+    for (int row = 0; row < scores.rowCount(); ++row)
+        players += std::max(1, scores.rowCount(scores.index(row, 0)));
+    return players;
+}
+
 void BM_SelectDemoUntilPanelFilled(benchmark::State& state)
 {
     QTemporaryDir root;
@@ -116,7 +125,7 @@ void BM_SelectDemoUntilPanelFilled(benchmark::State& state)
     }
     state.counters["events"] = events->model()->rowCount();
     state.counters["highlights"] = highlights->model()->rowCount();
-    state.counters["players"] = scores->model()->rowCount();
+    state.counters["players"] = playersListed(*scores->model());
     state.counters["worst_ms"] = double(worst);
     state.counters["longest_wait_ms"] = double(longestGap);
 }

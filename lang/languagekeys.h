@@ -26,6 +26,9 @@ struct HeldTexts
     QString actOtherMod;
     QString itmName, itmMap, itmLength, itmPlayers, itmRecordedAt, itmMod, itmServer, itmRecordedBy,
         itmAxis, itmAllies, itmSpectators;
+    // The other games' teams, and a player whose name the recording never carried (%1 the
+    // client number).
+    QString itmRedTeam, itmBlueTeam, itmNamelessPlayer;
     // What the tree shows while the demo folder (%1) holds nothing.
     QString itmNoDemos;
     // The events of the selected demo: the panel's words and messages (%1 of
@@ -34,10 +37,15 @@ struct HeldTexts
     QString itmReading, errRecordingUnreadable, errRecordingDamaged, itmNoEvents, itmNoKills,
         itmRecordingCutOff, itmAllPlayers, itmClock, itmKiller, itmWeapon, itmVictim, itmWorld,
         itmChat, itmTeamChat, itmLead, actWatchFromHere;
-    // The highlights of the selected demo (%1 of itmSpree: its kills) and the titles of the
-    // scoreboard's columns.
+    // The highlights of the selected demo (%1 of itmMultiKill and itmSpree: its kills) and the
+    // titles of the scoreboard's columns.
     QString itmHighlights, itmTripleKill, itmQuadrupleKill, itmMultiKill, itmSpree, itmTeam,
         itmKills, itmDeaths, itmTeamKills, itmSuicides, itmBestSpree;
+    // The marks of the events and the scoreboard and their words: who recorded (%1 the name), a
+    // team kill, a head shot (each with its short mark), the team that won the round and a
+    // team's score (%1).
+    QString itmRecorder, itmTeamKill, itmTeamKillMark, itmHeadshot, itmHeadshotMark, itmRoundWon,
+        itmTeamScore;
     // What the game announced about an objective, in the highlights and the events.
     QString itmDynamitePlanted, itmDynamiteDefused, itmConstructed, itmDamaged, itmDestroyed,
         itmObjectiveTaken, itmObjectiveReturned, itmObjectiveSecured, itmCaptured;

@@ -18,7 +18,8 @@ void PrintTo(const demo::DemoEvent& event, std::ostream* os)
         << event.victimName.toStdString() << " means " << event.meansOfDeath << " "
         << event.means.toStdString() << (event.headshot ? " headshot" : "") << " text "
         << event.text.toStdString() << " objective " << int(event.objective) << " team "
-        << event.team << " target " << event.target.toStdString();
+        << event.team << " target " << event.target.toStdString() << " teams " << event.killerTeam
+        << " " << event.victimTeam;
 }
 
 void PrintTo(const demo::PlayerTally& player, std::ostream* os)
@@ -72,10 +73,19 @@ QList<SyntheticSnapshot> moving(int count, const QList<QList<SyntheticEntity>>& 
     return snapshots;
 }
 
+// A player's team in that match.
+int territoryTeam(int client)
+{
+    return client == 0 || client == 2 ? 1 : client == 1 ? 2 : 0;
+}
+
+// A kill in that match, the teams as they started.
 demo::DemoEvent killEvent(qint32 time, demo::DemoEventKind kind, int killer, QString killerName,
                           int victim, QString victimName, int means, QString meansName)
 {
     demo::DemoEvent event;
+    event.killerTeam = territoryTeam(killer);
+    event.victimTeam = territoryTeam(victim);
     event.serverTime = time;
     event.matchClock = 20 * 60000 - (time - 8000);
     event.kind = kind;
@@ -96,6 +106,7 @@ demo::DemoEvent chatEvent(qint32 time, demo::DemoEventKind kind, int sender, QSt
     event.matchClock = 20 * 60000 - (time - 8000);
     event.kind = kind;
     event.killer = sender;
+    event.killerTeam = territoryTeam(sender);
     event.killerName = std::move(name);
     event.text = std::move(text);
     return event;
@@ -274,6 +285,7 @@ EventsCase restartCase()
     demo::DemoEvent kill =
         killEvent(10100, demo::DemoEventKind::Kill, 2, "Cy", 0, "^1Axe", 9, "MP40");
     kill.matchClock = 20 * 60000 - 50;
+    kill.killerTeam = 2; // by then
     return {"RestartMovesTheLevelStart",
             territoryMatch(),
             snapshots,
@@ -327,12 +339,17 @@ EventsCase arenaCase()
     for (SyntheticSnapshot& snapshot : snapshots)
         snapshot.entities.removeIf([](const SyntheticEntity& e) { return e.number == 2; });
     snapshots[2].commands = {"chat \"Bob^7\x19: ^2nice\""};
+    // A free-for-all: nobody in a team.
+    demo::DemoEvent kill =
+        killEvent(10050, demo::DemoEventKind::Kill, 0, "Axe", 1, "Bob", 7, "Rocket splash");
+    kill.killerTeam = kill.victimTeam = 0;
+    demo::DemoEvent chat = chatEvent(10100, demo::DemoEventKind::Chat, 1, "Bob", "^2nice");
+    chat.killerTeam = 0;
     return {"OtherGamesOfTheFamily",
             demo,
             snapshots,
             {},
-            {killEvent(10050, demo::DemoEventKind::Kill, 0, "Axe", 1, "Bob", 7, "Rocket splash"),
-             chatEvent(10100, demo::DemoEventKind::Chat, 1, "Bob", "^2nice")},
+            {kill, chat},
             {{0, "Axe", 0, 1, 0, 0}, {1, "Bob", 0, 0, 1, 0}}};
 }
 
@@ -381,6 +398,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadDemoEventsTable,
                                            arenaCase(), olderFramesCase(),
                                            announcementsCase("etpro"), announcementsCase("legacy")),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the config strings tell of the round: this game's winner once the round is over, the
+// other games' team scores as they stand and the winner they make at the intermission.
+TEST(ReadDemoEvents, TellsTheRoundsResult)
+{
+    const struct
+    {
+        const char* name;
+        int protocol;
+        QList<std::pair<int, QByteArray>> gameState; // at the recording's start
+        QList<QByteArray> commands;                  // during it
+        demo::RoundResult round;
+    } cases[] = {
+        {"ScriptsWinnerWhileThePlayGoesOn", 84, {{14, "\\winner\\1"}}, {}, {0, {}}},
+        {"DefendersHeldAtTheTimeLimit",
+         84,
+         {{14, "\\winner\\0"}, {21, "\\gamestate\\0"}},
+         {"cs 21 \"\\gamestate\\3\""},
+         {1, {}}},
+        {"ObjectiveReachedThenRoundOver",
+         83,
+         {{14, "\\winner\\0"}},
+         {"cs 14 \"w\\1\"", "cs 21 \"gamestate\\3\""},
+         {2, {}}},
+        {"NoWinnerNamed", 84, {{14, "winner\\-1"}, {21, "gamestate\\3"}}, {}, {0, {}}},
+        {"TeamScoresAsTheyStand", 68, {{6, "12"}, {7, "8"}}, {}, {0, {12, 8}}},
+        {"TheHigherScoreWinsAtTheIntermission",
+         71,
+         {{6, "12"}, {7, "8"}},
+         {"cs 7 \"15\"", "cs 22 \"1\""},
+         {2, {12, 15}}},
+        {"AScoreLeftOut", 71, {{6, "-9999"}, {7, "3"}, {22, "1"}}, {}, {0, {std::nullopt, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyntheticDemo demo = territoryMatch();
+        demo.protocol = c.protocol;
+        if (c.protocol < 83) {
+            demo.gameName = "baseq3";
+            demo.configStrings = {{21, "8000"}};
+        }
+        demo.configStrings += c.gameState;
+        QList<SyntheticSnapshot> snapshots = moving(3);
+        snapshots[1].commands = c.commands;
+        RecordingFile file;
+        const demo::DemoEvents read =
+            demo::readDemoEvents(file.write(writeDemoSnapshots(demo, snapshots)));
+        ASSERT_EQ(read.error, demo::DemoEventsError::None);
+        EXPECT_EQ(read.round.winner, c.round.winner);
+        EXPECT_EQ(read.round.scores, c.round.scores);
+    }
+}
 
 // A recording with a kill in every fifth snapshot.
 QByteArray killsEveryFifth(int snapshots)

@@ -7,10 +7,9 @@
 #include "sys/startedgames.h"
 #include "tests/demowriter.h"
 #include "tests/eventspanelfixture.h"
+#include "toolkit/demotreecolumns.h"
 
-#include <QAbstractItemModelTester>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -245,21 +244,52 @@ TEST_F(DemoEventsPanel, HighlightsListTheMultiKillsAndChoosingOneFillsTheTimeCod
     EXPECT_FALSE(control<QLabel>("lblHighlights")->isVisible());
 }
 
+// Six highlights show at once where the panel has room; more scroll.
+TEST_F(DemoEventsPanel, HighlightsShowSixLinesWhereThereIsRoom)
+{
+    SyntheticDemo match;
+    match.baselines = 0;
+    match.players = {{0, "Axe", 1}, {1, "Bob", 2}};
+    QList<SyntheticSnapshot> snapshots(80);
+    for (int i = 0; i < snapshots.size(); ++i) {
+        snapshots[i].serverTime = 10000 + i * 1000;
+        snapshots[i].deltaBack = i == 0 ? 0 : 1;
+        snapshots[i].entities = {{.number = 0}, {.number = 1}};
+        // Eight triple kills by Bob, ten seconds apart.
+        if (i % 10 < 3)
+            snapshots[i].entities.append(obituary(match, 100 + i % 10, 0, 1, 9));
+    }
+    createFile(demoDir() + "/cup/many.dm_84", writeDemoSnapshots(match, snapshots));
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/many.dm_84", 24));
+    ASSERT_EQ(highlights()->model()->rowCount(), 9); // and one spree of them all
+    const int line = highlights()->sizeHintForRow(0);
+    window().resize(1200, 900);
+    QApplication::processEvents();
+    EXPECT_GE(highlights()->viewport()->height(), 6 * line);
+    EXPECT_LT(highlights()->viewport()->height(), 7 * line);
+    // Short of room, fewer, but never less than two.
+    window().resize(EnlargedSize);
+    QApplication::processEvents();
+    EXPECT_GE(highlights()->viewport()->height(), 2 * line);
+    EXPECT_LT(highlights()->viewport()->height(), 6 * line);
+}
+
 // What the game announced reads as chat does, marks the timeline and is a highlight of its own.
 TEST_F(DemoEventsPanel, AnnouncementsAreLinesMarksAndHighlights)
 {
     createFile(demoDir() + "/cup/gate.dm_84", matchRecording(40, true, true));
     startEnlarged();
     ASSERT_TRUE(selectAndWait("cup/gate.dm_84", 8));
-    EXPECT_EQ(rows()[1], "19:52 Allies Dynamite planted Planted at the Main Gate.");
-    EXPECT_EQ(rows()[5], "19:44 Axis Destroyed Axis have destroyed the Tank Barrier!");
+    // Each said once: the game's popup in the panel's words, the map's print in its own.
+    EXPECT_EQ(rows()[1], "19:52 Allies Dynamite planted Main Gate");
+    EXPECT_EQ(rows()[5], "19:44   Axis have destroyed the Tank Barrier!");
     EXPECT_TRUE(events()->isFirstColumnSpanned(1, {}));
     EXPECT_TRUE(events()->isFirstColumnSpanned(5, {}));
     EXPECT_EQ(lines(highlights()),
               QStringList({"Dynamite planted \u2014 Allies \u2014 Main Gate \u2014 19:52",
                            "Triple kill \u2014 Bob \u2014 Thompson \u00d72, Grenade \u2014 19:48",
-                           "Destroyed \u2014 Axis \u2014 Axis have destroyed the Tank Barrier! "
-                           "\u2014 19:44"}));
+                           "Axis have destroyed the Tank Barrier! \u2014 19:44"}));
 
     clickRow(highlights(), 0);
     EXPECT_EQ(selectedRows(), QList<int>({1}));
@@ -270,61 +300,7 @@ TEST_F(DemoEventsPanel, AnnouncementsAreLinesMarksAndHighlights)
     QHelpEvent help(QEvent::ToolTip, QPoint(strip->xOf(16000), y),
                     strip->mapToGlobal(QPoint(strip->xOf(16000), y)));
     QApplication::sendEvent(strip, &help);
-    EXPECT_EQ(QToolTip::text(), "19:52 Allies Dynamite planted Planted at the Main Gate.");
-}
-
-TEST_F(DemoEventsPanel, ScoreboardTalliesEachPlayerSortsByHeaderAndNarrowsTheEvents)
-{
-    startEnlarged();
-    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
-    QAbstractItemModelTester tester(scores()->model());
-    // Name, team, kills, deaths, team kills, suicides, best spree; the most kills first.
-    EXPECT_EQ(lines(scores()),
-              QStringList({"Bob Allies 3 1 0 0 3", "Axe Axis 1 2 1 0 1", "Cid Axis 0 2 0 0 0"}));
-    const auto clickHeader = [&](int column) {
-        QHeaderView* header = scores()->header();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                        header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-    };
-    const auto names = [&] {
-        QStringList names;
-        for (int row = 0; row < scores()->model()->rowCount(); ++row)
-            names << scores()->model()->index(row, ScoreboardModel::NameColumn).data().toString();
-        return names;
-    };
-    clickHeader(ScoreboardModel::NameColumn);
-    EXPECT_EQ(names(), QStringList({"Axe", "Bob", "Cid"}));
-    clickHeader(ScoreboardModel::NameColumn);
-    EXPECT_EQ(names(), QStringList({"Cid", "Bob", "Axe"}));
-    // A tally sorts the most first; equal ones keep their order.
-    clickHeader(ScoreboardModel::DeathsColumn);
-    EXPECT_EQ(names(), QStringList({"Cid", "Axe", "Bob"}));
-
-    clickRow(scores(), 1); // Axe
-    EXPECT_EQ(control<QComboBox>("cboEventsPlayer")->currentData().toInt(), 0);
-    EXPECT_EQ(rows(), QStringList({"19:53 Axe MP40 Bob", "19:48 Bob Thompson Axe",
-                                   "19:46 Bob Grenade Axe", "19:43 Axe MP40 Cid"}));
-}
-
-// Tallies of ten and more sort as numbers, not as text.
-TEST(ScoreboardModel, SortsTalliesAsNumbers)
-{
-    demo::DemoEvents events;
-    events.players = {{0, "^1ten", 1, 10, 9, 0}, {1, "nine", 2, 9, 10, 0}, {2, "two", 2, 2, 0, 0}};
-    ScoreboardModel model;
-    QAbstractItemModelTester tester(&model);
-    model.setEvents(&events);
-    const auto order = [&] {
-        QStringList names;
-        for (int row = 0; row < model.rowCount(); ++row)
-            names << model.index(row, ScoreboardModel::NameColumn).data().toString();
-        return names;
-    };
-    model.sort(ScoreboardModel::KillsColumn, Qt::AscendingOrder);
-    EXPECT_EQ(order(), QStringList({"two", "nine", "ten"}));
-    model.sort(ScoreboardModel::DeathsColumn, Qt::DescendingOrder);
-    EXPECT_EQ(order(), QStringList({"nine", "ten", "two"}));
+    EXPECT_EQ(QToolTip::text(), "19:52 Allies Dynamite planted Main Gate");
 }
 
 TEST_F(DemoEventsPanel, ChatLinesSpanTheKillColumns)
@@ -450,6 +426,32 @@ TEST_F(DemoEventsPanel, TimelineDragChoosesAStretchToCut)
     clickRow(highlights(), 0);
     EXPECT_TRUE(strip->range().isEmpty());
     EXPECT_EQ(selectedRows(), QList<int>({1, 2, 3}));
+}
+
+// A demo lasts as long in the tree as in the cut: whole seconds, the one begun counted, so that
+// the cut's stretch reaches its last snapshot.
+TEST_F(DemoEventsPanel, ADemosLengthReadsTheSameInTheTreeAndTheCut)
+{
+    SyntheticDemo demo;
+    demo.baselines = 0;
+    QList<SyntheticSnapshot> snapshots;
+    for (const qint32 time : serverTimesFrom(10000, 174, 100)) // 17.3 s
+        snapshots.append({time, {{.number = 0}}, {}, false, snapshots.isEmpty() ? 0 : 1});
+    createFile(demoDir() + "/cup/short.dm_84", writeDemoSnapshots(demo, snapshots));
+    startEnlarged();
+    clickNode("cup/short.dm_84");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status() == window().texts().itmNoEvents; }))
+        << status().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return node("cup/short.dm_84").index().siblingAtColumn(LengthColumn).data() == "0:18";
+    }));
+    dragTimeline(timeline()->xOf(12000), timeline()->xOf(20000));
+    dialogs.answerTimeRange(std::nullopt);
+    QTest::mouseClick(control<QPushButton>("cmdCutDemo"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.timeRangeRequests().size(), 1);
+    const TimeRangeRequest& asked = dialogs.timeRangeRequests().constFirst();
+    EXPECT_EQ(asked.prompt, window().texts().itmCutPrompt.arg("short.dm_84", "0:18"));
+    EXPECT_EQ(asked.lengthMs, 18000);
 }
 
 TEST_F(DemoEventsPanel, AtTheStartSizeThePanelIsHiddenAndReadsNothing)

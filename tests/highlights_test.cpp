@@ -1,11 +1,17 @@
 #include "app/events/highlightsmodel.h"
+#include "app/events/teams.h"
 #include "core/demo/highlights.h"
 #include "core/demo/scoreboard.h"
 #include "tests/demowriter.h"
 #include "tests/realrecordings.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
 
+#include <memory>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -200,21 +206,81 @@ TEST(FindHighlights, SharedRecordingKeepsTheRules)
     }
 }
 
-// A highlight's line; a player the recording never named leaves no empty part in it.
+HighlightsModel::Words highlightWords()
+{
+    HighlightsModel::Words words{
+        "Triple kill",          "Quadruple kill", "Multi-kill ×%1", "Spree of %1", {}, {},
+        "%1 recorded this demo"};
+    words.objectives = {{"Dynamite planted", "Dynamite defused", "Constructed", "Damaged",
+                         "Destroyed", "Objective taken", "Objective returned", "Objective secured",
+                         "Captured"},
+                        "Axis",
+                        "Allies"};
+    words.teams = {"Axis", "Allies", "Red", "Blue", "Spectators", "client %1"};
+    return words;
+}
+
+// A highlight's line, its kills counted; a player the recording never named is their client.
 TEST(HighlightText, NamesTheKindPlayerWeaponsAndClock)
 {
-    demo::DemoEvents events = match({kill(61, 0, 3), kill(62, 0, 4), kill(63, 0, 5)});
-    for (demo::DemoEvent& event : events.events)
+    const HighlightsModel::Words words = highlightWords();
+    const struct
+    {
+        const char* name;
+        int kills;
+        QString killerName;
+        QString line;
+    } cases[] = {
+        {"Triple", 3, "P0", "Triple kill — P0 — MP40 ×3 — +1:00"},
+        {"Quadruple", 4, "^1P0", "Quadruple kill — P0 — MP40 ×4 — +1:00"},
+        {"Seven", 7, "P0", "Multi-kill ×7 — P0 — MP40 ×7 — +1:00"},
+        {"Nameless", 3, "", "Triple kill — client 0 — MP40 ×3 — +1:00"},
+        {"ColourCodesAlone", 3, "^7 ", "Triple kill — client 0 — MP40 ×3 — +1:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<demo::DemoEvent> kills;
+        for (int k = 0; k < c.kills; ++k) {
+            kills.append(kill(61 + k * 0.1, 0, 3 + k % 3));
+            kills.last().means = QStringLiteral("MP40");
+            kills.last().killerName = c.killerName;
+        }
+        demo::DemoEvents events = match(kills);
+        events.players[0].name = c.killerName;
+        events.firstServerTime = 1000;
+        EXPECT_EQ(highlightText(findHighlights(events).value(0), events, words), c.line);
+    }
+}
+
+// The list in the order things happened, whoever did them; the recording player's marked, each
+// line in its team's colour.
+TEST(HighlightsModel, InTheOrderTheyHappenedTheRecordersMarked)
+{
+    auto events = std::make_shared<demo::DemoEvents>(
+        match({kill(1, 3, 0), kill(2, 3, 1), kill(3, 3, 2),
+               announced(10, demo::ObjectiveAction::Destroyed, 2, "Truck"), kill(20, 0, 3),
+               kill(21, 0, 4), kill(22, 0, 5)}));
+    for (demo::DemoEvent& event : events->events)
         event.means = QStringLiteral("MP40");
-    events.firstServerTime = 1000;
-    const HighlightsModel::Words words{
-        "Triple kill", "Quadruple kill", "Multi-kill", "Spree of %1", {}};
-    const demo::Highlight highlight = findHighlights(events).value(0);
-    EXPECT_EQ(highlightText(highlight, events, words), "Triple kill — P0 — MP40 ×3 — +1:00");
-    for (demo::DemoEvent& event : events.events)
-        event.killerName.clear();
-    EXPECT_EQ(highlightText(findHighlights(events).value(0), events, words),
-              "Triple kill — MP40 ×3 — +1:00");
+    HighlightsModel model;
+    QAbstractItemModelTester tester(&model);
+    model.setWords(highlightWords());
+    model.setEvents(events);
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(); ++row)
+        lines << model.index(row).data().toString();
+    EXPECT_EQ(lines, QStringList({"Triple kill — P3 — MP40 ×3 — +0:01",
+                                  "Destroyed — Allies — Truck — +0:10",
+                                  "Triple kill — P0 — MP40 ×3 — +0:20"}));
+    const QColor background = QGuiApplication::palette().color(QPalette::Base);
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = model.index(row);
+        EXPECT_EQ(index.data(Qt::DecorationRole).isValid(), row == 2) << row;
+        EXPECT_EQ(index.data(Qt::ForegroundRole).value<QColor>(),
+                  teamColour(row == 2 ? 1 : 2, background))
+            << row;
+    }
+    EXPECT_EQ(model.index(2).data(Qt::ToolTipRole).toString(), "P0 recorded this demo");
 }
 
 struct ObjectivesCase
@@ -280,13 +346,20 @@ INSTANTIATE_TEST_SUITE_P(
                                      {{{0}, 1, "Truck"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FindObjectives, TheRecordingPlayersMomentsStillComeFirst)
+// Asked for, the recording player's moments come first; else each comes when it happened, the
+// game's announcements, which are nobody's, too.
+TEST(FindObjectives, TheRecordingPlayersMomentsFirstOnlyWhenAsked)
 {
-    const QList<demo::Highlight> highlights = findHighlights(
-        match({announced(1, Destroyed, 1), kill(2, 0, 3), kill(3, 0, 4), kill(4, 0, 5)}), true);
-    ASSERT_EQ(highlights.size(), 2);
-    EXPECT_EQ(highlights[0].kind, demo::HighlightKind::MultiKill);
-    EXPECT_EQ(highlights[1].kind, demo::HighlightKind::Objective);
+    const demo::DemoEvents events =
+        match({announced(1, Destroyed, 1), kill(2, 0, 3), kill(3, 0, 4), kill(4, 0, 5)});
+    const QList<demo::Highlight> mineFirst = findHighlights(events, true);
+    ASSERT_EQ(mineFirst.size(), 2);
+    EXPECT_EQ(mineFirst[0].kind, demo::HighlightKind::MultiKill);
+    EXPECT_EQ(mineFirst[1].kind, demo::HighlightKind::Objective);
+    const QList<demo::Highlight> inTime = findHighlights(events);
+    ASSERT_EQ(inTime.size(), 2);
+    EXPECT_EQ(inTime[0].kind, demo::HighlightKind::Objective);
+    EXPECT_EQ(inTime[1].kind, demo::HighlightKind::MultiKill);
 }
 
 // An objective's line: what happened, the team as the game names it, the objective or, where
@@ -297,22 +370,22 @@ TEST(HighlightText, SaysWhatHappenedToTheObjective)
         match({announced(61, Planted, 2, "Main Gate"), announced(62, Destroyed, 0)});
     events.events[1].text = QStringLiteral("^1The Truck ^7has been destroyed!");
     events.firstServerTime = 1000;
-    HighlightsModel::Words words;
-    words.objectives = {{"Dynamite planted", "Dynamite defused", "Constructed", "Damaged",
-                         "Destroyed", "Objective taken", "Objective returned", "Objective secured",
-                         "Captured"},
-                        "Axis",
-                        "Allies"};
+    const HighlightsModel::Words words = highlightWords();
     const QList<demo::Highlight> highlights = findHighlights(events);
     ASSERT_EQ(highlights.size(), 2);
     EXPECT_EQ(highlightText(highlights[0], events, words),
               "Dynamite planted — Allies — Main Gate — +1:00");
-    EXPECT_EQ(highlightText(highlights[1], events, words),
-              "Destroyed — The Truck has been destroyed! — +1:01");
-    events.events[1].killer = 3;
-    events.events[1].killerName = QStringLiteral("^1Blaze");
+    // A map's print says what happened and who did it in its own words, once.
+    EXPECT_EQ(highlightText(highlights[1], events, words), "The Truck has been destroyed! — +1:01");
+    events.events[1].text = QStringLiteral("^1Allies ^7have destroyed the Truck!");
+    events.events[1].team = 2;
     EXPECT_EQ(highlightText(findHighlights(events).value(1), events, words),
-              "Destroyed — Blaze — The Truck has been destroyed! — +1:01");
+              "Allies have destroyed the Truck! — +1:01");
+    // A popup names the objective, whose player a print of the same deed may name.
+    events.events[0].killer = 3;
+    events.events[0].killerName = QStringLiteral("^1Blaze");
+    EXPECT_EQ(highlightText(findHighlights(events).value(0), events, words),
+              "Dynamite planted — Blaze — Allies — Main Gate — +1:00");
 }
 
 TEST(Scoreboard, CountsEachPlayersKillsDeathsAndBestSpree)

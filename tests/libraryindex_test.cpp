@@ -63,10 +63,12 @@ store::IndexedDemo someDemo(const QByteArray& path)
     e.events = {kill(2000, demo::DemoEventKind::Kill, 3, 7, "Panzerfaust"),
                 kill(2050, demo::DemoEventKind::TeamKill, 7, 11, "MP40"),
                 kill(90000, demo::DemoEventKind::Suicide, -1, 3, "Falling")};
-    // A player who left before the recording's first message lists the others.
+    // A player who left before the recording's first message lists the others, and one whose
+    // name it never carried.
     e.players = {{3, QStringLiteral("^4Zoë"), 1, 1, 1},
                  {7, QStringLiteral("^1Blaze"), 2, 1, 1},
-                 {11, QStringLiteral("Gone"), 2, 0, 1}};
+                 {11, QStringLiteral("Gone"), 2, 0, 1},
+                 {12, QString(), 2, 0, 0}};
     for (demo::DemoEvent& event : e.events) {
         for (const demo::PlayerTally& player : e.players) {
             if (player.clientNumber == event.killer)
@@ -124,7 +126,8 @@ TEST(LibraryIndexTest, GivesBackWhatWasWrittenAndForgetsWhatWasRemoved)
         facts.append(f);
     });
     ASSERT_EQ(digests, QList<QByteArray>({final.digest, other.digest}));
-    EXPECT_EQ(facts[0].players, QStringList({"^4Zoë", "^1Blaze", "spectator", "Gone"}));
+    EXPECT_EQ(facts[0].players,
+              QStringList({"^4Zoë", "^1Blaze", "spectator", "Gone", "client 12"}));
     EXPECT_EQ(facts[0].killers, QStringList({"^4Zoë", "^1Blaze"}));
     EXPECT_EQ(facts[0].victims, QStringList({"^4Zoë", "^1Blaze", "Gone"}));
     EXPECT_EQ(facts[0].weapons, QStringList({"Panzerfaust", "MP40", "Falling"}));

@@ -206,6 +206,35 @@ TEST(SearchFactsTest, KnowEachPlayersBestHighlights)
     EXPECT_TRUE(store::searchFactsOf(demo::DemoDetails(), events).dynamite);
 }
 
+// A player whose name the recording never carried is searched as the panel names them: by
+// their client.
+TEST(SearchFactsTest, KnowANamelessPlayerByTheirClient)
+{
+    demo::DemoDetails details;
+    details.known = true;
+    details.players = {{0, QStringLiteral("Rec"), 1}, {3, QString(), 2}};
+    demo::DemoEvents events;
+    events.error = demo::DemoEventsError::None;
+    events.players = {{3, QString(), 2, 3, 0}, {5, QStringLiteral("^7"), 1, 0, 3}};
+    for (int i = 0; i < 3; ++i) {
+        demo::DemoEvent kill;
+        kill.serverTime = 1000 + i * 1000;
+        kill.kind = demo::DemoEventKind::Kill;
+        kill.killer = 3;
+        kill.victim = 5;
+        events.events.append(kill);
+    }
+    const store::DemoSearchFacts facts = store::searchFactsOf(details, events);
+    EXPECT_EQ(facts.players, QStringList({"Rec", "client 3", "client 5"}));
+    EXPECT_EQ(facts.killers, QStringList({"client 3"}));
+    EXPECT_EQ(facts.victims, QStringList({"client 5"}));
+    EXPECT_EQ(facts.multiKills, (QHash<QString, int>{{QStringLiteral("client 3"), 3}}));
+    search::SearchTable search;
+    search.setDemo(0, u"bots.dm_71", facts);
+    EXPECT_TRUE(search.match(search::parseSearchQuery(u"kills:\"client 3\"")).testBit(0));
+    EXPECT_FALSE(search.match(search::parseSearchQuery(u"kills:\"client 5\"")).testBit(0));
+}
+
 TEST(SearchQueryTest, SaysWhichWordsItCouldNotRead)
 {
     const search::SearchQuery query =

@@ -130,6 +130,23 @@ TEST_F(TreeDetails, ToolTipTellsWhatTheRecordingHolds)
     EXPECT_EQ(toolTipOver("cup"), "");
 }
 
+// The other games of the family call their teams red and blue; a player whose name the
+// recording never carried is named by their client.
+TEST_F(TreeDetails, ToolTipNamesTheTeamsAsTheDemosGameDoes)
+{
+    SyntheticDemo demo;
+    demo.protocol = 71;
+    demo.gameName = "baseoa";
+    demo.players = {{0, "Rex", 1}, {1, "Bo", 2}, {2, "", 2}, {3, "^7", 3}};
+    writeRecording("cup/arena.dm_71", demo);
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+    const QString tip = toolTipOver("cup/arena.dm_71");
+    EXPECT_TRUE(tip.contains("\nRed: Rex\nBlue: Bo, client 2\nSpectators: client 3\n"))
+        << tip.toStdString();
+    EXPECT_FALSE(tip.contains("Axis")) << tip.toStdString();
+}
+
 TEST_F(TreeDetails, WiderWindowShowsTheDetailsColumns)
 {
     SyntheticDemo demo;

@@ -293,7 +293,7 @@ QVariant DemoTreeModel::detailsData(qint32 entry, int column, int role) const
     case MapColumn:
         return details->map;
     case LengthColumn:
-        return demo::lengthText(details->lengthMs());
+        return demo::demoLengthText(details->lengthMs());
     case PlayersColumn:
         return QString::number(details->players.size());
     case RecordedAtColumn:

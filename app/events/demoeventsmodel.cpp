@@ -3,6 +3,9 @@
 #include "core/demo/colourcodes.h"
 #include "core/demo/detailstexts.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <algorithm>
 
 namespace krellix {
@@ -110,27 +113,83 @@ int DemoEventsModel::columnCount(const QModelIndex& parent) const
 
 QString DemoEventsModel::text(const demo::DemoEvent& event, int column) const
 {
+    const bool announcement = event.kind == demo::DemoEventKind::Announcement;
+    // What a map's print says is shown alone: it names the deed and the team itself.
+    const Announced announced{event.objective, event.killerName, event.team, event.target,
+                              event.text};
     switch (column) {
     case ClockColumn:
         return eventClockText(event, events_->firstServerTime);
     case KillerColumn:
-        if (event.kind == demo::DemoEventKind::Announcement)
-            return words_.objectives.team(event.team);
-        if (!isChat(event) && event.killer < 0)
-            return words_.world;
-        return demo::colourless(event.killerName);
+        if (announcement)
+            return announced.toldByItsText() ? QString() : words_.objectives.team(event.team);
+        if (event.killer >= 0)
+            return words_.teams.player(event.killerName, event.killer);
+        // The console's lines, and chat from a sender the recording does not number, keep
+        // the name the line gives.
+        return isChat(event) ? demo::colourless(event.killerName) : words_.world;
     case WeaponColumn:
-        if (event.kind == demo::DemoEventKind::Announcement)
-            return words_.objectives.action(event.objective);
+        if (announcement)
+            return announced.toldByItsText() ? QString()
+                                             : words_.objectives.action(event.objective);
         if (isChat(event))
             return event.kind == demo::DemoEventKind::TeamChat ? words_.teamChat : words_.chat;
         return event.means;
     case VictimColumn:
-        return demo::colourless(isChat(event) || event.kind == demo::DemoEventKind::Announcement
-                                    ? event.text
-                                    : event.victimName);
+        if (announcement)
+            return demo::colourless(announced.toldByItsText() ? event.text : event.target);
+        if (isChat(event))
+            return demo::colourless(event.text);
+        return words_.teams.player(event.victimName, event.victim);
     }
     return {};
+}
+
+int DemoEventsModel::clientIn(const demo::DemoEvent& event, int column) const
+{
+    if (event.kind == demo::DemoEventKind::Announcement)
+        return -1;
+    if (column == KillerColumn)
+        return event.killer;
+    return column == VictimColumn && isKill(event) ? event.victim : -1;
+}
+
+int DemoEventsModel::teamIn(const demo::DemoEvent& event, int column) const
+{
+    if (event.kind == demo::DemoEventKind::Announcement) {
+        // The team's name, or the map's words that name it.
+        const bool toldByItsText =
+            Announced{event.objective, {}, event.team, event.target, event.text}.toldByItsText();
+        return column == (toldByItsText ? VictimColumn : KillerColumn) ? event.team : 0;
+    }
+    if (column == KillerColumn)
+        return event.killerTeam;
+    return column == VictimColumn && isKill(event) ? event.victimTeam : 0;
+}
+
+// The row in words: who with their team, what, and the marks the list draws.
+QString DemoEventsModel::toolTip(const demo::DemoEvent& event) const
+{
+    const auto who = [&](int column) {
+        const QString name = text(event, column);
+        const QString team = words_.teams.team(events_->protocol, teamIn(event, column));
+        return team.isEmpty() || event.kind == demo::DemoEventKind::Announcement
+                   ? name
+                   : QStringLiteral("%1 (%2)").arg(name, team);
+    };
+    QStringList first{who(KillerColumn), text(event, WeaponColumn), who(VictimColumn)};
+    first.removeAll(QString());
+    QStringList lines{first.join(isKill(event) ? QStringLiteral(" \u2014 ") : QStringLiteral(" "))};
+    if (event.kind == demo::DemoEventKind::TeamKill)
+        lines.append(words_.teamKill);
+    if (isKill(event) && event.headshot)
+        lines.append(words_.headshot);
+    for (const int column : {KillerColumn, VictimColumn}) {
+        const int client = clientIn(event, column);
+        if (client >= 0 && client == events_->recordingClient)
+            lines.append(words_.recorder.arg(text(event, column)));
+    }
+    return lines.join(u'\n');
 }
 
 QVariant DemoEventsModel::data(const QModelIndex& index, int role) const
@@ -138,12 +197,34 @@ QVariant DemoEventsModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= int(rows_.size()))
         return {};
     const demo::DemoEvent& event = eventAt(index.row());
+    const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return text(event, index.column());
+        return text(event, column);
     case Qt::ToolTipRole:
-        // Chat lines and announcements may be longer than the column.
-        return index.column() == VictimColumn ? text(event, index.column()) : QVariant();
+        return toolTip(event);
+    case Qt::ForegroundRole:
+        if (const QColor colour =
+                teamColour(teamIn(event, column), QGuiApplication::palette().color(QPalette::Base));
+            colour.isValid())
+            return colour;
+        return {};
+    case Qt::DecorationRole: {
+        const int client = clientIn(event, column);
+        if (client >= 0 && client == events_->recordingClient)
+            return recorderMark_;
+        return {};
+    }
+    case MarksRole: {
+        if (column != WeaponColumn || !isKill(event))
+            return {};
+        QStringList marks;
+        if (event.kind == demo::DemoEventKind::TeamKill)
+            marks.append(words_.teamKillMark);
+        if (event.headshot)
+            marks.append(words_.headshotMark);
+        return marks.isEmpty() ? QVariant() : marks;
+    }
     case ServerTimeRole:
         return qint64(event.serverTime);
     case KindRole:

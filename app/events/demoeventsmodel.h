@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/events/objectivewords.h"
+#include "app/events/teams.h"
 #include "core/demo/demoevents.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QStringList>
 
 #include <memory>
@@ -13,8 +15,10 @@ namespace krellix {
 
 // The events of one recording as the events list shows them, one row each: the match clock,
 // the killer (or who chatted, or the team an announcement names), the weapon (or what
-// happened) and the victim (or what was said or announced). A chosen player narrows the rows
-// to that player's kills, deaths and chat lines.
+// happened) and the victim (or what was said or announced). Names take their team's colour
+// and the recording player's their mark; a team kill and a head shot are marked beside the
+// weapon, and each row's tooltip says it in words. A chosen player narrows the rows to that
+// player's kills, deaths and chat lines.
 class DemoEventsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -32,6 +36,8 @@ public:
     {
         ServerTimeRole = Qt::UserRole, // qint64: the event's server time
         KindRole,                      // int: the demo::DemoEventKind
+        // QStringList, in the weapon's column: the short marks of a team kill and a head shot.
+        MarksRole,
     };
     // Words the rows use beside the recording's own.
     struct Words
@@ -41,6 +47,10 @@ public:
         QString chat;     // the weapon column of a chat line
         QString teamChat; // the weapon column of a team chat line
         ObjectiveWords objectives;
+        TeamWords teams;
+        QString recorder; // %1: the recording player's name
+        // A team kill and a head shot: their words in the tooltip and their short marks.
+        QString teamKill, teamKillMark, headshot, headshotMark;
     };
 
     explicit DemoEventsModel(QObject* parent = nullptr);
@@ -70,11 +80,16 @@ public:
 private:
     void selectRows();
     QString text(const demo::DemoEvent& event, int column) const;
+    QString toolTip(const demo::DemoEvent& event) const;
+    // The client whose name the cell shows; -1 for none.
+    int clientIn(const demo::DemoEvent& event, int column) const;
+    int teamIn(const demo::DemoEvent& event, int column) const;
 
     Words words_;
     std::shared_ptr<const demo::DemoEvents> events_;
     int player_ = -1;
     std::vector<int> rows_; // the shown events' positions in events_->events
+    const QIcon recorderMark_ = recorderMark();
 };
 
 // The time an event shows: the match clock when the recording tells it, else the time since

@@ -9,6 +9,8 @@
 #include "app/events/scoreboardmodel.h"
 #include "app/events/timelinecolours.h"
 #include "app/events/timelinelegend.h"
+#include "app/events/scoreboardview.h"
+#include "app/events/teams.h"
 #include "core/demo/colourcodes.h"
 #include "core/demo/detailstexts.h"
 #include "core/platform/systemtext.h"
@@ -110,7 +112,10 @@ void DemoEventsPanel::createControls()
     connect(lvwHighlights, &QListView::clicked, this, &DemoEventsPanel::highlightChosen);
     for (const auto signal : {&QTreeView::clicked, &QTreeView::activated}) {
         connect(lvwScoreboard, signal, this, [this](const QModelIndex& index) {
-            choosePlayer(index.data(ScoreboardModel::ClientNumberRole).toInt());
+            // A team's line chooses nobody.
+            if (const QVariant client = index.data(ScoreboardModel::ClientNumberRole);
+                client.isValid())
+                choosePlayer(client.toInt());
         });
     }
 }
@@ -146,10 +151,9 @@ void DemoEventsPanel::createLists()
     lvwEvents->header()->setStretchLastSection(true);
     lvwEvents->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    lvwScoreboard = new QTreeView(this);
+    lvwScoreboard = new ScoreboardView(this);
     lvwScoreboard->setObjectName(QStringLiteral("lvwScoreboard"));
     lvwScoreboard->setModel(scoreboard_);
-    lvwScoreboard->setRootIsDecorated(false);
     lvwScoreboard->setUniformRowHeights(true);
     lvwScoreboard->setAlternatingRowColors(true);
     lvwScoreboard->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -237,18 +241,27 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
                                      texts.itmObjectiveSecured, texts.itmCaptured},
                                     texts.itmAxis,
                                     texts.itmAllies};
+    const TeamWords teams = TeamWords::of(texts);
     model_->setWords({{texts.itmClock, texts.itmKiller, texts.itmWeapon, texts.itmVictim},
                       texts.itmWorld,
                       texts.itmChat,
                       texts.itmTeamChat,
-                      objectives});
+                      objectives,
+                      teams,
+                      texts.itmRecorder,
+                      texts.itmTeamKill,
+                      texts.itmTeamKillMark,
+                      texts.itmHeadshot,
+                      texts.itmHeadshotMark});
     highlights_->setWords({texts.itmTripleKill, texts.itmQuadrupleKill, texts.itmMultiKill,
-                           texts.itmSpree, objectives});
-    scoreboard_->setWords({{texts.itmName, texts.itmTeam, texts.itmKills, texts.itmDeaths,
-                            texts.itmTeamKills, texts.itmSuicides, texts.itmBestSpree},
-                           texts.itmAxis,
-                           texts.itmAllies,
-                           texts.itmSpectators});
+                           texts.itmSpree, objectives, teams, texts.itmRecorder});
+    scoreboard_->setWords({{texts.itmName, texts.itmKills, texts.itmDeaths, texts.itmTeamKills,
+                            texts.itmSuicides, texts.itmBestSpree},
+                           teams,
+                           texts.itmRecorder,
+                           texts.itmRoundWon,
+                           texts.itmTeamScore});
+    teams_ = teams;
     pnlEventKinds->setTexts(texts.itmKills, texts.itmTeamKills, texts.itmChatLines,
                             texts.itmAnnouncements);
     lblEventsLead->setText(texts.itmLead);
@@ -326,7 +339,7 @@ void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const store::Shared
 // Never a silent empty list: what the reading found, and where it stopped short.
 QString DemoEventsPanel::statusOf(const demo::DemoEvents& events) const
 {
-    const QString readFor = demo::lengthText(events.lastServerTime - events.firstServerTime);
+    const QString readFor = demo::demoLengthText(events.lastServerTime - events.firstServerTime);
     switch (events.error) {
     case demo::DemoEventsError::NotARecording:
         return texts_.errRecordingUnreadable;
@@ -357,12 +370,17 @@ void DemoEventsPanel::fillPlayers()
         return a.clientNumber == events->recordingClient &&
                b.clientNumber != events->recordingClient;
     });
+    const QColor background = cboEventsPlayer->palette().color(QPalette::Base);
     for (const demo::PlayerTally& player : std::as_const(players)) {
-        cboEventsPlayer->addItem(QStringLiteral("%1 (%2/%3)")
-                                     .arg(demo::colourless(player.name))
+        const bool recorder = player.clientNumber == events->recordingClient;
+        cboEventsPlayer->addItem(recorder ? recorderMark() : QIcon(),
+                                 QStringLiteral("%1 (%2/%3)")
+                                     .arg(teams_.player(player.name, player.clientNumber))
                                      .arg(player.kills)
                                      .arg(player.deaths),
                                  player.clientNumber);
+        if (const QColor colour = teamColour(player.team, background); colour.isValid())
+            cboEventsPlayer->setItemData(cboEventsPlayer->count() - 1, colour, Qt::ForegroundRole);
     }
 }
 
@@ -382,17 +400,22 @@ void DemoEventsPanel::choosePlayer(int clientNumber)
     playerChosen();
 }
 
-// At most a few lines high, and gone with its caption when the recording has none.
+// Up to six lines high where there is room, at least two, and gone with its caption when the
+// recording has none.
 void DemoEventsPanel::fillHighlights()
 {
-    constexpr int ShownLines = 3;
+    constexpr int MostLines = 6;
+    constexpr int FewestLines = 2;
     const int count = highlights_->rowCount();
     lblHighlights->setVisible(count > 0);
     lvwHighlights->setVisible(count > 0);
     if (count > 0) {
-        lvwHighlights->setFixedHeight(std::min(count, ShownLines) *
-                                          lvwHighlights->sizeHintForRow(0) +
-                                      2 * lvwHighlights->frameWidth());
+        const auto height = [&](int lines) {
+            return std::min(count, lines) * lvwHighlights->sizeHintForRow(0) +
+                   2 * lvwHighlights->frameWidth();
+        };
+        lvwHighlights->setMinimumHeight(height(FewestLines));
+        lvwHighlights->setMaximumHeight(height(MostLines));
     }
     QList<EventTimeline::Band> bands;
     for (int row = 0; row < count; ++row) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/events/teams.h"
 #include "core/cut/cutorder.h"
 #include "core/library/filestamp.h"
 #include "core/store/demoeventsloader.h"
@@ -103,6 +104,7 @@ private:
     Dialogs& dialogs_;
     bool cutting_ = false;
     HeldTexts texts_;
+    TeamWords teams_;
     store::DemoEventsLoader& loader_;
     QString filePath_; // the demo shown
     QString readPath_; // the demo whose events were asked for or are shown

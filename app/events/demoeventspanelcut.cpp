@@ -102,7 +102,7 @@ void DemoEventsPanel::cutChosen()
         return;
     const demo::DemoEvents& events = *model_->events();
     const qint64 start = events.firstServerTime;
-    const qint64 lengthMs = upToSecond(events.lastServerTime - start);
+    const qint64 lengthMs = demo::demoLengthMs(events.lastServerTime - start);
     TimeRangeRequest request;
     request.title = productTitle(texts_.itmCutTitle);
     request.prompt =

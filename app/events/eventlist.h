@@ -4,8 +4,9 @@
 
 namespace krellix {
 
-// The events list over a DemoEventsModel: kills in their columns, chat lines as chat, the
-// speaker then the line across the killer, weapon and victim columns.
+// The events list over a DemoEventsModel: kills in their columns, a team kill's and a head
+// shot's marks beside the weapon; chat lines as chat, the speaker then the line across the
+// killer, weapon and victim columns; names in their team's colours.
 class EventList : public QTreeView
 {
     Q_OBJECT

@@ -4,6 +4,9 @@
 #include "core/demo/colourcodes.h"
 #include "core/demo/detailstexts.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace krellix {
 
 namespace {
@@ -18,7 +21,7 @@ QString kindText(const demo::Highlight& highlight, const HighlightsModel::Words&
     case 4:
         return words.quadrupleKill;
     default:
-        return words.multiKill;
+        return words.multiKill.arg(highlight.kills());
     }
 }
 
@@ -49,17 +52,18 @@ QString highlightText(const demo::Highlight& highlight, const demo::DemoEvents& 
                       const HighlightsModel::Words& words)
 {
     const demo::DemoEvent& first = events.events[highlight.events.first()];
+    const QString player = highlight.player >= 0
+                               ? words.teams.player(highlight.playerName, highlight.player)
+                               : QString();
+    QStringList parts;
     if (highlight.kind == demo::HighlightKind::Objective) {
-        QStringList parts = announcementParts({highlight.objective, highlight.playerName,
-                                               highlight.team, highlight.target, highlight.text},
-                                              words.objectives);
-        parts.append(eventClockText(first, events.firstServerTime));
-        return parts.join(QStringLiteral(" \u2014 "));
+        parts = announcementParts(
+            {highlight.objective, player, highlight.team, highlight.target, highlight.text},
+            words.objectives);
+    } else {
+        parts = QStringList{kindText(highlight, words), player, weaponsText(highlight, events)};
     }
-    QStringList parts{kindText(highlight, words), demo::colourless(highlight.playerName),
-                      weaponsText(highlight, events),
-                      eventClockText(first, events.firstServerTime)};
-    // A player whose name the recording never showed leaves no empty part behind.
+    parts.append(eventClockText(first, events.firstServerTime));
     parts.removeAll(QString());
     return parts.join(QStringLiteral(" \u2014 "));
 }
@@ -77,7 +81,7 @@ void HighlightsModel::setEvents(std::shared_ptr<const demo::DemoEvents> events)
 {
     beginResetModel();
     events_ = std::move(events);
-    highlights_ = events_ ? findHighlights(*events_, true) : QList<demo::Highlight>();
+    highlights_ = events_ ? findHighlights(*events_) : QList<demo::Highlight>();
     endResetModel();
 }
 
@@ -88,9 +92,27 @@ int HighlightsModel::rowCount(const QModelIndex& parent) const
 
 QVariant HighlightsModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    return highlightText(highlights_[index.row()], *events_, words_);
+    const demo::Highlight& highlight = highlights_[index.row()];
+    const bool recorders = highlight.player >= 0 && highlight.player == events_->recordingClient;
+    switch (role) {
+    case Qt::DisplayRole:
+        return highlightText(highlight, *events_, words_);
+    case Qt::ForegroundRole:
+        if (const QColor colour =
+                teamColour(highlight.team, QGuiApplication::palette().color(QPalette::Base));
+            colour.isValid())
+            return colour;
+        return {};
+    case Qt::DecorationRole:
+        return recorders ? recorderMark_ : QVariant();
+    case Qt::ToolTipRole:
+        if (recorders)
+            return words_.recorder.arg(words_.teams.player(highlight.playerName, highlight.player));
+        return {};
+    }
+    return {};
 }
 
 } // namespace krellix

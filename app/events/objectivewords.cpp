@@ -25,10 +25,10 @@ QString ObjectiveWords::team(int team) const
 
 QStringList announcementParts(const Announced& announced, const ObjectiveWords& words)
 {
-    QStringList parts{
-        words.action(announced.action), demo::colourless(announced.playerName),
-        words.team(announced.team),
-        demo::colourless(announced.target.isEmpty() ? announced.text : announced.target)};
+    if (announced.toldByItsText())
+        return {demo::colourless(announced.text)};
+    QStringList parts{words.action(announced.action), demo::colourless(announced.playerName),
+                      words.team(announced.team), demo::colourless(announced.target)};
     parts.removeAll(QString());
     return parts;
 }

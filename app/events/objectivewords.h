@@ -20,9 +20,7 @@ struct ObjectiveWords
     QString team(int team) const;
 };
 
-// What the game announced in the few words of a line: what happened, the player it names if
-// any, the team, then the objective's name or, when the game names none, the announcement's
-// text.
+// What the game announced.
 struct Announced
 {
     demo::ObjectiveAction action = demo::ObjectiveAction::None;
@@ -30,7 +28,15 @@ struct Announced
     int team = 0;
     QString target;
     QString text;
+
+    // Whether its own words say it all: a map's print names the deed and the team that did it,
+    // and is shown alone; the game's popups name the objective, and are told in the panel's
+    // words instead.
+    bool toldByItsText() const { return target.isEmpty() && !text.isEmpty(); }
 };
+
+// An announcement in the few words of a line, each said once: what happened, the player it
+// names if any, the team and the objective; or the map's own words alone.
 QStringList announcementParts(const Announced& announced, const ObjectiveWords& words);
 
 } // namespace krellix

@@ -150,6 +150,7 @@ void EventReader::command(const QByteArray& text)
     event.kind = chat->team ? DemoEventKind::TeamChat : DemoEventKind::Chat;
     event.killer = chat->sender;
     event.killerName = gameText(chat->senderName);
+    event.killerTeam = chat->sender >= 0 ? match_.team(chat->sender) : 0;
     event.text = gameText(chat->text);
     waitingLines_.append(event);
 }
@@ -213,9 +214,11 @@ void EventReader::kill(const EntityState& obituary, qint32 serverTime)
     event.headshot = mod_->headshotInLoopSound && obituary[EntityState::LoopSound] != 0;
 
     const int team = match_.team(victim);
+    event.victimTeam = team;
+    event.killerTeam = event.killer >= 0 ? match_.team(event.killer) : 0;
     if (event.killer < 0 || event.killer == victim)
         event.kind = DemoEventKind::Suicide;
-    else if ((team == 1 || team == 2) && match_.team(event.killer) == team)
+    else if ((team == 1 || team == 2) && event.killerTeam == team)
         event.kind = DemoEventKind::TeamKill;
     else
         event.kind = DemoEventKind::Kill;
@@ -239,6 +242,7 @@ void EventReader::finish()
     for (DemoEvent& chat : waitingLines_)
         timed(std::move(chat), result_.lastServerTime);
     waitingLines_.clear();
+    result_.round = match_.roundResult();
     for (PlayerTally player : match_.playersSeen()) {
         PlayerTally& counted = tallies_[player.clientNumber];
         player.kills = counted.kills;

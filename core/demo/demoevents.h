@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <optional>
 #include <stop_token>
 
 namespace krellix::demo {
@@ -46,6 +48,10 @@ struct DemoEvent
     QString killerName; // colour codes kept, as the game stores them; the sender for chat, the
                         // player an announcement names
     QString victimName;
+    // The game's team numbers of the killer (or who chatted) and the victim at that moment; 0 for
+    // none, the world and the console.
+    int killerTeam = 0;
+    int victimTeam = 0;
     int meansOfDeath = -1; // the mod's own number
     QString means;         // a readable weapon name, as the mod names it
     bool headshot = false; // only mods that write it
@@ -84,6 +90,19 @@ enum class DemoEventsError
     Cancelled,
 };
 
+// The round's result as far as the recording tells it.
+struct RoundResult
+{
+    // The team that won (the game's team number), once the game ended the round; 0 before, and
+    // when it names none.
+    int winner = 0;
+    // The scores of teams 1 and 2 where the game keeps them (the other games of the family; in
+    // their free-for-all the two best players'); none when not told.
+    std::array<std::optional<int>, 2> scores;
+
+    bool operator==(const RoundResult&) const = default;
+};
+
 struct DemoEvents
 {
     DemoEventsError error = DemoEventsError::NotARecording;
@@ -98,6 +117,7 @@ struct DemoEvents
     qint64 readTo = 0; // where the reading stopped: the end of the last whole record read
     QList<DemoEvent> events;
     QList<PlayerTally> players; // every client seen, by client number
+    RoundResult round;          // as the recording last told it
 
     bool known() const { return error != DemoEventsError::NotARecording; }
 };

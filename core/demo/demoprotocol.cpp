@@ -1,5 +1,6 @@
 #include "core/demo/demoprotocol.h"
 
+#include <algorithm>
 #include <array>
 
 namespace krellix::demo {
@@ -254,6 +255,8 @@ constexpr Protocol arena(int number)
     return {.number = number,
             .firstPlayerString = 544,
             .levelStartString = 21,
+            .firstScoreString = 6,
+            .intermissionString = 22,
             .largestMessage = 16384,
             .parseEntities = BackupFrames * 256, // ioquake3's, whose clients record these
             .entityFields = ArenaEntityFields,
@@ -269,6 +272,8 @@ constexpr Protocol territory(int number)
             .levelStartString = 11,
             .firstObjectiveString = 769,
             .firstGameString = 911,
+            .winnerString = 14,
+            .gameStateString = 21,
             .largestMessage = LargestMessage,
             .parseEntities = 2048,
             .entityFields = TerritoryEntityFields,
@@ -319,6 +324,21 @@ bool isAnnouncementString(int index)
             return true;
     }
     return false;
+}
+
+bool isRoundString(const Protocol& protocol, int index)
+{
+    const int scores = protocol.firstScoreString;
+    return index >= 0 && (index == protocol.winnerString || index == protocol.gameStateString ||
+                          index == protocol.intermissionString ||
+                          (scores >= 0 && (index == scores || index == scores + 1)));
+}
+
+bool isRoundString(int index)
+{
+    return std::any_of(Supported.begin(), Supported.end(), [index](const Protocol& protocol) {
+        return isRoundString(protocol, index);
+    });
 }
 
 } // namespace krellix::demo

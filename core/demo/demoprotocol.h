@@ -82,6 +82,14 @@ struct Protocol
     // (CS_OID_TRIGGERS) and the strings of messages (CS_STRINGS); -1 for the other games.
     int firstObjectiveString = -1;
     int firstGameString = -1;
+    // The config strings that tell the round's result; -1 where the game has none. This game:
+    // the winner a map's script names (CS_MULTI_MAPWINNER) and the game's state (CS_WOLFINFO),
+    // which says when the round is over. The other games: the two teams' scores (CS_SCORES1,
+    // then CS_SCORES2) and whether the intermission began (CS_INTERMISSION).
+    int winnerString = -1;
+    int gameStateString = -1;
+    int firstScoreString = -1;
+    int intermissionString = -1;
     int largestMessage = 0;
     // The entities the client keeps for deltas (MAX_PARSE_ENTITIES): a delta from a frame
     // whose entities it has since overwritten is dropped.
@@ -110,5 +118,10 @@ bool isLevelStartString(int index);
 // Whether config string `index` holds an objective's name or a message's string under any of
 // the protocols.
 bool isAnnouncementString(int index);
+
+// Whether config string `index` tells the round's result under `protocol`, or under any of the
+// protocols.
+bool isRoundString(const Protocol& protocol, int index);
+bool isRoundString(int index);
 
 } // namespace krellix::demo

@@ -76,7 +76,9 @@ QList<Highlight> findHighlights(const DemoEvents& events, bool recorderFirst)
     const int recorder = recorderFirst ? events.recordingClient : -1;
     std::stable_sort(highlights.begin(), highlights.end(),
                      [recorder](const Highlight& a, const Highlight& b) {
-                         const bool aMine = a.player == recorder, bMine = b.player == recorder;
+                         // Nobody's moments (the game's own announcements) are nobody's first.
+                         const bool aMine = recorder >= 0 && a.player == recorder;
+                         const bool bMine = recorder >= 0 && b.player == recorder;
                          if (aMine != bMine)
                              return aMine;
                          return a.events.first() < b.events.first();

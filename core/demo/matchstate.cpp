@@ -5,6 +5,15 @@
 
 namespace krellix::demo {
 
+namespace {
+
+// This game's state once a round is over (GS_INTERMISSION).
+constexpr int IntermissionState = 3;
+// What the other games put in a score they leave out (SCORE_NOT_PRESENT).
+constexpr int NoScore = -9999;
+
+} // namespace
+
 MatchState::MatchState(const GameState& state) : protocol_(state.protocol)
 {
     setServerInfo(state.serverInfo);
@@ -13,6 +22,8 @@ MatchState::MatchState(const GameState& state) : protocol_(state.protocol)
     setConfigString(protocol_->levelStartString, state.levelStartTime);
     objectiveNames_ = state.objectiveNames;
     gameStrings_ = state.gameStrings;
+    for (auto string = state.roundStrings.cbegin(); string != state.roundStrings.cend(); ++string)
+        setConfigString(string.key(), string.value());
 }
 
 QByteArray MatchState::objectiveName(int index) const
@@ -67,8 +78,22 @@ QList<PlayerTally> MatchState::playersSeen() const
     return players;
 }
 
+RoundResult MatchState::roundResult() const
+{
+    RoundResult result;
+    result.scores = scores_;
+    if (!roundOver_)
+        return result;
+    if (protocol_->winnerString >= 0)
+        result.winner = winner_;
+    else if (scores_[0] && scores_[1] && *scores_[0] != *scores_[1])
+        result.winner = *scores_[0] > *scores_[1] ? 1 : 2;
+    return result;
+}
+
 void MatchState::setConfigString(int index, const QByteArray& text)
 {
+    const int score = index - protocol_->firstScoreString;
     if (index == ServerInfoString) {
         setServerInfo(text);
     } else if (index == protocol_->levelStartString) {
@@ -85,7 +110,30 @@ void MatchState::setConfigString(int index, const QByteArray& text)
     } else if (const int string = index - protocol_->firstGameString;
                protocol_->firstGameString >= 0 && string >= 0 && string < MaxGameStrings) {
         gameStrings_[string] = text;
+    } else if (index == protocol_->winnerString) {
+        setWinner(text);
+    } else if (index == protocol_->gameStateString) {
+        roundOver_ = infoValue(text, "gamestate").toInt() == IntermissionState;
+    } else if (index == protocol_->intermissionString) {
+        roundOver_ = text.toInt() != 0;
+    } else if (protocol_->firstScoreString >= 0 && (score == 0 || score == 1)) {
+        // A score the game leaves out (only one player in the game) is far below zero.
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        scores_[score] = ok && value > NoScore ? std::optional(value) : std::nullopt;
     }
+}
+
+// Maps' scripts name the winner 0 for the Axis, 1 for the Allies, -1 for none yet; mods keep it
+// under "winner" or "w".
+void MatchState::setWinner(const QByteArray& info)
+{
+    QByteArray value = infoValue(info, "winner");
+    if (value.isEmpty())
+        value = infoValue(info, "w");
+    bool ok = false;
+    const int winner = value.toInt(&ok);
+    winner_ = ok && (winner == 0 || winner == 1) ? winner + 1 : 0;
 }
 
 void MatchState::setServerInfo(const QByteArray& info)

@@ -34,11 +34,14 @@ public:
 
     // Every client seen so far, under the last name and team they had; no kills or deaths.
     QList<PlayerTally> playersSeen() const;
+    // What the config strings told so far of the round's result.
+    RoundResult roundResult() const;
 
 private:
     void setConfigString(int index, const QByteArray& text);
     void setServerInfo(const QByteArray& info);
     void setPlayer(int client, const QByteArray& info);
+    void setWinner(const QByteArray& info);
 
     const demo::Protocol* protocol_;
     std::array<QByteArray, demo::MaxClients> names_;
@@ -47,6 +50,9 @@ private:
     std::array<QByteArray, demo::MaxGameStrings> gameStrings_;
     std::array<PlayerTally, demo::MaxClients> seen_;
     qint64 timeLimit_ = 0; // ms
+    int winner_ = 0;       // the team a map's script names the winner, 0 none
+    bool roundOver_ = false;
+    std::array<std::optional<int>, 2> scores_;
     std::optional<qint32> levelStart_;
     int bigIndex_ = -1; // the big config string being put together
     QByteArray bigString_;

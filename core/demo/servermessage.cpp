@@ -58,7 +58,7 @@ std::optional<GameState> readGameState(DemoMessage& message, EntityBaselines* ba
             if (index < 0 || index >= MaxConfigStrings)
                 return std::nullopt;
             if (index == ServerInfoString || index == SystemInfoString || isPlayerString(index) ||
-                isLevelStartString(index) || isAnnouncementString(index))
+                isLevelStartString(index) || isAnnouncementString(index) || isRoundString(index))
                 kept.insert(index, message.string(BigStringChars));
             else
                 message.skipString();
@@ -97,6 +97,10 @@ std::optional<GameState> readGameState(DemoMessage& message, EntityBaselines* ba
             state.objectiveNames[i] = kept.value(state.protocol->firstObjectiveString + i);
         for (int i = 0; i < MaxGameStrings; ++i)
             state.gameStrings[i] = kept.value(state.protocol->firstGameString + i);
+    }
+    for (auto string = kept.cbegin(); string != kept.cend(); ++string) {
+        if (isRoundString(*state.protocol, string.key()))
+            state.roundStrings.insert(string.key(), string.value());
     }
     return state;
 }

@@ -4,6 +4,7 @@
 #include "core/demo/entitystate.h"
 
 #include <QByteArray>
+#include <QMap>
 
 #include <array>
 #include <optional>
@@ -24,6 +25,8 @@ struct GameState
     // What this game's announcements name: the objectives, and the strings of messages.
     std::array<QByteArray, demo::MaxObjectiveNames> objectiveNames;
     std::array<QByteArray, demo::MaxGameStrings> gameStrings;
+    // The strings that tell the round's result (the protocol's round strings), by index.
+    QMap<int, QByteArray> roundStrings;
     int clientNumber = -1;
     int commandSequence = 0; // the last server command sent before the game state
 };

@@ -1,5 +1,7 @@
 #include "core/search/searchtable.h"
 
+#include "core/demo/detailstexts.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -90,7 +92,8 @@ void SearchTable::setFacts(qint32 item, const store::DemoSearchFacts& facts)
         listedTexts_.push_back(textId(searchFolded(facts.weapons[i])));
     listedFeats_.resize(listedTexts_.size());
 
-    demo.lengthMs = facts.lengthMs;
+    // Compared as the tree shows it.
+    demo.lengthMs = facts.lengthMs >= 0 ? demo::demoLengthMs(facts.lengthMs) : -1;
     demo.recordedAtKnown = facts.recordedAt.isValid();
     demo.recordedAtMs = demo.recordedAtKnown ? facts.recordedAt.toMSecsSinceEpoch() : 0;
     demo.teamKill = facts.teamKill;

@@ -351,7 +351,7 @@ void LibraryIndex::readSearchFacts(
                 " last_time, recorded_at, team_kills, weapons, reader, objectives FROM demo"
                 " ORDER BY id"));
             QSqlQuery players = c.prepared(QStringLiteral(
-                "SELECT demo, name, kills, deaths, best_multikill, best_spree FROM player"
+                "SELECT demo, name, kills, deaths, best_multikill, best_spree, client FROM player"
                 " ORDER BY demo, position"));
             if (!c.run(demos) || !c.run(players))
                 return false;
@@ -381,7 +381,8 @@ void LibraryIndex::readSearchFacts(
                      playerRow = players.next()) {
                     if (players.value(0).toLongLong() != id)
                         continue;
-                    const QString name = players.value(1).toString();
+                    const QString name =
+                        searchedName(players.value(1).toString(), players.value(6).toInt());
                     facts.players.append(name);
                     if (players.value(2).toInt() > 0)
                         facts.killers.append(name);

@@ -2,10 +2,16 @@
 
 #include "core/demo/announcements.h"
 #include "core/demo/highlights.h"
+#include "core/demo/teams.h"
 
 #include <algorithm>
 
 namespace krellix::store {
+
+QString searchedName(const QString& name, int clientNumber)
+{
+    return demo::isNameless(name) ? demo::clientName(clientNumber) : name;
+}
 
 DemoSearchFacts searchFactsOf(const demo::DemoDetails& details)
 {
@@ -17,7 +23,7 @@ DemoSearchFacts searchFactsOf(const demo::DemoDetails& details)
     facts.mod = details.gameName;
     facts.modFolder = details.modFolder;
     for (const demo::DemoPlayer& player : details.players)
-        facts.players.append(player.name);
+        facts.players.append(searchedName(player.name, player.clientNumber));
     facts.lengthMs = details.lengthMs();
     facts.recordedAt = details.recordedAt;
     return facts;
@@ -28,12 +34,13 @@ DemoSearchFacts searchFactsOf(const demo::DemoDetails& details, const demo::Demo
     DemoSearchFacts facts = searchFactsOf(details);
     facts.indexed = true;
     for (const demo::PlayerTally& player : events.players) {
-        if (!facts.players.contains(player.name))
-            facts.players.append(player.name);
+        const QString name = searchedName(player.name, player.clientNumber);
+        if (!facts.players.contains(name))
+            facts.players.append(name);
         if (player.kills > 0)
-            facts.killers.append(player.name);
+            facts.killers.append(name);
         if (player.deaths > 0)
-            facts.victims.append(player.name);
+            facts.victims.append(name);
     }
     for (const demo::DemoEvent& event : events.events) {
         if (isKill(event) && !facts.weapons.contains(event.means))
@@ -54,7 +61,8 @@ DemoSearchFacts searchFactsOf(const demo::DemoDetails& details, const demo::Demo
             continue;
         QHash<QString, int>& best =
             highlight.kind == demo::HighlightKind::Spree ? facts.sprees : facts.multiKills;
-        best[player->name] = qMax(best.value(player->name), highlight.kills());
+        const QString name = searchedName(player->name, player->clientNumber);
+        best[name] = qMax(best.value(name), highlight.kills());
     }
     return facts;
 }

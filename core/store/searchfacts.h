@@ -34,6 +34,10 @@ struct DemoSearchFacts
     bool indexed = false; // the kills are known
 };
 
+// The name the search knows a player by: their own, or for a nameless one the client's
+// ("client 3"), as the panel shows them.
+QString searchedName(const QString& name, int clientNumber);
+
 // What the details alone tell the search, before the demo is indexed.
 DemoSearchFacts searchFactsOf(const demo::DemoDetails& details);
 // What the search knows of an indexed demo.
