@@ -308,8 +308,20 @@ TEST_F(DemoEventsPanel, TabReachesEachViewArrowsMoveAndEnterWatches)
         EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
     }
 
-    // Reaching the highlights chose the first, whose first kill is now the current event. In the
-    // timeline the arrows go from kill to kill, past the chat line.
+    // Tab only shows where the focus is: no highlight and no moment is chosen by it.
+    auto* watch = control<QPushButton>("cmdWatchFromHere");
+    EXPECT_TRUE(events()->currentIndex().isValid()) << "the focus mark's row";
+    EXPECT_FALSE(watch->isEnabled());
+    EXPECT_EQ(timeCode(), "0000000000");
+    EXPECT_TRUE(selectedRows().isEmpty());
+    // Nor does Enter watch anything yet: the first game started below is the timeline's.
+    events()->setFocus();
+    QTest::keyClick(events(), Qt::Key_Enter);
+
+    // A highlight clicked chooses its first kill. In the timeline the arrows go from kill to kill,
+    // past the chat line.
+    clickRow(highlights(), 0);
+    EXPECT_TRUE(watch->isEnabled());
     EXPECT_EQ(timeCode(), "15000");
     timeline()->setFocus();
     for (const auto& [key, row] :

@@ -97,12 +97,20 @@ void DemoEventsPanel::createControls()
     connect(cmdWatchFromHere, &QPushButton::clicked, this, &DemoEventsPanel::watchFromHere);
     connect(mnuWatchFromHere, &QAction::triggered, this, &DemoEventsPanel::watchFromHere);
     connect(lvwEvents, &QTreeView::doubleClicked, this, &DemoEventsPanel::eventActivated);
+    // The current row alone is where the focus is (Tab into the list makes the first one so);
+    // a moment is chosen once that row is selected too.
     connect(lvwEvents->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &DemoEventsPanel::currentEventChanged);
-    connect(model_, &QAbstractItemModel::modelReset, this, &DemoEventsPanel::currentEventChanged);
+            &DemoEventsPanel::chosenEventChanged);
+    connect(lvwEvents->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DemoEventsPanel::chosenEventChanged);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DemoEventsPanel::chosenEventChanged);
     connect(picEventsTimeline, &EventTimeline::markPicked, this, &DemoEventsPanel::eventPicked);
+    // Chosen by the keys that move the selection, not by Tab, which only makes one current.
     connect(lvwHighlights->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &DemoEventsPanel::highlightChosen);
+            [this](const QModelIndex& index) {
+                if (lvwHighlights->selectionModel()->isSelected(index))
+                    highlightChosen(index);
+            });
     // Clicked again after other events were chosen, it is chosen again.
     connect(lvwHighlights, &QListView::clicked, this, &DemoEventsPanel::highlightChosen);
     for (const auto signal : {&QTreeView::clicked, &QTreeView::activated}) {
@@ -447,23 +455,25 @@ void DemoEventsPanel::eventPicked(int row)
     lvwEvents->scrollTo(index);
 }
 
-const demo::DemoEvent* DemoEventsPanel::currentEvent() const
+const demo::DemoEvent* DemoEventsPanel::chosenEvent() const
 {
     const QModelIndex index = lvwEvents->currentIndex();
-    return index.isValid() ? &model_->eventAt(index.row()) : nullptr;
+    const bool chosen = index.isValid() && lvwEvents->selectionModel()->isSelected(index);
+    return chosen ? &model_->eventAt(index.row()) : nullptr;
 }
 
-void DemoEventsPanel::currentEventChanged()
+void DemoEventsPanel::chosenEventChanged()
 {
-    const demo::DemoEvent* event = currentEvent();
+    const demo::DemoEvent* event = chosenEvent();
     cmdWatchFromHere->setEnabled(event != nullptr);
     mnuWatchFromHere->setEnabled(event != nullptr);
-    picEventsTimeline->setCurrent(event ? event->serverTime : -1, lvwEvents->currentIndex().row());
+    picEventsTimeline->setCurrent(event ? event->serverTime : -1,
+                                  event ? lvwEvents->currentIndex().row() : -1);
 }
 
 void DemoEventsPanel::eventActivated()
 {
-    if (const demo::DemoEvent* event = currentEvent())
+    if (const demo::DemoEvent* event = chosenEvent())
         emit timeCodeChosen(std::max<qint64>(0, event->serverTime - leadMs()));
 }
 
@@ -472,7 +482,7 @@ void DemoEventsPanel::watchFromHere()
     // Enter on a highlight watches it, whatever event was chosen since.
     if (lvwHighlights->hasFocus())
         highlightChosen(lvwHighlights->currentIndex());
-    const demo::DemoEvent* event = currentEvent();
+    const demo::DemoEvent* event = chosenEvent();
     if (!event)
         return;
     const qint64 normalSpeedAt = event->serverTime - leadMs();

@@ -81,10 +81,11 @@ private:
     void eventPicked(int position);
     void eventActivated();
     void watchFromHere();
-    void currentEventChanged();
+    void chosenEventChanged();
     QString statusOf(const demo::DemoEvents& events) const;
     void showStatus(const QString& text);
-    const demo::DemoEvent* currentEvent() const;
+    // The event of the current row once it is selected too; none while only the focus is there.
+    const demo::DemoEvent* chosenEvent() const;
 
     // The cut (demoeventspanelcut.cpp).
     void createCutControls();
