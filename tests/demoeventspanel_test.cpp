@@ -403,6 +403,8 @@ TEST_F(DemoEventsPanel, TimelineDragChoosesAStretchToCut)
     // Beside each time, the match clock the list and the timeline speak in.
     ASSERT_TRUE(asked.note);
     EXPECT_EQ(asked.note(5000), "19:53 on the match clock");
+    EXPECT_EQ(asked.fromAfterTo, "From must come before To.");
+    EXPECT_EQ(asked.pastTheEnd.arg("0:20"), "To lies past the end of the demo (0:20).");
 
     // A click drops it and picks the nearest kill, as without a drag.
     const int y = strip->height() / 4;
