@@ -165,6 +165,35 @@ constexpr LanguageKey Keys[] = {
                     "written."),
     heldWithEnglish("Errors", "errCutNotWritten", &HeldTexts::errCutNotWritten,
                     "The cut could not be written into %1: %2"),
+    heldWithEnglish("Items", "itmPlayer", &HeldTexts::itmPlayer, "Player"),
+    heldWithEnglish("Items", "itmPlayerHelp", &HeldTexts::itmPlayerHelp,
+                    "Shows the moments of one player only, or of all players."),
+    heldWithEnglish("Items", "itmLeadHelp", &HeldTexts::itmLeadHelp,
+                    "How long before a chosen moment the game starts playing at normal speed."),
+    heldWithEnglish(
+        "Items", "itmWatchHelp", &HeldTexts::itmWatchHelp,
+        "Plays the demo fast up to a little before the chosen moment, then normally (Enter)."),
+    heldWithEnglish(
+        "Items", "itmCutHelp", &HeldTexts::itmCutHelp,
+        "Keeps the chosen events, or the stretch dragged on the timeline, as a demo of its own."),
+    heldWithEnglish("Items", "itmTimeline", &HeldTexts::itmTimeline, "Timeline"),
+    heldWithEnglish("Items", "itmTimelineHelp", &HeldTexts::itmTimelineHelp,
+                    "The kills and announcements along the demo: a click or the arrow keys choose "
+                    "one, a drag chooses a stretch to cut, Esc drops it."),
+    heldWithEnglish("Items", "itmHighlightsHelp", &HeldTexts::itmHighlightsHelp,
+                    "The demo's best moments: choosing one selects its events and puts its time "
+                    "into the time code."),
+    heldWithEnglish("Items", "itmEvents", &HeldTexts::itmEvents, "Events"),
+    heldWithEnglish("Items", "itmEventsHelp", &HeldTexts::itmEventsHelp,
+                    "The kills, chat lines and announcements of the demo: a double click puts a "
+                    "moment into the time code, Enter watches it."),
+    heldWithEnglish("Items", "itmScoreboard", &HeldTexts::itmScoreboard, "Scoreboard"),
+    heldWithEnglish("Items", "itmScoreboardHelp", &HeldTexts::itmScoreboardHelp,
+                    "Each player's tallies: choosing a player shows only their moments."),
+    heldWithEnglish("Items", "itmSearchBox", &HeldTexts::itmSearchBox, "Search demos"),
+    heldWithEnglish("Items", "itmClearSearch", &HeldTexts::itmClearSearch, "Clear the search"),
+    heldWithEnglish("Items", "itmClearSearchHelp", &HeldTexts::itmClearSearchHelp,
+                    "Empties the search box: the tree shows every demo again."),
     heldWithEnglish("Items", "itmSearch", &HeldTexts::itmSearch, "Search demos (Ctrl+F)"),
     heldWithEnglish(
         "Items", "itmSearchHelp", &HeldTexts::itmSearchHelp,

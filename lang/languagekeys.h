@@ -45,6 +45,11 @@ struct HeldTexts
     // errCutEmpty the stretch; %1 of errCutNotWritten the folder, %2 the system's reason).
     QString actCutDemo, itmCutTitle, itmCutPrompt, itmCutFrom, itmCutTo, itmCutClock,
         itmCutFromAfterTo, itmCutPastEnd, itmCutting, errCutDamaged, errCutEmpty, errCutNotWritten;
+    // What a screen reader says of the events panel's controls and of the search: their names
+    // where no caption gives one, and what each does.
+    QString itmPlayer, itmPlayerHelp, itmLeadHelp, itmWatchHelp, itmCutHelp, itmTimeline,
+        itmTimelineHelp, itmHighlightsHelp, itmEvents, itmEventsHelp, itmScoreboard,
+        itmScoreboardHelp, itmSearchBox, itmClearSearch, itmClearSearchHelp;
     // The search over the library: the box's hint and help, the count of demos found (%1 of
     // %2, then %1 not indexed yet), the index's progress (%1 of %2) and its pause.
     QString itmSearch, itmSearchHelp, itmSearchCount, itmSearchNotIndexed, itmSearchNotUnderstood,

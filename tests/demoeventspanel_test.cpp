@@ -6,6 +6,7 @@
 #include "tests/eventspanelfixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,8 +16,11 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+
+#include <map>
 
 namespace krellix::test {
 namespace {
@@ -67,6 +71,11 @@ TEST_F(DemoEventsPanel, ListsTheSelectedDemosKillsAndChatWithATimeline)
     clickNode("cup");
     EXPECT_EQ(events()->model()->rowCount(), 0);
     EXPECT_FALSE(control<QLabel>("lblEventsStatus")->isVisible());
+    // The chooser, under its caption, is never an empty box: it waits for a demo.
+    EXPECT_EQ(control<QLabel>("lblEventsPlayer")->text(), window().texts().itmPlayer);
+    ASSERT_EQ(players->count(), 1);
+    EXPECT_EQ(players->currentText(), window().texts().itmAllPlayers);
+    EXPECT_FALSE(players->isEnabled());
 }
 
 // Never a silent empty list: the panel says what the reading found and where it stopped.
@@ -344,6 +353,57 @@ TEST_F(DemoEventsPanel, TabReachesEachViewArrowsMoveAndEnterWatches)
     EXPECT_TRUE(watchedFrom(game, 3, 15000)) << game.config.toStdString();
     EXPECT_EQ(timeCode(), "15000");
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// A screen reader names every control of the panel and of the search, and tells what each does
+// in plain words (the search's tooltip is rich text, made for the eye).
+TEST_F(DemoEventsPanel, EveryControlIsNamedAndDescribedInPlainWords)
+{
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    const HeldTexts& texts = window().texts();
+    auto* clear = control<QLineEdit>("txtSearch")->findChild<QToolButton*>();
+    ASSERT_NE(clear, nullptr);
+    const std::map<QWidget*, QString> names = {
+        {control<QWidget>("cboEventsPlayer"), texts.itmPlayer},
+        {control<QWidget>("spnEventsLead"), texts.itmLead},
+        {control<QWidget>("cmdWatchFromHere"), texts.actWatchFromHere},
+        {control<QWidget>("cmdCutDemo"), texts.actCutDemo},
+        {timeline(), texts.itmTimeline},
+        {highlights(), texts.itmHighlights},
+        {events(), texts.itmEvents},
+        {scores(), texts.itmScoreboard},
+        {control<QWidget>("txtSearch"), texts.itmSearchBox},
+        {clear, texts.itmClearSearch},
+    };
+    // Every control that takes the focus, so that one added later is named too.
+    QList<QWidget*> controls = {clear};
+    for (const char* area : {"pnlDemoEvents", "barLibrarySearch"}) {
+        for (QWidget* widget : control<QWidget>(area)->findChildren<QWidget*>()) {
+            if (widget->focusPolicy() != Qt::NoFocus && !widget->objectName().isEmpty() &&
+                !widget->objectName().startsWith("qt_"))
+                controls << widget;
+        }
+    }
+    // Named by the label it is tied to, as a screen reader reads a chooser, else by its own name.
+    const auto nameOf = [](QAccessibleInterface* spoken) {
+        const auto labels = spoken->relations(QAccessible::Label);
+        return (labels.isEmpty() ? spoken : labels.first().first)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(controls.size(), qsizetype(names.size()));
+    for (QWidget* widget : std::as_const(controls)) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(spoken, nullptr);
+        const QString description = spoken->text(QAccessible::Description);
+        EXPECT_FALSE(spoken->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(nameOf(spoken), names.count(widget) ? names.at(widget) : "(not in the table)");
+        EXPECT_FALSE(description.isEmpty());
+        EXPECT_FALSE(Qt::mightBeRichText(description)) << description.toStdString();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(control<QWidget>("txtSearch"))
+                  ->text(QAccessible::Description),
+              texts.itmSearchHelp);
 }
 
 TEST_F(DemoEventsPanel, TimelineClickPicksTheNearestEventAndTellsWhatHappened)

@@ -58,9 +58,12 @@ void DemoEventsPanel::createControls()
     lblEventsStatus = new QLabel(this);
     lblEventsStatus->setObjectName(QStringLiteral("lblEventsStatus"));
     lblEventsStatus->setWordWrap(true);
+    lblEventsPlayer = new QLabel(this);
+    lblEventsPlayer->setObjectName(QStringLiteral("lblEventsPlayer"));
     cboEventsPlayer = new QComboBox(this);
     cboEventsPlayer->setObjectName(QStringLiteral("cboEventsPlayer"));
     cboEventsPlayer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    lblEventsPlayer->setBuddy(cboEventsPlayer);
     lblEventsLead = new QLabel(this);
     lblEventsLead->setObjectName(QStringLiteral("lblEventsLead"));
     spnEventsLead = new QSpinBox(this);
@@ -89,6 +92,7 @@ void DemoEventsPanel::createControls()
         view->addAction(mnuWatchFromHere);
     createCutControls();
     layOut();
+    fillPlayers();
 
     connect(cboEventsPlayer, &QComboBox::activated, this, &DemoEventsPanel::playerChosen);
     connect(spnEventsLead, &QSpinBox::valueChanged, this, [this](int seconds) {
@@ -165,8 +169,8 @@ void DemoEventsPanel::createLists()
 
     // On the window's black: light words for the captions, the states and the time axis; the
     // views and buttons keep their own colours.
-    for (QWidget* onBlack : std::initializer_list<QWidget*>{lblEventsStatus, lblEventsLead,
-                                                            lblHighlights, picEventsTimeline}) {
+    for (QWidget* onBlack : std::initializer_list<QWidget*>{
+             lblEventsStatus, lblEventsPlayer, lblEventsLead, lblHighlights, picEventsTimeline}) {
         QPalette colours = onBlack->palette();
         colours.setColor(QPalette::WindowText, Qt::white);
         onBlack->setPalette(colours);
@@ -179,6 +183,7 @@ void DemoEventsPanel::layOut()
 {
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
+    controls->addWidget(lblEventsPlayer);
     controls->addWidget(cboEventsPlayer);
     controls->addStretch(1);
     controls->addWidget(lblEventsLead);
@@ -243,6 +248,7 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
                            texts.itmAxis,
                            texts.itmAllies,
                            texts.itmSpectators});
+    lblEventsPlayer->setText(texts.itmPlayer);
     lblEventsLead->setText(texts.itmLead);
     lblHighlights->setText(texts.itmHighlights);
     cmdWatchFromHere->setText(texts.actWatchFromHere);
@@ -251,6 +257,28 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
     cmdCutDemo->setText(cutting_ ? texts.itmCutting : texts.actCutDemo);
     if (cboEventsPlayer->count() > 0)
         cboEventsPlayer->setItemText(0, texts.itmAllPlayers);
+
+    // The views take their name from no caption, and the tooltips say nothing a screen reader
+    // could read: each control is named and told in plain words.
+    const struct
+    {
+        QWidget* control;
+        const QString& name;
+        const QString& description;
+    } spoken[] = {
+        {cboEventsPlayer, texts.itmPlayer, texts.itmPlayerHelp},
+        {spnEventsLead, texts.itmLead, texts.itmLeadHelp},
+        {cmdWatchFromHere, texts.actWatchFromHere, texts.itmWatchHelp},
+        {cmdCutDemo, texts.actCutDemo, texts.itmCutHelp},
+        {picEventsTimeline, texts.itmTimeline, texts.itmTimelineHelp},
+        {lvwHighlights, texts.itmHighlights, texts.itmHighlightsHelp},
+        {lvwEvents, texts.itmEvents, texts.itmEventsHelp},
+        {lvwScoreboard, texts.itmScoreboard, texts.itmScoreboardHelp},
+    };
+    for (const auto& [control, name, description] : spoken) {
+        control->setAccessibleName(name);
+        control->setAccessibleDescription(description);
+    }
 }
 
 qint64 DemoEventsPanel::leadMs() const
@@ -285,7 +313,7 @@ void DemoEventsPanel::readIfNeeded()
     highlights_->setEvents(nullptr);
     scoreboard_->setEvents(nullptr);
     fillHighlights();
-    cboEventsPlayer->clear();
+    fillPlayers();
     picEventsTimeline->setMarks({});
     picEventsTimeline->setBands({});
     picEventsTimeline->clearRange();
@@ -337,11 +365,16 @@ QString DemoEventsPanel::statusOf(const demo::DemoEvents& events) const
     return lines.join('\n');
 }
 
+// Never an empty choice: without a demo read (a folder selected, the reading under way) the
+// chooser says all players and waits, disabled.
 void DemoEventsPanel::fillPlayers()
 {
     const demo::DemoEvents* events = model_->events();
     cboEventsPlayer->clear();
     cboEventsPlayer->addItem(texts_.itmAllPlayers, -1);
+    cboEventsPlayer->setEnabled(events != nullptr);
+    if (!events)
+        return;
     // The recording player first: their own moments are those most often looked for.
     QList<demo::PlayerTally> players = events->players;
     std::stable_sort(players.begin(), players.end(), [&](const auto& a, const auto& b) {

@@ -107,6 +107,7 @@ private:
     HighlightsModel* highlights_ = nullptr;
     ScoreboardModel* scoreboard_ = nullptr;
     QLabel* lblEventsStatus = nullptr;
+    QLabel* lblEventsPlayer = nullptr;
     QComboBox* cboEventsPlayer = nullptr;
     QLabel* lblEventsLead = nullptr;
     QSpinBox* spnEventsLead = nullptr;
