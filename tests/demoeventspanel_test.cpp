@@ -1,3 +1,4 @@
+#include "app/events/demoeventsmodel.h"
 #include "app/events/eventtimeline.h"
 #include "app/events/scoreboardmodel.h"
 #include "core/demo/detailstexts.h"
@@ -14,7 +15,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -272,6 +275,51 @@ TEST_F(DemoEventsPanel, ScoreboardTalliesEachPlayerSortsByHeaderAndNarrowsTheEve
                                    "19:46 Bob Grenade Axe", "19:43 Axe MP40 Cid"}));
 }
 
+// In a window of 1000 x 620 the panes are narrow: each list's figures and short columns stay
+// whole, the names take what is left and elide, and neither list scrolls sideways nor leaves a
+// strip beside its last column. A real match, its names long.
+TEST_F(DemoEventsPanel, TheListsFitTheirPanesNamesElideFiguresStay)
+{
+    const QString source = sharedRecording("etpro_supply_part.dm_84");
+    if (!QFile::exists(source))
+        GTEST_SKIP() << "the shared recording is missing: " << source.toStdString();
+    createFile(demoDir() + "/supply.dm_84", readFile(source));
+    startEnlarged();
+    window().resize(1000, 620);
+    ASSERT_TRUE(selectAndWait("supply.dm_84", 4));
+    // The panes take their least width once the header has its sizes.
+    QTest::qWait(1);
+    const struct
+    {
+        QTreeView* view;
+        QList<int> names;
+    } lists[] = {
+        {events(), {DemoEventsModel::KillerColumn, DemoEventsModel::VictimColumn}},
+        {scores(), {ScoreboardModel::NameColumn}},
+    };
+    for (const auto& [view, names] : lists) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        const QHeaderView* header = view->header();
+        EXPECT_EQ(header->length(), view->viewport()->width());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        const QAbstractItemModel* model = view->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const int width = header->sectionSize(column);
+            if (names.contains(column)) {
+                EXPECT_GE(width, 6 * view->fontMetrics().averageCharWidth()) << column;
+                continue;
+            }
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GT(width, header->fontMetrics().horizontalAdvance(title)) << column;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString cell = model->index(row, column).data().toString();
+                EXPECT_GT(width, view->fontMetrics().horizontalAdvance(cell))
+                    << row << " " << column;
+            }
+        }
+    }
+}
+
 // Tallies of ten and more sort as numbers, not as text.
 TEST(ScoreboardModel, SortsTalliesAsNumbers)
 {
@@ -480,6 +528,65 @@ TEST_F(DemoEventsPanel, TimelineDragChoosesAStretchToCut)
     clickRow(highlights(), 0);
     EXPECT_TRUE(strip->range().isEmpty());
     EXPECT_EQ(selectedRows(), QList<int>({1, 2, 3}));
+}
+
+// The splitters between the tree and the panel and between the events and the scoreboard are
+// where the user leaves them, the next start too.
+TEST_F(DemoEventsPanel, TheSplittersGiveAndAreRemembered)
+{
+    startEnlarged();
+    window().resize(790, 700);
+    const auto splitter = [&](const char* name) { return control<QSplitter>(name); };
+    // Drags a splitter's handle by `by` pixels, as a user does.
+    const auto drag = [](QSplitter* splitter, QPoint by) {
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint from = handle->rect().center();
+        const QPointF onScreen = handle->mapToGlobal(QPointF(from));
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        // The handle moves under the pointer: where the pointer is counts on the screen.
+        for (const QPoint step : {by / 2, by}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(from + step), onScreen + step, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
+    };
+    const QList<int> treeAndPanel = splitter("splDemos")->sizes();
+    const QList<int> listAndScores = splitter("splEvents")->sizes();
+    drag(splitter("splDemos"), QPoint(0, -60));
+    drag(splitter("splEvents"), QPoint(-40, 0));
+    EXPECT_EQ(splitter("splDemos")->sizes(),
+              QList<int>({treeAndPanel[0] - 60, treeAndPanel[1] + 60}));
+    EXPECT_EQ(splitter("splEvents")->sizes(),
+              QList<int>({listAndScores[0] - 40, listAndScores[1] + 40}));
+    // The tree follows its place in the splitter: the panel right below it.
+    EXPECT_EQ(tree()->geometry().bottom() + 1 + splitter("splDemos")->handleWidth(),
+              control<QWidget>("pnlDemoEvents")->mapTo(&window(), QPoint(0, 0)).y());
+
+    const QList<int> left = {splitter("splDemos")->sizes()[0], splitter("splEvents")->sizes()[0]};
+    closeWindow();
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_EQ(window().size(), QSize(790, 700));
+    EXPECT_EQ(QList<int>({splitter("splDemos")->sizes()[0], splitter("splEvents")->sizes()[0]}),
+              left);
+}
+
+// The panel's lists are read at length, in the desktop's font; the window's own controls keep
+// the font they were laid out with.
+TEST_F(DemoEventsPanel, ThePanelHasTheDesktopsFont)
+{
+    const QFont desktop = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    QFont large = desktop;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    startEnlarged();
+    for (const char* name :
+         {"cmdStartDemo", "tvwDemos", "lblFullscreen", "chkFullscreen", "txtTimeMS", "txtSearch"})
+        EXPECT_EQ(control<QWidget>(name)->font().pointSizeF(), 8.25) << name;
+    for (QWidget* view : {static_cast<QWidget*>(events()), static_cast<QWidget*>(scores()),
+                          static_cast<QWidget*>(highlights()), static_cast<QWidget*>(timeline())})
+        EXPECT_EQ(view->font().pointSize(), 14) << view->objectName().toStdString();
 }
 
 TEST_F(DemoEventsPanel, AtTheStartSizeThePanelIsHiddenAndReadsNothing)

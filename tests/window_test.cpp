@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace krellix::test {
@@ -131,6 +132,36 @@ TEST_F(Window, TheFocusMarkShowsOnEveryControlTabReaches)
             dialogs.answerOpenFile(createFile("game/etpro/cfg/cam.cfg"));
             QTest::keyClick(next, Qt::Key_Space);
         }
+    }
+}
+
+// A size remembered from a larger screen (or a smaller scale) is cut to the screen the window
+// opens on, its frame included, so that the launch button stays on the screen; one that fits
+// is kept.
+TEST_F(Window, NeverOpensLargerThanItsScreen)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const QRect available = window().screen()->availableGeometry();
+    const QSize frame = window().frameGeometry().size() - window().size();
+    ASSERT_FALSE(frame.isEmpty()) << "the test platform frames its windows";
+    const struct
+    {
+        QSize remembered;
+        QSize opened;
+    } cases[] = {
+        {available.size() + QSize(800, 200), available.size() - frame},
+        {QSize(500, available.height() + 1), QSize(500, available.height() - frame.height())},
+        {QSize(600, 500), QSize(600, 500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            testing::PrintToString(std::pair(c.remembered.width(), c.remembered.height())));
+        window().resize(c.remembered);
+        closeWindow();
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window().size() == c.opened; }))
+            << window().width() << "x" << window().height();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(window().frameGeometry()); }));
     }
 }
 

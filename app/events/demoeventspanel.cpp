@@ -3,6 +3,7 @@
 #include "app/events/demoeventsmodel.h"
 #include "app/events/eventlist.h"
 #include "app/events/eventtimeline.h"
+#include "app/events/fittedcolumns.h"
 #include "app/events/highlightsmodel.h"
 #include "app/events/scoreboardmodel.h"
 #include "core/demo/colourcodes.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QPalette>
@@ -30,6 +30,7 @@ namespace krellix {
 namespace {
 
 const QString LeadKey = QStringLiteral("Events/leadSeconds");
+const QString SplitKey = QStringLiteral("Events/listAndScoreboard");
 constexpr int DefaultLeadSeconds = 5;
 constexpr int LongestLeadSeconds = 120;
 
@@ -150,7 +151,7 @@ void DemoEventsPanel::createLists()
     // Shift and Ctrl choose several events, for a cut of them all.
     lvwEvents->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwEvents->header()->setStretchLastSection(true);
+    fitColumnsToWidth(*lvwEvents, {DemoEventsModel::KillerColumn, DemoEventsModel::VictimColumn});
     lvwEvents->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     lvwScoreboard = new QTreeView(this);
@@ -161,8 +162,8 @@ void DemoEventsPanel::createLists()
     lvwScoreboard->setAlternatingRowColors(true);
     lvwScoreboard->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvwScoreboard->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwScoreboard->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    lvwScoreboard->header()->setStretchLastSection(false);
+    // The figures stay whole in a narrow pane; the names elide.
+    fitColumnsToWidth(*lvwScoreboard, {ScoreboardModel::NameColumn});
     // The best players on top, as a scoreboard reads.
     lvwScoreboard->sortByColumn(ScoreboardModel::KillsColumn, Qt::DescendingOrder);
     lvwScoreboard->setSortingEnabled(true);
@@ -177,8 +178,9 @@ void DemoEventsPanel::createLists()
     }
 }
 
-// The events beside the scoreboard: in the panel's width both show every column, while its
-// height is short of rows.
+// The events beside the scoreboard, a splitter between them that is remembered; each pane
+// keeps its figures whole and elides the names. The highlights above the events, the timeline
+// above both.
 void DemoEventsPanel::layOut()
 {
     auto* controls = new QHBoxLayout;
@@ -203,8 +205,11 @@ void DemoEventsPanel::layOut()
     splEvents->setChildrenCollapsible(false);
     splEvents->addWidget(eventsSide);
     splEvents->addWidget(lvwScoreboard);
-    splEvents->setStretchFactor(0, 3);
-    splEvents->setStretchFactor(1, 2);
+    // Until the user drags the splitter, the scoreboard takes three fifths: its names and figures
+    // need more room than the kills' names.
+    splEvents->setSizes({2000, 3000});
+    splEvents->restoreState(
+        QSettings(settingsPath_, QSettings::IniFormat).value(SplitKey).toByteArray());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -279,6 +284,11 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
         control->setAccessibleName(name);
         control->setAccessibleDescription(description);
     }
+}
+
+void DemoEventsPanel::saveLayout() const
+{
+    QSettings(settingsPath_, QSettings::IniFormat).setValue(SplitKey, splEvents->saveState());
 }
 
 qint64 DemoEventsPanel::leadMs() const
@@ -406,17 +416,20 @@ void DemoEventsPanel::choosePlayer(int clientNumber)
     playerChosen();
 }
 
-// At most a few lines high, and gone with its caption when the recording has none.
+// Six lines high where the panel has room, down to two where it has not, and gone with its
+// caption when the recording has none.
 void DemoEventsPanel::fillHighlights()
 {
-    constexpr int ShownLines = 3;
+    constexpr int MostLines = 6;
+    constexpr int FewestLines = 2;
     const int count = highlights_->rowCount();
     lblHighlights->setVisible(count > 0);
     lvwHighlights->setVisible(count > 0);
     if (count > 0) {
-        lvwHighlights->setFixedHeight(std::min(count, ShownLines) *
-                                          lvwHighlights->sizeHintForRow(0) +
-                                      2 * lvwHighlights->frameWidth());
+        const int line = lvwHighlights->sizeHintForRow(0);
+        const int frame = 2 * lvwHighlights->frameWidth();
+        lvwHighlights->setMinimumHeight(std::min(count, FewestLines) * line + frame);
+        lvwHighlights->setMaximumHeight(std::min(count, MostLines) * line + frame);
     }
     QList<EventTimeline::Band> bands;
     for (int row = 0; row < count; ++row) {

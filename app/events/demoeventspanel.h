@@ -50,6 +50,8 @@ public:
     // the panel shows, once per version of the file.
     void showDemo(const QString& filePath);
 
+    // Remembers where the splitter between the events and the scoreboard was left.
+    void saveLayout() const;
     // How long before an event the game plays at normal speed, in ms.
     qint64 leadMs() const;
     // While a cut is being written no other may be asked for.
