@@ -239,6 +239,13 @@ TEST_F(DemoEventsPanel, AnnouncementsAreLinesMarksAndHighlights)
                     strip->mapToGlobal(QPoint(strip->xOf(16000), y)));
     QApplication::sendEvent(strip, &help);
     EXPECT_EQ(QToolTip::text(), "19:52 Allies Dynamite planted Planted at the Main Gate.");
+
+    // Up to six lines show at once where the panel has room; where it has not, two stay.
+    const int line = highlights()->sizeHintForRow(0);
+    window().resize(790, 790);
+    EXPECT_GE(highlights()->viewport()->height(), 3 * line);
+    window().resize(790, window().minimumHeight() + 160);
+    EXPECT_GE(highlights()->viewport()->height(), 2 * line);
 }
 
 TEST_F(DemoEventsPanel, ScoreboardTalliesEachPlayerSortsByHeaderAndNarrowsTheEvents)

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
@@ -140,6 +141,8 @@ void DemoEventsPanel::createLists()
     lvwHighlights->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwHighlights->setContextMenuPolicy(Qt::ActionsContextMenu);
     lblHighlights->setBuddy(lvwHighlights);
+    connect(lvwHighlights->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            &DemoEventsPanel::sizeHighlights);
 
     lvwEvents = new EventList(this);
     lvwEvents->setObjectName(QStringLiteral("lvwEvents"));
@@ -416,27 +419,36 @@ void DemoEventsPanel::choosePlayer(int clientNumber)
     playerChosen();
 }
 
-// Six lines high where the panel has room, down to two where it has not, and gone with its
-// caption when the recording has none.
+// Six lines high where the panel has room, down to two where it has not (sizeHighlights), and
+// gone with its caption when the recording has none.
 void DemoEventsPanel::fillHighlights()
 {
-    constexpr int MostLines = 6;
-    constexpr int FewestLines = 2;
     const int count = highlights_->rowCount();
     lblHighlights->setVisible(count > 0);
     lvwHighlights->setVisible(count > 0);
-    if (count > 0) {
-        const int line = lvwHighlights->sizeHintForRow(0);
-        const int frame = 2 * lvwHighlights->frameWidth();
-        lvwHighlights->setMinimumHeight(std::min(count, FewestLines) * line + frame);
-        lvwHighlights->setMaximumHeight(std::min(count, MostLines) * line + frame);
-    }
+    sizeHighlights();
     QList<EventTimeline::Band> bands;
     for (int row = 0; row < count; ++row) {
         const demo::Highlight& highlight = highlights_->highlightAt(row);
         bands.append({highlight.startServerTime, highlight.endServerTime, HighlightColour});
     }
     picEventsTimeline->setBands(std::move(bands));
+}
+
+// The lines shown whole, above the scroll bar that a line too long for the pane brings.
+void DemoEventsPanel::sizeHighlights()
+{
+    constexpr int MostLines = 6;
+    constexpr int FewestLines = 2;
+    const int count = highlights_->rowCount();
+    if (count == 0)
+        return;
+    const QScrollBar* sideways = lvwHighlights->horizontalScrollBar();
+    const int line = lvwHighlights->sizeHintForRow(0);
+    const int around = 2 * lvwHighlights->frameWidth() +
+                       (sideways->maximum() > 0 ? sideways->sizeHint().height() : 0);
+    lvwHighlights->setMinimumHeight(std::min(count, FewestLines) * line + around);
+    lvwHighlights->setMaximumHeight(std::min(count, MostLines) * line + around);
 }
 
 // Selects the highlight's events in the list, its first the current one, and hands its start

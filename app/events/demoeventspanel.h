@@ -78,6 +78,7 @@ private:
     void playerChosen();
     void choosePlayer(int clientNumber);
     void fillHighlights();
+    void sizeHighlights();
     void highlightChosen(const QModelIndex& index);
     void updateMarks();
     void eventPicked(int position);
