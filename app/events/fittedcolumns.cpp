@@ -11,6 +11,7 @@ namespace {
 
 // Enough of a name to tell it from the others.
 constexpr int ShortestNameLetters = 6;
+constexpr int ContentsMeasuredLines = 100;
 
 // A header whose titles are as wide as their words, the sort mark counted only where it shows:
 // Qt keeps its room on every title, which makes each figure's column twice as wide as its digits.
@@ -68,6 +69,9 @@ void fitColumnsToWidth(QTreeView& view, const QList<int>& elided)
     auto* header = new FittedHeader(&view);
     view.setHeader(header);
     header->setStretchLastSection(false);
+    // A match of a thousand kills is measured by its first lines, as the pane shows them, not by
+    // all of them each time it is shown.
+    header->setResizeContentsPrecision(ContentsMeasuredLines);
     // The style's least is the font's widest letter, wider than most figures.
     header->setMinimumSectionSize(view.fontMetrics().averageCharWidth() * 3);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
