@@ -17,7 +17,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTimer>
+
+#include <functional>
 
 namespace krellix {
 
@@ -94,6 +97,22 @@ struct CheckSpec
     bool ticked;
 };
 
+// The tree's place in the splitter above the events panel. The tree itself stays the window's
+// own control, above the banner and where the window's handlers find it; it follows this place
+// as the splitter moves or resizes it.
+class TreeSlot : public QWidget
+{
+public:
+    TreeSlot(std::function<void()> moved, QWidget* parent) : QWidget(parent), moved_(moved) {}
+
+protected:
+    void moveEvent(QMoveEvent* /*event*/) override { moved_(); }
+    void resizeEvent(QResizeEvent* /*event*/) override { moved_(); }
+
+private:
+    std::function<void()> moved_;
+};
+
 } // namespace
 
 FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& services,
@@ -118,7 +137,9 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& s
     QPalette background = palette();
     background.setColor(QPalette::Window, Black);
     setPalette(background);
-    setFont(windowFont(false));
+    // The controls the window was laid out with have its font (the option band's, the tree's,
+    // the button's, the search's); the events panel is read at length, in the desktop's font,
+    // and follows it.
 
     ilsIcons = {QIcon(QStringLiteral(":/icons/folder-closed.png")),
                 QIcon(QStringLiteral(":/icons/folder-open.png")),
@@ -163,9 +184,11 @@ void FrmMain::createOptionBand()
     place(picMain, 0, 0, 6480, 4695);
     picMain->setAutoFillBackground(true);
     colour(picMain, Black, Black);
-    picMain->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
+    banner_ = QPixmap(QStringLiteral(":/banner.png"));
+    picMain->setPixmap(banner_);
     picMain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picMain->setFocusPolicy(Qt::NoFocus);
+    picMain->setFont(windowFont(false));
 
     createCheckBoxes();
     createLabels();
@@ -305,9 +328,20 @@ void FrmMain::createStartButton()
 void FrmMain::createEventsPanel()
 {
     // Shown only in the enlarged window, below the tree; it follows the tree's current item.
-    pnlDemoEvents =
-        new DemoEventsPanel(game::windowSettingsFile(), services_.eventsLoader(), dialogs_, this);
-    pnlDemoEvents->hide();
+    splDemos = new QSplitter(Qt::Vertical, this);
+    splDemos->setObjectName(QStringLiteral("splDemos"));
+    splDemos->setChildrenCollapsible(false);
+    splDemos->setHandleWidth(PanelGap);
+    treeSlot_ = new TreeSlot([this] { placeTreeInSplitter(); }, splDemos);
+    treeSlot_->setMinimumHeight(EventsPanelFromHeight / 2);
+    pnlDemoEvents = new DemoEventsPanel(game::windowSettingsFile(), services_.eventsLoader(),
+                                        dialogs_, splDemos);
+    splDemos->addWidget(treeSlot_);
+    splDemos->addWidget(pnlDemoEvents);
+    // Three fifths for the tree until the user drags the splitter, which is remembered.
+    splDemos->setSizes({3 * EventsPanelFromHeight, 2 * EventsPanelFromHeight});
+    splDemos->stackUnder(tvwDemos);
+    splDemos->hide();
     connect(tvwDemos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         const TreeNode node = tvwDemos->selectedNode();
         const QString path = node && node.isDemo() ? itemFullPath(node) : QString();
@@ -325,11 +359,18 @@ void FrmMain::createEventsPanel()
             &FrmMain::cutRunner_Finished);
 }
 
+void FrmMain::placeTreeInSplitter()
+{
+    if (splDemos->isVisible())
+        tvwDemos->setGeometry(treeSlot_->geometry().translated(splDemos->pos()));
+}
+
 void FrmMain::createSearchBar()
 {
     // Above the tree in the enlarged window; at the start size over the tree's last line, and
     // only while searching.
     barLibrarySearch = new LibrarySearchBar(*tvwDemos, services_, game::windowSettingsFile(), this);
+    barLibrarySearch->setFont(windowFont(false));
     barLibrarySearch->hide();
     connect(barLibrarySearch, &LibrarySearchBar::narrowed, this, &FrmMain::searchNarrowed);
     connect(barLibrarySearch, &LibrarySearchBar::leftForTree, tvwDemos, &TreeView::SetFocus);
@@ -410,15 +451,19 @@ void FrmMain::resizeEvent(QResizeEvent* event)
         barLibrarySearch->setGeometry(treeArea.adjusted(0, treeArea.height() - barHeight, 0, 0));
     }
     barLibrarySearch->setPinned(enlarged);
+    // The banner's grey band ends where the search and the tree begin: behind the search box it
+    // would show above and below it, and stop halfway along.
+    const int bannerWidth = enlarged ? TreeStart.left() : banner_.width();
+    if (picMain->pixmap().width() != bannerWidth)
+        picMain->setPixmap(banner_.copy(0, 0, bannerWidth, banner_.height()));
     // The events of the selected demo take the lower part of a window enlarged both ways.
     const bool eventsShown = grown.width() > 0 && grown.height() >= EventsPanelFromHeight;
-    if (eventsShown) {
-        const int panelHeight = treeArea.height() * 2 / 5;
-        pnlDemoEvents->setGeometry(treeArea.adjusted(0, treeArea.height() - panelHeight, 0, 0));
-        treeArea.setBottom(treeArea.bottom() - panelHeight - PanelGap);
-    }
-    pnlDemoEvents->setVisible(eventsShown);
-    tvwDemos->setGeometry(treeArea);
+    splDemos->setGeometry(treeArea);
+    splDemos->setVisible(eventsShown);
+    if (eventsShown)
+        placeTreeInSplitter();
+    else
+        tvwDemos->setGeometry(treeArea);
     cmdStartDemo->setGeometry(
         ButtonStart.translated(0, grown.height()).adjusted(0, 0, grown.width(), 0));
     tvwDemos->showDetailColumns(grown.width() > 0);

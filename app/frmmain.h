@@ -16,6 +16,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +27,7 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QPushButton;
+class QSplitter;
 class QTimer;
 
 namespace krellix {
@@ -88,6 +90,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The tree and the launch button grow with the window; the options keep their place.
     void resizeEvent(QResizeEvent* event) override;
+    // Once shown and placed by the window manager, the window is fitted into its screen.
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // Window and controls (frmmain.cpp).
@@ -99,14 +104,21 @@ private:
     void createBindBoxes();
     void createDemoTree();
     void createStartButton();
+    // Below the tree in the enlarged window, a splitter between them.
     void createEventsPanel();
+    // The tree on the place the splitter gives it.
+    void placeTreeInSplitter();
+    // After the details' view: the search learns the details it reads.
     void createSearchBar();
     // The window's size and the sort of the details' columns, remembered between starts.
     void restoreWindowState();
     void saveWindowState() const;
+    // The window with its frame within the available area of the screen it is on.
+    void fitIntoScreen();
     void createMenu();
     void applyTabOrder();
     QList<QIcon> ilsIcons;
+    QPixmap banner_;
 
     // Startup and shutdown (startup.cpp).
     bool languageStage();
@@ -232,6 +244,7 @@ private:
     QString startFile_;
     HeldTexts texts_;
     bool unloaded_ = false;
+    bool placing_ = false; // shown, not yet placed by the window manager
 
     QString ConfigHeader_;
     QString GamePath_;
@@ -276,6 +289,8 @@ private:
     QLineEdit* txtBindKey = nullptr;
     QLineEdit* txtTimeMS = nullptr;
     DemoEventsPanel* pnlDemoEvents = nullptr;
+    QSplitter* splDemos = nullptr; // the tree's place above the panel
+    QWidget* treeSlot_ = nullptr;  // that place in the splitter
     LibrarySearchBar* barLibrarySearch = nullptr;
     Label* lblModTitle = nullptr;
     Label* lblModValue = nullptr;

@@ -6,6 +6,7 @@
 #include "core/platform/systemtext.h"
 #include "core/store/detailscache.h"
 #include "core/version.h"
+#include "toolkit/focusmarkstyle.h"
 #include "toolkit/qtdialogs.h"
 #include "toolkit/qttranslations.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
         qputenv("HOME", krellix::platform::encodeSystemText(home));
 
     QApplication app(argc, argv);
+    QApplication::setStyle(new krellix::FocusMarkStyle);
     QApplication::setApplicationName(QStringLiteral("Krellix"));
     QApplication::setApplicationVersion(krellix::KrellixVersion);
     // The installed desktop entry's id: Wayland links the window to its menu entry by it.

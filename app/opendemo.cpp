@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 
@@ -172,10 +171,8 @@ void FrmMain::showOpenedDemo(const QString& relativePath)
         DLSelectItem(relativePath);
     }
     if (!pnlDemoEvents->isVisible()) {
-        QSize size = this->size().expandedTo(minimumSize() + OpenedGrowth);
-        if (screen())
-            size = size.boundedTo(screen()->availableGeometry().size());
-        resize(size);
+        resize(size().expandedTo(minimumSize() + OpenedGrowth));
+        fitIntoScreen();
     }
 }
 

@@ -93,6 +93,9 @@ struct TimeRangeRequest
     // What else tells a time apart (the match clock), shown beside each; none when not set.
     // Called only while the question is asked.
     std::function<QString(qint64 ms)> note;
+    // Why OK waits: the times typed are in the wrong order, or end past the length (%1, as
+    // minutes and seconds).
+    QString fromAfterTo, pastTheEnd;
 };
 
 // Progress of a long shell operation; advance() answers false once the user cancelled.

@@ -53,11 +53,16 @@ struct HeldTexts
     // timeline's legend with those of a player's own moments (%1 the player).
     QString itmChatLines, itmAnnouncements, itmOwnKills, itmOwnDeaths;
     // A cut of the selected demo: the command, its dialog (%1 of itmCutPrompt the demo's name,
-    // %2 its length; %1 of itmCutClock the match clock at a time), the state while it is written
-    // and why none was (%1 and %2 of errCutEmpty the stretch; %1 of errCutNotWritten the folder, %2
-    // the system's reason).
-    QString actCutDemo, itmCutTitle, itmCutPrompt, itmCutFrom, itmCutTo, itmCutClock, itmCutting,
-        errCutDamaged, errCutEmpty, errCutNotWritten;
+    // %2 its length; %1 of itmCutClock the match clock at a time; why OK waits, %1 of
+    // itmCutPastEnd the length), the state while it is written and why none was (%1 and %2 of
+    // errCutEmpty the stretch; %1 of errCutNotWritten the folder, %2 the system's reason).
+    QString actCutDemo, itmCutTitle, itmCutPrompt, itmCutFrom, itmCutTo, itmCutClock,
+        itmCutFromAfterTo, itmCutPastEnd, itmCutting, errCutDamaged, errCutEmpty, errCutNotWritten;
+    // What a screen reader says of the events panel's controls and of the search: their names
+    // where no caption gives one, and what each does.
+    QString itmPlayer, itmPlayerHelp, itmLeadHelp, itmWatchHelp, itmCutHelp, itmTimeline,
+        itmTimelineHelp, itmHighlightsHelp, itmEvents, itmEventsHelp, itmScoreboard,
+        itmScoreboardHelp, itmSearchBox, itmClearSearch, itmClearSearchHelp, itmEventKindHelp;
     // The search over the library: the box's hint and help, the count of demos found (%1 of
     // %2, then %1 not indexed yet), the index's progress (%1 of %2) and its pause.
     QString itmSearch, itmSearchHelp, itmSearchCount, itmSearchNotIndexed, itmSearchNotUnderstood,

@@ -1,3 +1,4 @@
+#include "app/events/demoeventsmodel.h"
 #include "app/events/eventtimeline.h"
 #include "app/events/scoreboardmodel.h"
 #include "app/events/timelinelegend.h"
@@ -7,18 +8,27 @@
 #include "sys/startedgames.h"
 #include "tests/demowriter.h"
 #include "tests/eventspanelfixture.h"
+#include "tests/realrecordings.h"
 #include "toolkit/demotreecolumns.h"
 
+#include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+
+#include <map>
 
 namespace krellix::test {
 namespace {
@@ -100,6 +110,11 @@ TEST_F(DemoEventsPanel, ListsTheSelectedDemosKillsAndChatWithATimeline)
     clickNode("cup");
     EXPECT_EQ(events()->model()->rowCount(), 0);
     EXPECT_FALSE(control<QLabel>("lblEventsStatus")->isVisible());
+    // The chooser, under its caption, is never an empty box: it waits for a demo.
+    EXPECT_EQ(control<QLabel>("lblEventsPlayer")->text(), window().texts().itmPlayer);
+    ASSERT_EQ(players->count(), 1);
+    EXPECT_EQ(players->currentText(), window().texts().itmAllPlayers);
+    EXPECT_FALSE(players->isEnabled());
 }
 
 // Never a silent empty list: the panel says what the reading found and where it stopped.
@@ -303,6 +318,51 @@ TEST_F(DemoEventsPanel, AnnouncementsAreLinesMarksAndHighlights)
     EXPECT_EQ(QToolTip::text(), "19:52 Allies Dynamite planted Main Gate");
 }
 
+// In a window of 1000 x 620 the panes are narrow: each list's figures and short columns stay
+// whole, the names take what is left and elide, and neither list scrolls sideways nor leaves a
+// strip beside its last column. A real match, its names long.
+TEST_F(DemoEventsPanel, TheListsFitTheirPanesNamesElideFiguresStay)
+{
+    const QString source = realRecording("etpro_supply_part.dm_84");
+    if (!QFile::exists(source))
+        GTEST_SKIP() << missingRecordingReason("etpro_supply_part.dm_84");
+    createFile(demoDir() + "/supply.dm_84", readFile(source));
+    startEnlarged();
+    window().resize(1000, 620);
+    ASSERT_TRUE(selectAndWait("supply.dm_84", 4));
+    // The panes take their least width once the header has its sizes.
+    QTest::qWait(1);
+    const struct
+    {
+        QTreeView* view;
+        QList<int> names;
+    } lists[] = {
+        {events(), {DemoEventsModel::KillerColumn, DemoEventsModel::VictimColumn}},
+        {scores(), {ScoreboardModel::NameColumn}},
+    };
+    for (const auto& [view, names] : lists) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        const QHeaderView* header = view->header();
+        EXPECT_EQ(header->length(), view->viewport()->width());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        const QAbstractItemModel* model = view->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const int width = header->sectionSize(column);
+            if (names.contains(column)) {
+                EXPECT_GE(width, 6 * view->fontMetrics().averageCharWidth()) << column;
+                continue;
+            }
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GT(width, header->fontMetrics().horizontalAdvance(title)) << column;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString cell = model->index(row, column).data().toString();
+                EXPECT_GT(width, view->fontMetrics().horizontalAdvance(cell))
+                    << row << " " << column;
+            }
+        }
+    }
+}
+
 TEST_F(DemoEventsPanel, ChatLinesSpanTheKillColumns)
 {
     startEnlarged();
@@ -328,8 +388,20 @@ TEST_F(DemoEventsPanel, TabReachesEachViewArrowsMoveAndEnterWatches)
         EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
     }
 
-    // Reaching the highlights chose the first, whose first kill is now the current event. In the
-    // timeline the arrows go from kill to kill, past the chat line.
+    // Tab only shows where the focus is: no highlight and no moment is chosen by it.
+    auto* watch = control<QPushButton>("cmdWatchFromHere");
+    EXPECT_TRUE(events()->currentIndex().isValid()) << "the focus mark's row";
+    EXPECT_FALSE(watch->isEnabled());
+    EXPECT_EQ(timeCode(), "0000000000");
+    EXPECT_TRUE(selectedRows().isEmpty());
+    // Nor does Enter watch anything yet: the first game started below is the timeline's.
+    events()->setFocus();
+    QTest::keyClick(events(), Qt::Key_Enter);
+
+    // A highlight clicked chooses its first kill. In the timeline the arrows go from kill to kill,
+    // past the chat line.
+    clickRow(highlights(), 0);
+    EXPECT_TRUE(watch->isEnabled());
     EXPECT_EQ(timeCode(), "15000");
     timeline()->setFocus();
     for (const auto& [key, row] :
@@ -352,6 +424,61 @@ TEST_F(DemoEventsPanel, TabReachesEachViewArrowsMoveAndEnterWatches)
     EXPECT_TRUE(watchedFrom(game, 3, 15000)) << game.config.toStdString();
     EXPECT_EQ(timeCode(), "15000");
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// A screen reader names every control of the panel and of the search, and tells what each does
+// in plain words (the search's tooltip is rich text, made for the eye).
+TEST_F(DemoEventsPanel, EveryControlIsNamedAndDescribedInPlainWords)
+{
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    const HeldTexts& texts = window().texts();
+    auto* clear = control<QLineEdit>("txtSearch")->findChild<QToolButton*>();
+    ASSERT_NE(clear, nullptr);
+    const std::map<QWidget*, QString> names = {
+        {control<QWidget>("cboEventsPlayer"), texts.itmPlayer},
+        {control<QWidget>("spnEventsLead"), texts.itmLead},
+        {control<QWidget>("cmdWatchFromHere"), texts.actWatchFromHere},
+        {control<QWidget>("cmdCutDemo"), texts.actCutDemo},
+        {timeline(), texts.itmTimeline},
+        {highlights(), texts.itmHighlights},
+        {events(), texts.itmEvents},
+        {scores(), texts.itmScoreboard},
+        {control<QWidget>("chkEventsKills"), texts.itmKills},
+        {control<QWidget>("chkEventsTeamKills"), texts.itmTeamKills},
+        {control<QWidget>("chkEventsChat"), texts.itmChatLines},
+        {control<QWidget>("chkEventsAnnouncements"), texts.itmAnnouncements},
+        {control<QWidget>("txtSearch"), texts.itmSearchBox},
+        {clear, texts.itmClearSearch},
+    };
+    // Every control that takes the focus, so that one added later is named too.
+    QList<QWidget*> controls = {clear};
+    for (const char* area : {"pnlDemoEvents", "barLibrarySearch"}) {
+        for (QWidget* widget : control<QWidget>(area)->findChildren<QWidget*>()) {
+            if (widget->focusPolicy() != Qt::NoFocus && !widget->objectName().isEmpty() &&
+                !widget->objectName().startsWith("qt_"))
+                controls << widget;
+        }
+    }
+    // Named by the label it is tied to, as a screen reader reads a chooser, else by its own name.
+    const auto nameOf = [](QAccessibleInterface* spoken) {
+        const auto labels = spoken->relations(QAccessible::Label);
+        return (labels.isEmpty() ? spoken : labels.first().first)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(controls.size(), qsizetype(names.size()));
+    for (QWidget* widget : std::as_const(controls)) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(spoken, nullptr);
+        const QString description = spoken->text(QAccessible::Description);
+        EXPECT_FALSE(spoken->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(nameOf(spoken), names.count(widget) ? names.at(widget) : "(not in the table)");
+        EXPECT_FALSE(description.isEmpty());
+        EXPECT_FALSE(Qt::mightBeRichText(description)) << description.toStdString();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(control<QWidget>("txtSearch"))
+                  ->text(QAccessible::Description),
+              texts.itmSearchHelp);
 }
 
 TEST_F(DemoEventsPanel, TimelineClickPicksTheNearestEventAndTellsWhatHappened)
@@ -411,6 +538,8 @@ TEST_F(DemoEventsPanel, TimelineDragChoosesAStretchToCut)
     // Beside each time, the match clock the list and the timeline speak in.
     ASSERT_TRUE(asked.note);
     EXPECT_EQ(asked.note(5000), "19:53 on the match clock");
+    EXPECT_EQ(asked.fromAfterTo, "From must come before To.");
+    EXPECT_EQ(asked.pastTheEnd.arg("0:20"), "To lies past the end of the demo (0:20).");
 
     // A click drops it and picks the nearest kill, as without a drag.
     const int y = strip->height() / 4;
@@ -452,6 +581,65 @@ TEST_F(DemoEventsPanel, ADemosLengthReadsTheSameInTheTreeAndTheCut)
     const TimeRangeRequest& asked = dialogs.timeRangeRequests().constFirst();
     EXPECT_EQ(asked.prompt, window().texts().itmCutPrompt.arg("short.dm_84", "0:18"));
     EXPECT_EQ(asked.lengthMs, 18000);
+}
+
+// The splitters between the tree and the panel and between the events and the scoreboard are
+// where the user leaves them, the next start too.
+TEST_F(DemoEventsPanel, TheSplittersGiveAndAreRemembered)
+{
+    startEnlarged();
+    window().resize(790, 700);
+    const auto splitter = [&](const char* name) { return control<QSplitter>(name); };
+    // Drags a splitter's handle by `by` pixels, as a user does.
+    const auto drag = [](QSplitter* splitter, QPoint by) {
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint from = handle->rect().center();
+        const QPointF onScreen = handle->mapToGlobal(QPointF(from));
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        // The handle moves under the pointer: where the pointer is counts on the screen.
+        for (const QPoint step : {by / 2, by}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(from + step), onScreen + step, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
+    };
+    const QList<int> treeAndPanel = splitter("splDemos")->sizes();
+    const QList<int> listAndScores = splitter("splEvents")->sizes();
+    drag(splitter("splDemos"), QPoint(0, -60));
+    drag(splitter("splEvents"), QPoint(-40, 0));
+    EXPECT_EQ(splitter("splDemos")->sizes(),
+              QList<int>({treeAndPanel[0] - 60, treeAndPanel[1] + 60}));
+    EXPECT_EQ(splitter("splEvents")->sizes(),
+              QList<int>({listAndScores[0] - 40, listAndScores[1] + 40}));
+    // The tree follows its place in the splitter: the panel right below it.
+    EXPECT_EQ(tree()->geometry().bottom() + 1 + splitter("splDemos")->handleWidth(),
+              control<QWidget>("pnlDemoEvents")->mapTo(&window(), QPoint(0, 0)).y());
+
+    const QList<int> left = {splitter("splDemos")->sizes()[0], splitter("splEvents")->sizes()[0]};
+    closeWindow();
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_EQ(window().size(), QSize(790, 700));
+    EXPECT_EQ(QList<int>({splitter("splDemos")->sizes()[0], splitter("splEvents")->sizes()[0]}),
+              left);
+}
+
+// The panel's lists are read at length, in the desktop's font; the window's own controls keep
+// the font they were laid out with.
+TEST_F(DemoEventsPanel, ThePanelHasTheDesktopsFont)
+{
+    const QFont desktop = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    QFont large = desktop;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    startEnlarged();
+    for (const char* name :
+         {"cmdStartDemo", "tvwDemos", "lblFullscreen", "chkFullscreen", "txtTimeMS", "txtSearch"})
+        EXPECT_EQ(control<QWidget>(name)->font().pointSizeF(), 8.25) << name;
+    for (QWidget* view : {static_cast<QWidget*>(events()), static_cast<QWidget*>(scores()),
+                          static_cast<QWidget*>(highlights()), static_cast<QWidget*>(timeline())})
+        EXPECT_EQ(view->font().pointSize(), 14) << view->objectName().toStdString();
 }
 
 TEST_F(DemoEventsPanel, AtTheStartSizeThePanelIsHiddenAndReadsNothing)

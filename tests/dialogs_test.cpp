@@ -356,6 +356,8 @@ TEST(QtDialogs, TimeRangeDialogShowsMinutesAndSecondsAndAcceptsOnlyAStretchWithi
     request.toMs = 14000;
     request.lengthMs = 80000;
     request.note = [](qint64 ms) { return QStringLiteral("%1 s").arg(ms / 1000); };
+    request.fromAfterTo = "From first.";
+    request.pastTheEnd = "It ends at %1.";
     whenModal<TimeRangeDialog>(&scope, [](TimeRangeDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Krellix : Cut");
         EXPECT_EQ(dialog->findChild<QLabel*>("lblTimeRangePrompt")->text(), "The part to keep:");
@@ -369,23 +371,28 @@ TEST(QtDialogs, TimeRangeDialogShowsMinutesAndSecondsAndAcceptsOnlyAStretchWithi
         EXPECT_EQ(dialog->findChild<QLabel*>("lblToNote")->text(), "14 s");
         QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         EXPECT_TRUE(ok->isEnabled());
+        // A closed OK says why, unless the box shows a time still being typed.
+        auto* why = dialog->findChild<QLabel*>("lblTimeRangeProblem");
         const struct
         {
             const char* from;
             const char* to;
             bool accepted;
+            const char* why;
         } edits[] = {
-            {"0:05", "1:21", false}, // past the end
-            {"0:14", "0:14", false}, // no stretch
-            {"0:20", "0:14", false}, // backwards
-            {"0:05", "1:", false},   // not yet a time
-            {"", "0:14", false},     // none
-            {"1:00", "1:20", true},  // to the very end
+            {"0:05", "1:21", false, "It ends at 1:20."}, // past the end
+            {"0:14", "0:14", false, "From first."},      // no stretch
+            {"0:20", "0:14", false, "From first."},      // backwards
+            {"0:05", "1:", false, ""},                   // not yet a time
+            {"", "0:14", false, ""},                     // none
+            {"1:00", "1:20", true, ""},                  // to the very end
         };
         for (const auto& edit : edits) {
             from->setText(edit.from);
             to->setText(edit.to);
             EXPECT_EQ(ok->isEnabled(), edit.accepted) << edit.from << " " << edit.to;
+            EXPECT_EQ(why->text(), edit.why) << edit.from << " " << edit.to;
+            EXPECT_EQ(why->isVisible(), !why->text().isEmpty()) << edit.from << " " << edit.to;
         }
         EXPECT_EQ(fromNote->text(), "60 s");
         // Letters never reach the box.

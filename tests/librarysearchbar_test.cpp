@@ -87,6 +87,24 @@ protected:
     }
 };
 
+// Pinned above the tree of the enlarged window, the box lies on the window's black: the banner's
+// grey band ends where the search and the tree begin. At the start size the banner is whole.
+TEST_F(LibrarySearchBar, TheEnlargedBoxLiesOnBlack)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const auto colourAt = [&](QPoint at) { return window().grab().toImage().pixelColor(at); };
+    const QPoint aboveTheTree(300, 3);
+    EXPECT_GT(colourAt(aboveTheTree).lightness(), 150) << "the band";
+    window().resize(EnlargedSize);
+    const QRect bar = control<QWidget>("barLibrarySearch")->geometry();
+    for (const QPoint at : {aboveTheTree, QPoint(bar.left() + 1, bar.top() - 2),
+                            QPoint(bar.center().x(), bar.bottom() + 2)})
+        EXPECT_EQ(colourAt(at), QColor(Qt::black)) << at.x() << "," << at.y();
+    EXPECT_GT(colourAt(QPoint(bar.left() - 10, 3)).lightness(), 150) << "the band by the logo";
+    window().resize(window().minimumSize());
+    EXPECT_GT(colourAt(aboveTheTree).lightness(), 150);
+}
+
 TEST_F(LibrarySearchBar, AtTheStartSizeCtrlFOpensTheBoxOverTheTreeAndEscClosesIt)
 {
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);

@@ -1,3 +1,5 @@
+#include "toolkit/focusmarkstyle.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "C.UTF-8");
     QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);
+    // The program's own style, as main() sets it.
+    QApplication::setStyle(new krellix::FocusMarkStyle);
     QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);

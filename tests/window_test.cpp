@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace krellix::test {
@@ -95,6 +97,72 @@ TEST_F(Window, TabFollowsTheDesignOrderAndSkipsHiddenControls)
     EXPECT_EQ(visited, (QStringList{"cmdStartDemo", "chkFullscreen", "chkShow2dObjects",
                                     "chkShowNameTags", "chkShowDynCounter", "chkConfigFile",
                                     "chkExecAtTime", "tvwDemos", "cmdStartDemo"}));
+}
+
+// Once the keyboard moves the focus, each control shows it plainly, the options on the black
+// band as much as the tree and the button: a ring in the highlight colour (a box its text
+// selected).
+TEST_F(Window, TheFocusMarkShowsOnEveryControlTabReaches)
+{
+    createFile(demoDir() + "/match.dm_84");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    const auto marked = [](QWidget* control) {
+        const QImage image = control->grab().toImage();
+        const QRgb highlight = control->palette().color(QPalette::Highlight).rgb();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == highlight;
+        }
+        return count;
+    };
+    for (const char* name : {"chkFullscreen", "chkShow2dObjects", "chkShowNameTags",
+                             "chkShowDynCounter", "chkConfigFile", "chkExecAtTime", "txtBindKey",
+                             "tvwDemos", "txtTimeMS", "cmdStartDemo"}) {
+        QWidget* next = control<QWidget>(name);
+        EXPECT_EQ(marked(next), 0) << name << " before the focus reaches it";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), next) << name;
+        // The ring's four sides, at least 8 pixels long each.
+        EXPECT_GE(marked(next), 32) << name;
+        // Exec_at_time ticked opens its key and time code boxes, drawn without a frame.
+        if (next->objectName() == "chkExecAtTime") {
+            dialogs.answerOpenFile(createFile("game/etpro/cfg/cam.cfg"));
+            QTest::keyClick(next, Qt::Key_Space);
+        }
+    }
+}
+
+// A size remembered from a larger screen (or a smaller scale) is cut to the screen the window
+// opens on, its frame included, so that the launch button stays on the screen; one that fits
+// is kept.
+TEST_F(Window, NeverOpensLargerThanItsScreen)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const QRect available = window().screen()->availableGeometry();
+    const QSize frame = window().frameGeometry().size() - window().size();
+    ASSERT_FALSE(frame.isEmpty()) << "the test platform frames its windows";
+    const struct
+    {
+        QSize remembered;
+        QSize opened;
+    } cases[] = {
+        {available.size() + QSize(800, 200), available.size() - frame},
+        {QSize(500, available.height() + 1), QSize(500, available.height() - frame.height())},
+        {QSize(600, 500), QSize(600, 500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            testing::PrintToString(std::pair(c.remembered.width(), c.remembered.height())));
+        window().resize(c.remembered);
+        closeWindow();
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window().size() == c.opened; }))
+            << window().width() << "x" << window().height();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(window().frameGeometry()); }));
+    }
 }
 
 TEST_F(Window, ClickingALabelDoesNotToggleItsOption)

@@ -28,7 +28,8 @@ std::optional<qint64> minutesSecondsMs(const QString& text)
 }
 
 TimeRangeDialog::TimeRangeDialog(const TimeRangeRequest& request, QWidget* parent)
-    : QDialog(parent), lengthMs_(request.lengthMs), note_(request.note)
+    : QDialog(parent), lengthMs_(request.lengthMs), note_(request.note),
+      fromAfterTo_(request.fromAfterTo), pastTheEnd_(request.pastTheEnd)
 {
     setObjectName(QStringLiteral("dlgTimeRange"));
     setWindowTitle(request.title);
@@ -64,12 +65,16 @@ TimeRangeDialog::TimeRangeDialog(const TimeRangeRequest& request, QWidget* paren
         form->addWidget(box, row, 1);
         form->addWidget(note, row, 2);
     }
+    lblTimeRangeProblem = new QLabel(this);
+    lblTimeRangeProblem->setObjectName(QStringLiteral("lblTimeRangeProblem"));
+    lblTimeRangeProblem->setWordWrap(true);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
     layout->addLayout(form);
+    layout->addWidget(lblTimeRangeProblem);
     layout->addWidget(buttons_);
     checkRange();
 }
@@ -86,6 +91,16 @@ std::optional<cut::TimeRange> TimeRangeDialog::range() const
 void TimeRangeDialog::checkRange()
 {
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(range().has_value());
+    // A time still being typed needs no word: its box shows the form it takes.
+    const std::optional<qint64> from = minutesSecondsMs(txtFrom->text());
+    const std::optional<qint64> to = minutesSecondsMs(txtTo->text());
+    QString problem;
+    if (to && *to > lengthMs_)
+        problem = pastTheEnd_.arg(demo::lengthText(lengthMs_));
+    else if (from && to && *from >= *to)
+        problem = fromAfterTo_;
+    lblTimeRangeProblem->setText(problem);
+    lblTimeRangeProblem->setVisible(!problem.isEmpty());
     for (const auto& [box, note] : {std::pair(txtFrom, lblFromNote), std::pair(txtTo, lblToNote)}) {
         const std::optional<qint64> ms = minutesSecondsMs(box->text());
         note->setText(note_ && ms && *ms <= lengthMs_ ? note_(*ms) : QString());

@@ -14,7 +14,7 @@ namespace krellix {
 
 // Two times of a recording, each as minutes and seconds from its first snapshot, which the user
 // may change before pressing OK; OK is open only while the stretch is one and lies within the
-// recording.
+// recording, and a line under the times says why while it is not.
 class TimeRangeDialog : public QDialog
 {
     Q_OBJECT
@@ -30,10 +30,13 @@ private:
 
     const qint64 lengthMs_;
     const std::function<QString(qint64)> note_;
+    const QString fromAfterTo_;
+    const QString pastTheEnd_;
     QLineEdit* txtFrom = nullptr;
     QLineEdit* txtTo = nullptr;
     QLabel* lblFromNote = nullptr;
     QLabel* lblToNote = nullptr;
+    QLabel* lblTimeRangeProblem = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

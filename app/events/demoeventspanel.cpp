@@ -5,12 +5,13 @@
 #include "app/events/eventkindproxy.h"
 #include "app/events/eventlist.h"
 #include "app/events/eventtimeline.h"
+#include "app/events/fittedcolumns.h"
 #include "app/events/highlightsmodel.h"
 #include "app/events/scoreboardmodel.h"
-#include "app/events/timelinecolours.h"
-#include "app/events/timelinelegend.h"
 #include "app/events/scoreboardview.h"
 #include "app/events/teams.h"
+#include "app/events/timelinecolours.h"
+#include "app/events/timelinelegend.h"
 #include "core/demo/colourcodes.h"
 #include "core/demo/detailstexts.h"
 #include "core/platform/systemtext.h"
@@ -19,11 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
@@ -38,6 +39,7 @@ namespace krellix {
 namespace {
 
 const QString LeadKey = QStringLiteral("Events/leadSeconds");
+const QString SplitKey = QStringLiteral("Events/listAndScoreboard");
 constexpr int DefaultLeadSeconds = 5;
 constexpr int LongestLeadSeconds = 120;
 
@@ -59,10 +61,13 @@ void DemoEventsPanel::createControls()
     lblEventsStatus = new QLabel(this);
     lblEventsStatus->setObjectName(QStringLiteral("lblEventsStatus"));
     lblEventsStatus->setWordWrap(true);
+    lblEventsPlayer = new QLabel(this);
+    lblEventsPlayer->setObjectName(QStringLiteral("lblEventsPlayer"));
     cboEventsPlayer = new QComboBox(this);
     cboEventsPlayer->setObjectName(QStringLiteral("cboEventsPlayer"));
     cboEventsPlayer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     pnlEventKinds = new EventKindFilter(settingsPath_, this);
+    lblEventsPlayer->setBuddy(cboEventsPlayer);
     lblEventsLead = new QLabel(this);
     lblEventsLead->setObjectName(QStringLiteral("lblEventsLead"));
     spnEventsLead = new QSpinBox(this);
@@ -93,6 +98,7 @@ void DemoEventsPanel::createControls()
         view->addAction(mnuWatchFromHere);
     createCutControls();
     layOut();
+    fillPlayers();
 
     connect(cboEventsPlayer, &QComboBox::activated, this, &DemoEventsPanel::playerChosen);
     connect(pnlEventKinds, &EventKindFilter::kindsChanged, this, &DemoEventsPanel::kindsChosen);
@@ -102,12 +108,20 @@ void DemoEventsPanel::createControls()
     connect(cmdWatchFromHere, &QPushButton::clicked, this, &DemoEventsPanel::watchFromHere);
     connect(mnuWatchFromHere, &QAction::triggered, this, &DemoEventsPanel::watchFromHere);
     connect(lvwEvents, &QTreeView::doubleClicked, this, &DemoEventsPanel::eventActivated);
+    // The current row alone is where the focus is (Tab into the list makes the first one so);
+    // a moment is chosen once that row is selected too.
     connect(lvwEvents->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &DemoEventsPanel::currentEventChanged);
-    connect(model_, &QAbstractItemModel::modelReset, this, &DemoEventsPanel::currentEventChanged);
+            &DemoEventsPanel::chosenEventChanged);
+    connect(lvwEvents->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DemoEventsPanel::chosenEventChanged);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DemoEventsPanel::chosenEventChanged);
     connect(picEventsTimeline, &EventTimeline::markPicked, this, &DemoEventsPanel::eventPicked);
+    // Chosen by the keys that move the selection, not by Tab, which only makes one current.
     connect(lvwHighlights->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &DemoEventsPanel::highlightChosen);
+            [this](const QModelIndex& index) {
+                if (lvwHighlights->selectionModel()->isSelected(index))
+                    highlightChosen(index);
+            });
     // Clicked again after other events were chosen, it is chosen again.
     connect(lvwHighlights, &QListView::clicked, this, &DemoEventsPanel::highlightChosen);
     for (const auto signal : {&QTreeView::clicked, &QTreeView::activated}) {
@@ -137,6 +151,8 @@ void DemoEventsPanel::createLists()
     lvwHighlights->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwHighlights->setContextMenuPolicy(Qt::ActionsContextMenu);
     lblHighlights->setBuddy(lvwHighlights);
+    connect(lvwHighlights->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            &DemoEventsPanel::sizeHighlights);
 
     lvwEvents = new EventList(this);
     lvwEvents->setObjectName(QStringLiteral("lvwEvents"));
@@ -148,7 +164,7 @@ void DemoEventsPanel::createLists()
     // Shift and Ctrl choose several events, for a cut of them all.
     lvwEvents->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwEvents->header()->setStretchLastSection(true);
+    fitColumnsToWidth(*lvwEvents, {DemoEventsModel::KillerColumn, DemoEventsModel::VictimColumn});
     lvwEvents->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     lvwScoreboard = new ScoreboardView(this);
@@ -158,29 +174,31 @@ void DemoEventsPanel::createLists()
     lvwScoreboard->setAlternatingRowColors(true);
     lvwScoreboard->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvwScoreboard->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwScoreboard->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    lvwScoreboard->header()->setStretchLastSection(false);
+    // The figures stay whole in a narrow pane; the names elide.
+    fitColumnsToWidth(*lvwScoreboard, {ScoreboardModel::NameColumn});
     // The best players on top, as a scoreboard reads.
     lvwScoreboard->sortByColumn(ScoreboardModel::KillsColumn, Qt::DescendingOrder);
     lvwScoreboard->setSortingEnabled(true);
 
     // On the window's black: light words for the captions, the states and the time axis; the
     // views and buttons keep their own colours.
-    for (QWidget* onBlack :
-         std::initializer_list<QWidget*>{lblEventsStatus, lblEventsLead, lblHighlights,
-                                         picEventsTimeline, picEventsLegend, pnlEventKinds}) {
+    for (QWidget* onBlack : std::initializer_list<QWidget*>{
+             lblEventsStatus, lblEventsPlayer, lblEventsLead, lblHighlights, picEventsTimeline,
+             picEventsLegend, pnlEventKinds}) {
         QPalette colours = onBlack->palette();
         colours.setColor(QPalette::WindowText, Qt::white);
         onBlack->setPalette(colours);
     }
 }
 
-// The events beside the scoreboard: in the panel's width both show every column, while its
-// height is short of rows.
+// The events beside the scoreboard, a splitter between them that is remembered; each pane
+// keeps its figures whole and elides the names. The highlights above the events, the timeline
+// above both.
 void DemoEventsPanel::layOut()
 {
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
+    controls->addWidget(lblEventsPlayer);
     controls->addWidget(cboEventsPlayer);
     controls->addStretch(1);
     controls->addWidget(lblEventsLead);
@@ -200,8 +218,11 @@ void DemoEventsPanel::layOut()
     splEvents->setChildrenCollapsible(false);
     splEvents->addWidget(eventsSide);
     splEvents->addWidget(lvwScoreboard);
-    splEvents->setStretchFactor(0, 3);
-    splEvents->setStretchFactor(1, 2);
+    // Until the user drags the splitter, the scoreboard takes three fifths: its names and figures
+    // need more room than the kills' names.
+    splEvents->setSizes({2000, 3000});
+    splEvents->restoreState(
+        QSettings(settingsPath_, QSettings::IniFormat).value(SplitKey).toByteArray());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -263,7 +284,8 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
                            texts.itmTeamScore});
     teams_ = teams;
     pnlEventKinds->setTexts(texts.itmKills, texts.itmTeamKills, texts.itmChatLines,
-                            texts.itmAnnouncements);
+                            texts.itmAnnouncements, texts.itmEventKindHelp);
+    lblEventsPlayer->setText(texts.itmPlayer);
     lblEventsLead->setText(texts.itmLead);
     lblHighlights->setText(texts.itmHighlights);
     cmdWatchFromHere->setText(texts.actWatchFromHere);
@@ -273,6 +295,33 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
     if (cboEventsPlayer->count() > 0)
         cboEventsPlayer->setItemText(0, texts.itmAllPlayers);
     updateMarks();
+
+    // The views take their name from no caption, and the tooltips say nothing a screen reader
+    // could read: each control is named and told in plain words.
+    const struct
+    {
+        QWidget* control;
+        const QString& name;
+        const QString& description;
+    } spoken[] = {
+        {cboEventsPlayer, texts.itmPlayer, texts.itmPlayerHelp},
+        {spnEventsLead, texts.itmLead, texts.itmLeadHelp},
+        {cmdWatchFromHere, texts.actWatchFromHere, texts.itmWatchHelp},
+        {cmdCutDemo, texts.actCutDemo, texts.itmCutHelp},
+        {picEventsTimeline, texts.itmTimeline, texts.itmTimelineHelp},
+        {lvwHighlights, texts.itmHighlights, texts.itmHighlightsHelp},
+        {lvwEvents, texts.itmEvents, texts.itmEventsHelp},
+        {lvwScoreboard, texts.itmScoreboard, texts.itmScoreboardHelp},
+    };
+    for (const auto& [control, name, description] : spoken) {
+        control->setAccessibleName(name);
+        control->setAccessibleDescription(description);
+    }
+}
+
+void DemoEventsPanel::saveLayout() const
+{
+    QSettings(settingsPath_, QSettings::IniFormat).setValue(SplitKey, splEvents->saveState());
 }
 
 qint64 DemoEventsPanel::leadMs() const
@@ -307,7 +356,7 @@ void DemoEventsPanel::readIfNeeded()
     highlights_->setEvents(nullptr);
     scoreboard_->setEvents(nullptr);
     fillHighlights();
-    cboEventsPlayer->clear();
+    fillPlayers();
     picEventsTimeline->setMarks({});
     picEventsTimeline->setBands({});
     picEventsTimeline->clearRange();
@@ -359,11 +408,16 @@ QString DemoEventsPanel::statusOf(const demo::DemoEvents& events) const
     return lines.join('\n');
 }
 
+// Never an empty choice: without a demo read (a folder selected, the reading under way) the
+// chooser says all players and waits, disabled.
 void DemoEventsPanel::fillPlayers()
 {
     const demo::DemoEvents* events = model_->events();
     cboEventsPlayer->clear();
     cboEventsPlayer->addItem(texts_.itmAllPlayers, -1);
+    cboEventsPlayer->setEnabled(events != nullptr);
+    if (!events)
+        return;
     // The recording player first: their own moments are those most often looked for.
     QList<demo::PlayerTally> players = events->players;
     std::stable_sort(players.begin(), players.end(), [&](const auto& a, const auto& b) {
@@ -400,23 +454,14 @@ void DemoEventsPanel::choosePlayer(int clientNumber)
     playerChosen();
 }
 
-// Up to six lines high where there is room, at least two, and gone with its caption when the
-// recording has none.
+// Six lines high where the panel has room, down to two where it has not (sizeHighlights), and
+// gone with its caption when the recording has none.
 void DemoEventsPanel::fillHighlights()
 {
-    constexpr int MostLines = 6;
-    constexpr int FewestLines = 2;
     const int count = highlights_->rowCount();
     lblHighlights->setVisible(count > 0);
     lvwHighlights->setVisible(count > 0);
-    if (count > 0) {
-        const auto height = [&](int lines) {
-            return std::min(count, lines) * lvwHighlights->sizeHintForRow(0) +
-                   2 * lvwHighlights->frameWidth();
-        };
-        lvwHighlights->setMinimumHeight(height(FewestLines));
-        lvwHighlights->setMaximumHeight(height(MostLines));
-    }
+    sizeHighlights();
     QList<EventTimeline::Band> bands;
     for (int row = 0; row < count; ++row) {
         const demo::Highlight& highlight = highlights_->highlightAt(row);
@@ -424,6 +469,22 @@ void DemoEventsPanel::fillHighlights()
             {highlight.startServerTime, highlight.endServerTime, timelinecolour::Highlight});
     }
     picEventsTimeline->setBands(std::move(bands));
+}
+
+// The lines shown whole, above the scroll bar that a line too long for the pane brings.
+void DemoEventsPanel::sizeHighlights()
+{
+    constexpr int MostLines = 6;
+    constexpr int FewestLines = 2;
+    const int count = highlights_->rowCount();
+    if (count == 0)
+        return;
+    const QScrollBar* sideways = lvwHighlights->horizontalScrollBar();
+    const int line = lvwHighlights->sizeHintForRow(0);
+    const int around = 2 * lvwHighlights->frameWidth() +
+                       (sideways->maximum() > 0 ? sideways->sizeHint().height() : 0);
+    lvwHighlights->setMinimumHeight(std::min(count, FewestLines) * line + around);
+    lvwHighlights->setMaximumHeight(std::min(count, MostLines) * line + around);
 }
 
 // Selects the highlight's events in the list, its first the current one, and hands its start
@@ -458,23 +519,25 @@ void DemoEventsPanel::eventPicked(int row)
     lvwEvents->scrollTo(index);
 }
 
-const demo::DemoEvent* DemoEventsPanel::currentEvent() const
+const demo::DemoEvent* DemoEventsPanel::chosenEvent() const
 {
     const QModelIndex index = lvwEvents->currentIndex();
-    return index.isValid() ? &listed_->eventAt(index.row()) : nullptr;
+    const bool chosen = index.isValid() && lvwEvents->selectionModel()->isSelected(index);
+    return chosen ? &listed_->eventAt(index.row()) : nullptr;
 }
 
-void DemoEventsPanel::currentEventChanged()
+void DemoEventsPanel::chosenEventChanged()
 {
-    const demo::DemoEvent* event = currentEvent();
+    const demo::DemoEvent* event = chosenEvent();
     cmdWatchFromHere->setEnabled(event != nullptr);
     mnuWatchFromHere->setEnabled(event != nullptr);
-    picEventsTimeline->setCurrent(event ? event->serverTime : -1, lvwEvents->currentIndex().row());
+    picEventsTimeline->setCurrent(event ? event->serverTime : -1,
+                                  event ? lvwEvents->currentIndex().row() : -1);
 }
 
 void DemoEventsPanel::eventActivated()
 {
-    if (const demo::DemoEvent* event = currentEvent())
+    if (const demo::DemoEvent* event = chosenEvent())
         emit timeCodeChosen(std::max<qint64>(0, event->serverTime - leadMs()));
 }
 
@@ -483,7 +546,7 @@ void DemoEventsPanel::watchFromHere()
     // Enter on a highlight watches it, whatever event was chosen since.
     if (lvwHighlights->hasFocus())
         highlightChosen(lvwHighlights->currentIndex());
-    const demo::DemoEvent* event = currentEvent();
+    const demo::DemoEvent* event = chosenEvent();
     if (!event)
         return;
     const qint64 normalSpeedAt = event->serverTime - leadMs();

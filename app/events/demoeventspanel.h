@@ -54,6 +54,8 @@ public:
     // the panel shows, once per version of the file.
     void showDemo(const QString& filePath);
 
+    // Remembers where the splitter between the events and the scoreboard was left.
+    void saveLayout() const;
     // How long before an event the game plays at normal speed, in ms.
     qint64 leadMs() const;
     // While a cut is being written no other may be asked for.
@@ -80,14 +82,16 @@ private:
     void playerChosen();
     void choosePlayer(int clientNumber);
     void fillHighlights();
+    void sizeHighlights();
     void highlightChosen(const QModelIndex& index);
     void eventPicked(int position);
     void eventActivated();
     void watchFromHere();
-    void currentEventChanged();
+    void chosenEventChanged();
     QString statusOf(const demo::DemoEvents& events) const;
     void showStatus(const QString& text);
-    const demo::DemoEvent* currentEvent() const;
+    // The event of the current row once it is selected too; none while only the focus is there.
+    const demo::DemoEvent* chosenEvent() const;
 
     // The timeline's marks and the kinds shown (demoeventspaneltimeline.cpp).
     void updateMarks();
@@ -115,6 +119,7 @@ private:
     HighlightsModel* highlights_ = nullptr;
     ScoreboardModel* scoreboard_ = nullptr;
     QLabel* lblEventsStatus = nullptr;
+    QLabel* lblEventsPlayer = nullptr;
     QComboBox* cboEventsPlayer = nullptr;
     EventKindFilter* pnlEventKinds = nullptr;
     QLabel* lblEventsLead = nullptr;

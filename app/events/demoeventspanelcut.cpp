@@ -112,6 +112,8 @@ void DemoEventsPanel::cutChosen()
     request.fromMs = std::clamp<qint64>(downToSecond(proposed->first - start), 0, lengthMs);
     request.toMs = std::clamp<qint64>(upToSecond(proposed->second - start), 0, lengthMs);
     request.lengthMs = lengthMs;
+    request.fromAfterTo = texts_.itmCutFromAfterTo;
+    request.pastTheEnd = texts_.itmCutPastEnd;
     request.note = [this, &events, start](qint64 ms) {
         return texts_.itmCutClock.arg(clockTextAt(events, start + ms));
     };

@@ -59,13 +59,13 @@ void DemoEventsPanel::updateMarks()
 // are still chosen. The current event hidden, none is current rather than a neighbour of it.
 void DemoEventsPanel::kindsChosen()
 {
-    const demo::DemoEvent* current = currentEvent();
+    const demo::DemoEvent* current = chosenEvent();
     const bool currentHidden = current && !pnlEventKinds->kinds().shows(*current);
     listed_->setKinds(pnlEventKinds->kinds());
     if (currentHidden)
         lvwEvents->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
     updateMarks();
-    currentEventChanged();
+    chosenEventChanged();
     updateCutCommand();
 }
 

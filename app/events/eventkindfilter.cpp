@@ -50,12 +50,14 @@ EventKindFilter::EventKindFilter(const QString& settingsPath, QWidget* parent)
 }
 
 void EventKindFilter::setTexts(const QString& kills, const QString& teamKills, const QString& chat,
-                               const QString& announcements)
+                               const QString& announcements, const QString& help)
 {
     const QString texts[] = {kills, teamKills, chat, announcements};
     static_assert(std::size(texts) == std::size(KindBoxes));
-    for (int i = 0; i < boxes_.size(); ++i)
+    for (int i = 0; i < boxes_.size(); ++i) {
         boxes_[i]->setText(texts[i]);
+        boxes_[i]->setAccessibleDescription(help);
+    }
 }
 
 void EventKindFilter::showKindOf(const demo::DemoEvent& event)

@@ -18,9 +18,10 @@ public:
     // `settingsPath`: the file that remembers the kinds shown.
     explicit EventKindFilter(const QString& settingsPath, QWidget* parent = nullptr);
 
-    // The boxes' words, in the order of EventKinds' members.
+    // The boxes' words, in the order of EventKinds' members, and what a screen reader says
+    // each does.
     void setTexts(const QString& kills, const QString& teamKills, const QString& chat,
-                  const QString& announcements);
+                  const QString& announcements, const QString& help);
     EventKinds kinds() const { return kinds_; }
     // Shows the event's kind again if it was hidden, as a click on its box does.
     void showKindOf(const demo::DemoEvent& event);

@@ -97,7 +97,16 @@ void LibrarySearchBar::setTexts(const HeldTexts& texts)
 {
     texts_ = texts;
     txtSearch->setPlaceholderText(texts.itmSearch);
+    // The tooltip wraps the help as rich text; a screen reader reads it plain.
     txtSearch->setToolTip(Qt::convertFromPlainText(texts.itmSearchHelp, Qt::WhiteSpaceNormal));
+    txtSearch->setAccessibleName(texts.itmSearchBox);
+    txtSearch->setAccessibleDescription(texts.itmSearchHelp);
+    // The box's own clear button takes its name and description from its action, as a tool
+    // button does.
+    if (auto* clear = txtSearch->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(texts.itmClearSearch);
+        clear->setToolTip(texts.itmClearSearchHelp);
+    }
     actPauseIndexing->setText(texts.actPauseIndexing);
     showProgress(indexedDone_, indexedTotal_);
     search();
