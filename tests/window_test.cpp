@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -95,6 +98,30 @@ TEST_F(Window, TabFollowsTheDesignOrderAndSkipsHiddenControls)
     EXPECT_EQ(visited, (QStringList{"cmdStartDemo", "chkFullscreen", "chkShow2dObjects",
                                     "chkShowNameTags", "chkShowDynCounter", "chkConfigFile",
                                     "chkExecAtTime", "tvwDemos", "cmdStartDemo"}));
+}
+
+// The option band is laid out in Liberation Sans, which the package brings: in it, at 96 dpi,
+// every caption of either shipped language shows whole in its place.
+TEST_F(Window, EveryCaptionShowsWholeInTheWindowsFont)
+{
+    for (const char* language : {"english.lng", "french.lng"}) {
+        SCOPED_TRACE(language);
+        QFile file(QStringLiteral(KRELLIX_SOURCE_DIR "/resources/lang/") + language);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        createFile("program/language.lng", file.readAll());
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        auto* band = control<QWidget>("picMain");
+        for (const QLabel* label : band->findChildren<QLabel*>()) {
+            EXPECT_EQ(QFontInfo(label->font()).family(), "Liberation Sans")
+                << label->objectName().toStdString();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                      label->contentsRect().width())
+                << label->objectName().toStdString() << ": " << label->text().toStdString();
+        }
+        auto* button = control<QPushButton>("cmdStartDemo");
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width());
+        closeWindow();
+    }
 }
 
 TEST_F(Window, ClickingALabelDoesNotToggleItsOption)
