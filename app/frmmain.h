@@ -14,6 +14,7 @@
 #include "toolkit/singleinstance.h"
 #include "toolkit/treeview.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -21,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QLineEdit;
 class QMenu;
@@ -197,6 +199,15 @@ private:
     // The chosen config as the game's console names it: relative to the folder of mods it
     // lies in.
     QString execAtTimeConfigReference() const;
+    // A moment chosen in the events of the demo shown goes into the time code, for that demo;
+    // from then on a time code typed is for the demo shown as well.
+    void eventsTimeCodeChosen(qint64 serverTime);
+    void timeCodeEdited();
+    // The time code is the current demo's.
+    void timeCodeIsShownDemos();
+    // Another demo is shown: the time code holds the moment kept for it, or is cleared with a
+    // word when it held another demo's.
+    void timeCodeFollowsDemo();
 
     // Cut of a demo (cutdemo.cpp).
     void pnlDemoEvents_CutRequested(const CutOrder& order);
@@ -250,6 +261,14 @@ private:
     QString TempConfigPath_;
     QString SeekConfigPath_;
     std::optional<library::FileStamp> currentFile_; // of the current demo, when it became so
+    QString currentName_;                           // and its name then
+    // A demo's file as its chosen moment knows it: its inode and modification time, which a
+    // rename keeps.
+    using MomentDemo = std::pair<quint64, qint64>;
+    bool timeCodeFollows_ = false;             // a moment was chosen in the events
+    std::optional<MomentDemo> timeCodeDemo_;   // whose moment the time code holds
+    QString timeCodeDemoName_;                 // its name
+    QHash<MomentDemo, QString> chosenMoments_; // the time codes of the demos not shown
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;

@@ -212,6 +212,11 @@ constexpr LanguageKey Keys[] = {
                     "Krellix is already running, but %1 could not be handed to it: no Krellix of "
                     "yours answers at %2. Open the demo in the running Krellix, or close it and "
                     "try again."),
+    heldWithEnglish("Items", "itmTimeCodeCleared", &HeldTexts::itmTimeCodeCleared, "Pick a moment"),
+    heldWithEnglish("Items", "itmTimeCodeOtherDemo", &HeldTexts::itmTimeCodeOtherDemo,
+                    "The time code held a moment of %1, which stays with that demo and comes "
+                    "back when it is shown again. Choose a moment in this demo's events, or type "
+                    "a time code."),
 };
 
 } // namespace
