@@ -144,6 +144,9 @@ private:
     // The disk changed under the tree: the tree shows the new listing as the user left it,
     // once no question is being answered and no name edited.
     void followDisk();
+    // Lists the demo folder again and shows it where the user left it: the folders open, the
+    // rows at the top and the current demo, followed when another program renamed it.
+    void listAgainInPlace();
     // The demo that another program renamed in its folder while it was current, found by its
     // file (`was`) among that folder's demos; a null node when there is none.
     TreeNode renamedFromOutside(const QString& formerPath, const library::FileStamp& was) const;

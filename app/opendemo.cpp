@@ -164,11 +164,10 @@ void FrmMain::showOpenedDemo(const QString& relativePath)
         barLibrarySearch->clearSearch();
         DLSelectItem(relativePath);
     }
-    // A demo just taken in, or one the tree has not caught up with yet.
+    // A demo just taken in, or one the tree has not caught up with yet: the tree shows it
+    // where the user left it, as when another program adds a demo.
     if (!CurrentNode_ || CurrentNode_.FullPath() != relativePath) {
-        bool keepSelection = false;
-        QString nothingToSelect;
-        DemoListRefresh(keepSelection, nothingToSelect);
+        listAgainInPlace();
         DLSelectItem(relativePath);
     }
     if (!pnlDemoEvents->isVisible()) {
