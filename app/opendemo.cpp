@@ -111,8 +111,19 @@ void FrmMain::openDemoFile(const QString& path)
         return;
     }
     QString relativePath = library::pathInDemoFolder(DemoFolder_, path);
-    if (relativePath.isEmpty())
+    if (relativePath.isEmpty()) {
+        // The same download opened again is the demo it became, wherever it went since.
+        const library::DemoLibrary& library = tvwDemos->library();
+        if (const qint32 same = library::sameDemoIn(library, path); same >= 0) {
+            relativePath = library.relativePath(same);
+            showOpenedDemo(relativePath);
+            dialogs_.messageBox(
+                texts_.itmAlreadyInLibrary.arg(shown, QDir::toNativeSeparators(relativePath)),
+                MB_ICONINFORMATION, productTitle(texts_.itmOpenDemo));
+            return;
+        }
         relativePath = takeIntoDemoFolder(path);
+    }
     if (relativePath.isEmpty())
         return;
     showOpenedDemo(relativePath);
