@@ -68,8 +68,10 @@ TEST_F(OwnChanges, ADemoAddedLeavesTheFoldersOpenAndTheTopRowWhereTheyWere)
          "b/final_0-05-0-14.dm_84", "b/final_0-05-0-14.dm_84"},
         {"a demo taken in",
          [this] {
+             // A match of its own: one the library holds already is not taken in again.
              dialogs.answerChoice(0); // copy
-             window().openDemoFile(createFile("downloads/new.dm_84", matchRecording()));
+             window().openDemoFile(
+                 createFile("downloads/new.dm_84", matchRecording(40, true, true)));
          },
          "new.dm_84", "new.dm_84"},
         {"another program's file", [this] { otherProgram("cp b/final.dm_84 b/final-copy.dm_84"); },
