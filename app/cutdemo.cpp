@@ -45,16 +45,15 @@ void FrmMain::cutRunner_Finished(const cut::CutOrder& order, const cut::CutOutco
     dialogs_.messageBox(why, MB_ICONINFORMATION, productTitle(texts_.itmCutTitle));
 }
 
-// The tree is listed again as F5 does, and the cut selected, as a renamed or copied demo is;
-// a cut written beside a demo of a folder the tree no longer shows leaves the tree alone.
+// The tree is listed again where the user left it, as when another program adds a demo, and
+// the cut selected; a cut written beside a demo of a folder the tree no longer shows leaves the
+// tree alone.
 void FrmMain::showWrittenCut(const QString& writtenPath)
 {
     const QString relativePath = library::pathInDemoFolder(DemoFolder_, writtenPath);
     if (relativePath.isEmpty())
         return;
-    bool keepSelection = false;
-    QString nothingToSelect;
-    DemoListRefresh(keepSelection, nothingToSelect);
+    listAgainInPlace();
     DLSelectItem(relativePath);
 }
 

@@ -42,6 +42,11 @@ void FrmMain::followDisk()
     // No name is being edited: one left with Escape lets go of the item it was for, so that a
     // file deleted meanwhile does not keep its room on the disk.
     editedItem_ = ChosenItem();
+    listAgainInPlace();
+}
+
+void FrmMain::listAgainInPlace()
+{
     const QString current = CurrentNode_ ? CurrentNode_.FullPath() : QString();
     const std::optional<library::FileStamp> currentFile = currentFile_;
     const QString folder = DemoFolder_;

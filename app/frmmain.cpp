@@ -348,10 +348,12 @@ void FrmMain::createEventsPanel()
         // Which file it is, so that a rename from outside keeps it current.
         currentFile_ =
             path.isEmpty() ? std::nullopt : library::fileStampOf(platform::encodeSystemText(path));
+        currentName_ = path.isEmpty() ? QString() : node.Text();
         pnlDemoEvents->showDemo(path);
+        timeCodeFollowsDemo();
     });
-    connect(pnlDemoEvents, &DemoEventsPanel::timeCodeChosen, this,
-            [this](qint64 serverTime) { txtTimeMS->setText(QString::number(serverTime)); });
+    connect(pnlDemoEvents, &DemoEventsPanel::timeCodeChosen, this, &FrmMain::eventsTimeCodeChosen);
+    connect(txtTimeMS, &QLineEdit::textEdited, this, &FrmMain::timeCodeEdited);
     connect(pnlDemoEvents, &DemoEventsPanel::watchFromRequested, this, &FrmMain::launchCurrentDemo);
     connect(pnlDemoEvents, &DemoEventsPanel::cutRequested, this,
             &FrmMain::pnlDemoEvents_CutRequested);

@@ -14,6 +14,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/treeview.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPixmap>
@@ -22,6 +23,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QLineEdit;
 class QMenu;
@@ -153,6 +155,9 @@ private:
     // The disk changed under the tree: the tree shows the new listing as the user left it,
     // once no question is being answered and no name edited.
     void followDisk();
+    // Lists the demo folder again and shows it where the user left it: the folders open, the
+    // rows at the top and the current demo, followed when another program renamed it.
+    void listAgainInPlace();
     // The demo that another program renamed in its folder while it was current, found by its
     // file (`was`) among that folder's demos; a null node when there is none.
     TreeNode renamedFromOutside(const QString& formerPath, const library::FileStamp& was) const;
@@ -210,6 +215,15 @@ private:
     // The chosen config as the game's console names it: relative to the folder of mods it
     // lies in.
     QString execAtTimeConfigReference() const;
+    // A moment chosen in the events of the demo shown goes into the time code, for that demo;
+    // from then on a time code typed is for the demo shown as well.
+    void eventsTimeCodeChosen(qint64 serverTime);
+    void timeCodeEdited();
+    // The time code is the current demo's.
+    void timeCodeIsShownDemos();
+    // Another demo is shown: the time code holds the moment kept for it, or is cleared with a
+    // word when it held another demo's.
+    void timeCodeFollowsDemo();
 
     // Cut of a demo (cutdemo.cpp).
     void pnlDemoEvents_CutRequested(const cut::CutOrder& order);
@@ -264,6 +278,14 @@ private:
     QString TempConfigPath_;
     QString SeekConfigPath_;
     std::optional<library::FileStamp> currentFile_; // of the current demo, when it became so
+    QString currentName_;                           // and its name then
+    // A demo's file as its chosen moment knows it: its inode and modification time, which a
+    // rename keeps.
+    using MomentDemo = std::pair<quint64, qint64>;
+    bool timeCodeFollows_ = false;             // a moment was chosen in the events
+    std::optional<MomentDemo> timeCodeDemo_;   // whose moment the time code holds
+    QString timeCodeDemoName_;                 // its name
+    QHash<MomentDemo, QString> chosenMoments_; // the time codes of the demos not shown
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;

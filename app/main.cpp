@@ -15,30 +15,36 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <optional>
 
-int main(int argc, char** argv)
+namespace {
+
+bool hasDisplay()
 {
-    krellix::platform::tuneAllocator();
-    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") ||
-                            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-                            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    if (!hasDisplay) {
-        std::fputs("Krellix needs a graphical display; none was found (try: xvfb-run ./run).\n",
-                   stderr);
-        return 1;
-    }
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
 
-    // Qt finds the config folder from HOME, which a service or `env -i` may leave unset.
-    if (const QString home = krellix::platform::homeFolder();
-        qEnvironmentVariableIsEmpty("HOME") && !home.isEmpty())
-        qputenv("HOME", krellix::platform::encodeSystemText(home));
+// What Krellix was started with: a file to show, or the end of the start.
+struct StartArguments
+{
+    QString file;
+    bool askAgain = false;
+    std::optional<int> exitCode; // the start ends here, with this code
+};
 
-    QApplication app(argc, argv);
-    QApplication::setStyle(new krellix::FocusMarkStyle);
-    QApplication::setApplicationName(QStringLiteral("Krellix"));
-    QApplication::setApplicationVersion(krellix::KrellixVersion);
-    // The installed desktop entry's id: Wayland links the window to its menu entry by it.
-    QApplication::setDesktopFileName(QStringLiteral("io.github.krellix.Krellix"));
+StartArguments endOfStart(int exitCode)
+{
+    StartArguments ended;
+    ended.exitCode = exitCode;
+    return ended;
+}
+
+// Reads the program's arguments once the application exists. The help and the version are
+// printed and end the start; an option nobody knows ends it with exit code 2 and why.
+StartArguments readArguments()
+{
     QCommandLineParser arguments;
     arguments.setApplicationDescription(
         QStringLiteral("Browse, annotate and play recorded Enemy Territory matches."));
@@ -62,12 +68,56 @@ int main(int argc, char** argv)
                      "krellix: %s\nA file whose name starts with a dash is named after --, as in "
                      "krellix -- -match.dm_84, or as ./-match.dm_84. See krellix --help.\n",
                      qPrintable(arguments.errorText()));
-        return 2;
+        return endOfStart(2);
     }
-    if (arguments.isSet(QStringLiteral("help")))
-        arguments.showHelp();
-    if (arguments.isSet(QStringLiteral("version")))
-        arguments.showVersion();
+    if (arguments.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(arguments.helpText()), stdout);
+        return endOfStart(0);
+    }
+    if (arguments.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return endOfStart(0);
+    }
+    return {arguments.positionalArguments().value(0), arguments.isSet(askAgain), {}};
+}
+
+// Without a display the help and the version are still given; anything else is refused.
+int refuseWithoutDisplay(int argc, char** argv)
+{
+    const QCoreApplication app(argc, argv);
+    if (const StartArguments arguments = readArguments(); arguments.exitCode)
+        return *arguments.exitCode;
+    std::fprintf(stderr,
+                 "Krellix needs a graphical display and found none: neither DISPLAY nor "
+                 "WAYLAND_DISPLAY is set. Start it in a desktop session, or under Xvfb: "
+                 "xvfb-run -a %s\n",
+                 argc > 0 ? argv[0] : "krellix");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    krellix::platform::tuneAllocator();
+    QCoreApplication::setApplicationName(QStringLiteral("Krellix"));
+    QCoreApplication::setApplicationVersion(krellix::KrellixVersion);
+    if (!hasDisplay())
+        return refuseWithoutDisplay(argc, argv);
+
+    // Qt finds the config folder from HOME, which a service or `env -i` may leave unset.
+    if (const QString home = krellix::platform::homeFolder();
+        qEnvironmentVariableIsEmpty("HOME") && !home.isEmpty())
+        qputenv("HOME", krellix::platform::encodeSystemText(home));
+
+    QApplication app(argc, argv);
+    QApplication::setStyle(new krellix::FocusMarkStyle);
+    // The installed desktop entry's id: Wayland links the window to its menu entry by it.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.krellix.Krellix"));
+    const StartArguments arguments = readArguments();
+    if (arguments.exitCode)
+        return *arguments.exitCode;
 
     // Qt's own buttons and dialog titles follow the desktop's language as the installed
     // language files do.
@@ -78,7 +128,7 @@ int main(int argc, char** argv)
     krellix::LibraryServices services(krellix::store::detailsCacheFolder());
     krellix::FrmMain window(QCoreApplication::applicationDirPath(), dialogs, services);
     dialogs.setOwner(&window);
-    window.setStartFile(arguments.positionalArguments().value(0), arguments.isSet(askAgain));
+    window.setStartFile(arguments.file, arguments.askAgain);
     switch (window.Form_Load()) {
     case krellix::FrmMain::LoadResult::Running:
         break;

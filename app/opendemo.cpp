@@ -110,8 +110,19 @@ void FrmMain::openDemoFile(const QString& path)
         return;
     }
     QString relativePath = library::pathInDemoFolder(DemoFolder_, path);
-    if (relativePath.isEmpty())
+    if (relativePath.isEmpty()) {
+        // The same download opened again is the demo it became, wherever it went since.
+        const library::DemoLibrary& library = tvwDemos->library();
+        if (const qint32 same = library::sameDemoIn(library, path); same >= 0) {
+            relativePath = library.relativePath(same);
+            showOpenedDemo(relativePath);
+            dialogs_.messageBox(
+                texts_.itmAlreadyInLibrary.arg(shown, QDir::toNativeSeparators(relativePath)),
+                MB_ICONINFORMATION, productTitle(texts_.itmOpenDemo));
+            return;
+        }
         relativePath = takeIntoDemoFolder(path);
+    }
     if (relativePath.isEmpty())
         return;
     showOpenedDemo(relativePath);
@@ -163,11 +174,10 @@ void FrmMain::showOpenedDemo(const QString& relativePath)
         barLibrarySearch->clearSearch();
         DLSelectItem(relativePath);
     }
-    // A demo just taken in, or one the tree has not caught up with yet.
+    // A demo just taken in, or one the tree has not caught up with yet: the tree shows it
+    // where the user left it, as when another program adds a demo.
     if (!CurrentNode_ || CurrentNode_.FullPath() != relativePath) {
-        bool keepSelection = false;
-        QString nothingToSelect;
-        DemoListRefresh(keepSelection, nothingToSelect);
+        listAgainInPlace();
         DLSelectItem(relativePath);
     }
     if (!pnlDemoEvents->isVisible()) {

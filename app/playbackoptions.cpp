@@ -106,6 +106,60 @@ QString FrmMain::execAtTimeConfigReference() const
                                      ExecAtTimeConfigPath_);
 }
 
+void FrmMain::eventsTimeCodeChosen(qint64 serverTime)
+{
+    txtTimeMS->setText(QString::number(serverTime));
+    timeCodeIsShownDemos();
+}
+
+void FrmMain::timeCodeEdited()
+{
+    // Once moments are chosen in the events, what the user types is for the demo shown too.
+    if (timeCodeFollows_)
+        timeCodeIsShownDemos();
+}
+
+void FrmMain::timeCodeIsShownDemos()
+{
+    // Without a file (gone meanwhile) the moment belongs to no demo, as a typed one.
+    if (!currentFile_)
+        return;
+    timeCodeFollows_ = true;
+    timeCodeDemo_ = MomentDemo(currentFile_->inode, currentFile_->modifiedNs);
+    timeCodeDemoName_ = currentName_;
+    txtTimeMS->setPlaceholderText(QString());
+    txtTimeMS->setToolTip(QString());
+}
+
+void FrmMain::timeCodeFollowsDemo()
+{
+    // Until a moment is chosen the time code is the user's alone; a folder, or nothing,
+    // cannot be played: the time code waits for the next demo.
+    if (!timeCodeFollows_ || !currentFile_)
+        return;
+    const MomentDemo shown(currentFile_->inode, currentFile_->modifiedNs);
+    if (timeCodeDemo_ == shown)
+        return;
+    if (timeCodeDemo_) {
+        // Kept for its demo as the user left it, and shown again with it.
+        const QString held = txtTimeMS->text();
+        txtTimeMS->clear();
+        if (!held.isEmpty()) {
+            chosenMoments_.insert(*timeCodeDemo_, held);
+            txtTimeMS->setPlaceholderText(texts_.itmTimeCodeCleared);
+            txtTimeMS->setToolTip(texts_.itmTimeCodeOtherDemo.arg(timeCodeDemoName_));
+        }
+        timeCodeDemo_.reset();
+    }
+    if (const auto kept = chosenMoments_.constFind(shown); kept != chosenMoments_.cend()) {
+        txtTimeMS->setText(*kept);
+        chosenMoments_.erase(kept);
+    }
+    // A time code typed while no demo was shown is for this one.
+    if (!txtTimeMS->text().isEmpty())
+        timeCodeIsShownDemos();
+}
+
 QString FrmMain::BuildExecAtTimeBind() const
 {
     return game::execAtTimeBindLine(txtBindKey->text(), txtTimeMS->text(),

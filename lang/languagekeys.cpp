@@ -261,6 +261,14 @@ constexpr LanguageKey Keys[] = {
                     "Krellix is already running, but %1 could not be handed to it: no Krellix of "
                     "yours answers at %2. Open the demo in the running Krellix, or close it and "
                     "try again."),
+    heldWithEnglish("Items", "itmAlreadyInLibrary", &HeldTexts::itmAlreadyInLibrary,
+                    "%1 is in the demo folder already, byte for byte, as %2: it is selected there, "
+                    "and nothing was copied or moved."),
+    heldWithEnglish("Items", "itmTimeCodeCleared", &HeldTexts::itmTimeCodeCleared, "Pick a moment"),
+    heldWithEnglish("Items", "itmTimeCodeOtherDemo", &HeldTexts::itmTimeCodeOtherDemo,
+                    "The time code held a moment of %1, which stays with that demo and comes "
+                    "back when it is shown again. Choose a moment in this demo's events, or type "
+                    "a time code."),
 };
 
 } // namespace

@@ -80,6 +80,11 @@ struct HeldTexts
     // The Krellix already running could not be handed the demo (%1): no Krellix of this user's
     // answers where it should (%2).
     QString errHandOver;
+    // A demo handed over (%1) that the demo folder holds already, byte for byte, as %2.
+    QString itmAlreadyInLibrary;
+    // The time code emptied when the demo shown is not the one (%1) whose moment it held: the
+    // word in the empty box and its tooltip.
+    QString itmTimeCodeCleared, itmTimeCodeOtherDemo;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

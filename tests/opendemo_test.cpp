@@ -108,20 +108,22 @@ TEST_F(OpenDemo, ADemoFromElsewhereIsCopiedOrMovedAsAnsweredAndTheAnswerKept)
     EXPECT_EQ(readFile(demoDir() + "/final.dm_84"), recording("oasis")) << "replaced";
     closeWindow();
 
+    // Each a match of its own: a demo already in the demo folder is not taken in again.
     const struct
     {
         const char* name;
+        const char* map;
         std::optional<ChoiceAnswer> answer; // none: not asked
         bool askAgain;
         bool taken;
     } moves[] = {
-        {"moved.dm_84", ChoiceAnswer{1, true}, false, true},
-        {"unasked.dm_84", std::nullopt, false, true},
-        {"kept.dm_84", ChoiceAnswer{-1, false}, true, false},
+        {"moved.dm_84", "supply", ChoiceAnswer{1, true}, false, true},
+        {"unasked.dm_84", "goldrush", std::nullopt, false, true},
+        {"kept.dm_84", "frostbite", ChoiceAnswer{-1, false}, true, false},
     };
     for (const auto& m : moves) {
         SCOPED_TRACE(m.name);
-        const QString source = downloaded(QString::fromLatin1(m.name));
+        const QString source = downloaded(QString::fromLatin1(m.name), m.map);
         const QByteArray bytes = readFile(source);
         if (m.answer)
             dialogs.answerChoice(m.answer->choice, m.answer->kept);
@@ -140,6 +142,37 @@ TEST_F(OpenDemo, ADemoFromElsewhereIsCopiedOrMovedAsAnsweredAndTheAnswerKept)
         EXPECT_TRUE(dialogs.allAnswered());
         closeWindow();
     }
+}
+
+// A download opened again is the demo it became, wherever it went since: selected there with a
+// word, neither asked about nor copied again; one of the same size with other bytes is a demo
+// of its own.
+TEST_F(OpenDemo, ADemoAlreadyInTheLibraryIsSelectedWhereItIs)
+{
+    const QString again = downloaded("match.dm_84", "oasis");
+    ASSERT_EQ(readFile(again), readFile(demoDir() + "/cup/final.dm_84"));
+    dialogs.answerMessage();
+    startFile = again;
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_TRUE(shows("cup/final.dm_84")) << shown();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.allAnswered(); }));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const Message& told = dialogs.messages()[0];
+    const HeldTexts& texts = window().texts();
+    EXPECT_EQ(told.text, texts.itmAlreadyInLibrary.arg(again, "cup/final.dm_84"));
+    EXPECT_EQ(told.title, "Krellix : " + texts.itmOpenDemo);
+    EXPECT_EQ(told.flags, MB_ICONINFORMATION);
+    EXPECT_TRUE(dialogs.choiceRequests().isEmpty());
+    EXPECT_EQ(QDir(demoDir()).entryList(QDir::Files), QStringList()) << "copied";
+    EXPECT_TRUE(exists(again));
+
+    const QString other = downloaded("other.dm_84", "radar");
+    ASSERT_EQ(readFile(other).size(), readFile(again).size());
+    dialogs.answerChoice(0); // copy
+    window().openDemoFile(other);
+    EXPECT_TRUE(shows("other.dm_84")) << shown();
+    EXPECT_EQ(dialogs.choiceRequests().size(), 1);
+    EXPECT_EQ(dialogs.messages().size(), 1);
 }
 
 TEST_F(OpenDemo, WhatIsNoDemoGetsAMessageAndKrellixStartsAsUsual)

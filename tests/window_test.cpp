@@ -4,7 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -162,6 +165,30 @@ TEST_F(Window, NeverOpensLargerThanItsScreen)
         EXPECT_TRUE(QTest::qWaitFor([&] { return window().size() == c.opened; }))
             << window().width() << "x" << window().height();
         EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(window().frameGeometry()); }));
+    }
+}
+
+// The option band is laid out in Liberation Sans, which the package brings: in it, at 96 dpi,
+// every caption of either shipped language shows whole in its place.
+TEST_F(Window, EveryCaptionShowsWholeInTheWindowsFont)
+{
+    for (const char* language : {"english.lng", "french.lng"}) {
+        SCOPED_TRACE(language);
+        QFile file(QStringLiteral(KRELLIX_SOURCE_DIR "/resources/lang/") + language);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        createFile("program/language.lng", file.readAll());
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        auto* band = control<QWidget>("picMain");
+        for (const QLabel* label : band->findChildren<QLabel*>()) {
+            EXPECT_EQ(QFontInfo(label->font()).family(), "Liberation Sans")
+                << label->objectName().toStdString();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                      label->contentsRect().width())
+                << label->objectName().toStdString() << ": " << label->text().toStdString();
+        }
+        auto* button = control<QPushButton>("cmdStartDemo");
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width());
+        closeWindow();
     }
 }
 

@@ -7,7 +7,10 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
     libgtest-dev googletest libbenchmark-dev
     fonts-dejavu-core fonts-liberation2 xvfb xauth
-    dpkg-dev desktop-file-utils appstream
+    # The package's build: cpack asks `file` what each installed file is, dpkg-shlibdeps
+    # which libraries the programs need.
+    dpkg-dev file
+    desktop-file-utils appstream
     qt6-translations-l10n
 )
 
