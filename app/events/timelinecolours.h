@@ -1,13 +1,16 @@
 #pragma once
 
+#include "app/events/teams.h"
+
 #include <QColor>
 
 namespace krellix::timelinecolour {
 
 // The timeline's colours, one meaning each whoever is chosen. A kill takes its killer's team's
 // colour; the chosen player's own moments have marks of their own, never a colour of another.
-inline const QColor Axis(0xcc, 0x33, 0x33);
-inline const QColor Allies(0x33, 0x66, 0xcc);
+// The strip is light: the teams' deep colours, as the names show them over a light list.
+inline const QColor Axis = teamColour(1, Qt::white);
+inline const QColor Allies = teamColour(2, Qt::white);
 inline const QColor NoTeam(0x88, 0x88, 0x88); // free-for-all, the world, one's own hand
 inline const QColor TeamKill(0xc0, 0x30, 0xc0);
 inline const QColor Announcement(0x10, 0x90, 0x90);
