@@ -4,6 +4,7 @@
 #include "core/demo/demomessage.h"
 #include "core/demo/demomods.h"
 #include "core/demo/demorecordfile.h"
+#include "core/demo/evententity.h"
 #include "core/demo/infostring.h"
 #include "core/demo/servermessage.h"
 #include "core/demo/wholegamestate.h"
@@ -115,7 +116,7 @@ class EventsShownBefore
 {
 public:
     explicit EventsShownBefore(const WholeGameState& state)
-        : typeField_(state.protocol->eventFields.type),
+        : typeField_(state.protocol->eventFields[EventEntity::Type]),
           eventBase_(modFacts(state.protocol->number,
                               infoValue(state.configStrings.at(ServerInfoString), "gamename"))
                          .eventBase)

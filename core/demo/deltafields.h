@@ -37,12 +37,12 @@ inline quint32 readFieldValue(DemoMessage& message, int width, DeltaOf of)
 // Reads the first `count` fields of the table `fields` and calls set(field, value) for each
 // one that changed.
 template <typename Set>
-void readChangedFields(DemoMessage& message, std::span<const quint8> fields, int count, DeltaOf of,
-                       Set set)
+void readChangedFields(DemoMessage& message, std::span<const NetField> fields, int count,
+                       DeltaOf of, Set set)
 {
     for (int field = 0; field < count && !message.broken(); ++field) {
         if (message.bit())
-            set(field, readFieldValue(message, fields[field], of));
+            set(field, readFieldValue(message, fields[field].bits, of));
     }
 }
 
@@ -67,7 +67,7 @@ inline int readEntityFieldCount(DemoMessage& message, const Protocol& protocol)
 
 // Writes the first `count` fields as readChangedFields reads them: those where `to` differs
 // from `from` with their value in `to`.
-void writeChangedFields(DemoMessageWriter& message, std::span<const quint8> fields,
+void writeChangedFields(DemoMessageWriter& message, std::span<const NetField> fields,
                         const quint32* from, const quint32* to, int count, DeltaOf of);
 
 } // namespace krellix::demo

@@ -44,7 +44,7 @@ private:
     bool restart(const uchar* bytes, int length);
     void command(const QByteArray& text);
     void snapshot(const Snapshot& snapshot);
-    void kill(const EntityState& obituary, qint32 serverTime);
+    void kill(const EventEntity& obituary, qint32 serverTime);
     void timed(DemoEvent event, qint32 serverTime);
     PlayerTally& tally(int client);
 
@@ -61,7 +61,7 @@ private:
     // its entity's short life and counts once.
     int snapshots_ = 0;
     std::array<int, MaxEntities> eventSeenIn_{};
-    std::array<EntityState, MaxEntities> eventSeen_{};
+    std::array<EventEntity, MaxEntities> eventSeen_{};
     std::array<PlayerTally, MaxClients> tallies_{};
 };
 
@@ -168,8 +168,8 @@ void EventReader::snapshot(const Snapshot& snapshot)
     const auto obituary = quint32(mod_->eventBase + mod_->obituary);
     const auto popup =
         mod_->popupMessage >= 0 ? quint32(mod_->eventBase + mod_->popupMessage) : quint32(-1);
-    for (const EntityState& entity : snapshot.entities) {
-        const quint32 type = entity[EntityState::Type];
+    for (const EventEntity& entity : snapshot.entities) {
+        const quint32 type = entity[EventEntity::Type];
         if (type != obituary && type != popup)
             continue;
         const int number = entity.number;
@@ -193,7 +193,7 @@ void EventReader::timed(DemoEvent event, qint32 serverTime)
     result_.events.append(std::move(event));
 }
 
-void EventReader::kill(const EntityState& obituary, qint32 serverTime)
+void EventReader::kill(const EventEntity& obituary, qint32 serverTime)
 {
     const quint32 victimField = obituary[mod_->victim];
     const quint32 killerField = obituary[mod_->killer];
@@ -210,7 +210,7 @@ void EventReader::kill(const EntityState& obituary, qint32 serverTime)
         event.killerName = gameText(match_.names()[event.killer]);
     event.meansOfDeath = int(obituary[mod_->meansOfDeath]);
     event.means = meansName(*mod_, event.meansOfDeath);
-    event.headshot = mod_->headshotInLoopSound && obituary[EntityState::LoopSound] != 0;
+    event.headshot = mod_->headshotInLoopSound && obituary[EventEntity::LoopSound] != 0;
 
     const int team = match_.team(victim);
     if (event.killer < 0 || event.killer == victim)

@@ -51,7 +51,7 @@ std::optional<GameState> readGameState(DemoMessage& message, EntityBaselines* ba
 
     // Only the strings read later are kept; the others are passed over.
     QMap<int, QByteArray> kept;
-    std::optional<EntityDecoder> entities;
+    std::optional<EventEntityDecoder> entities;
     for (int op = message.byte(); op != OpEnd; op = message.byte()) {
         if (op == OpConfigString) {
             const int index = message.shortValue();
@@ -72,8 +72,8 @@ std::optional<GameState> readGameState(DemoMessage& message, EntityBaselines* ba
             if (!entities)
                 entities.emplace(*state.protocol);
             const int number = int(message.bits(EntityNumberBits));
-            EntityState baseline;
-            if (entities->read(message, number, EntityState{}, baseline) && baselines)
+            EventEntity baseline;
+            if (entities->read(message, number, EventEntity{}, baseline) && baselines)
                 (*baselines)[number] = baseline;
         } else {
             return std::nullopt;

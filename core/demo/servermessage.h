@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/demo/demoprotocol.h"
-#include "core/demo/entitystate.h"
+#include "core/demo/evententity.h"
 
 #include <QByteArray>
 
@@ -29,7 +29,7 @@ struct GameState
 };
 
 // Every entity's state at the start, as the game state gives them.
-using EntityBaselines = std::array<EntityState, demo::MaxEntities>;
+using EntityBaselines = std::array<EventEntity, demo::MaxEntities>;
 
 // The game state in a recording's first message; nothing when the message is not one, or
 // when its protocol is not one whose recordings are read. The entities' baselines go into

@@ -60,15 +60,15 @@ std::optional<Snapshot> SnapshotFrames::read(DemoMessage& message, qint32 messag
     return Snapshot{serverTime, frame.entities};
 }
 
-void SnapshotFrames::readEntities(DemoMessage& message, const std::vector<EntityState>* from)
+void SnapshotFrames::readEntities(DemoMessage& message, const std::vector<EventEntity>* from)
 {
     building_.clear();
     mergeEntities(
-        message, from, [this](int number) -> const EntityState& { return baselines_[number]; },
-        [&](int number, const EntityState& base, EntityState& entity) {
+        message, from, [this](int number) -> const EventEntity& { return baselines_[number]; },
+        [&](int number, const EventEntity& base, EventEntity& entity) {
             return decoder_.read(message, number, base, entity);
         },
-        [&](const EntityState& entity) {
+        [&](const EventEntity& entity) {
             if (building_.size() == MaxEntities)
                 message.markBroken(); // more than any server sends: nothing here is a snapshot
             else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/demo/entitystate.h"
+#include "core/demo/evententity.h"
 #include "core/demo/servermessage.h"
 
 #include <array>
@@ -16,7 +16,7 @@ class DemoMessage;
 struct Snapshot
 {
     qint32 serverTime = 0;
-    std::span<const EntityState> entities; // by entity number; valid until the next read
+    std::span<const EventEntity> entities; // by entity number; valid until the next read
 };
 
 // The snapshots of a recording, each sent as a change of one of the last demo::BackupFrames:
@@ -43,16 +43,16 @@ private:
         qint32 messageNumber = -1;
         qint32 serverTime = 0;
         qint64 firstEntity = 0; // how many entities were read before this frame's
-        std::vector<EntityState> entities;
+        std::vector<EventEntity> entities;
     };
 
-    void readEntities(DemoMessage& message, const std::vector<EntityState>* from);
+    void readEntities(DemoMessage& message, const std::vector<EventEntity>* from);
 
     const demo::Protocol& protocol_;
-    EntityDecoder decoder_;
+    EventEntityDecoder decoder_;
     EntityBaselines baselines_{};
     std::array<Frame, demo::BackupFrames> frames_;
-    std::vector<EntityState> building_;
+    std::vector<EventEntity> building_;
     qint64 entitiesRead_ = 0; // every entity of every snapshot so far, as the client counts
 };
 
