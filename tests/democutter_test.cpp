@@ -1,12 +1,11 @@
 #include "core/demo/democutter.h"
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
-#include "core/demo/demomessage.h"
 #include "core/demo/demomods.h"
 #include "core/demo/demorecordfile.h"
 #include "core/demo/evententity.h"
 #include "core/demo/infostring.h"
-#include "core/demo/servermessage.h"
+#include "core/demo/recordwalker.h"
 #include "core/demo/wholegamestate.h"
 #include "tests/demowriter.h"
 
@@ -39,48 +38,53 @@ struct WholeRecording
     bool sound = false;         // read to its end marker without a broken message
 };
 
+// Takes a recording's parts into a WholeRecording: the first game state, then every command
+// and snapshot.
+class WholeRecordingParts final : public MessageParts
+{
+public:
+    explicit WholeRecordingParts(WholeRecording& whole) : whole_(whole) {}
+
+    Step gameStateStarts(const Protocol& protocol) override
+    {
+        if (whole_.state)
+            return Step::Finished;
+        snapshots_.emplace(protocol);
+        return Step::On;
+    }
+    void baseline(DemoMessage& message, const Protocol&, int number) override
+    {
+        snapshots_->readBaseline(message, number);
+    }
+    Step gameState(const GameStateParts& parts) override
+    {
+        whole_.state = wholeGameStateOf(parts);
+        return Step::On;
+    }
+    void command(qint32, QByteArrayView text) override
+    {
+        whole_.commands.append(text.toByteArray());
+    }
+    Step snapshot(DemoMessage& message, const SnapshotStart& start) override
+    {
+        if (const WholeFrame* frame = snapshots_->read(message, start))
+            whole_.frames.push_back(*frame);
+        return Step::On;
+    }
+
+private:
+    WholeRecording& whole_;
+    std::optional<WholeSnapshots> snapshots_;
+};
+
 WholeRecording readWhole(const QByteArray& path)
 {
     WholeRecording whole;
-    DemoRecordFile file(path);
-    DemoRecord record;
-    if (file.readHeader(0, record) != DemoRecordFile::Header::Record)
-        return whole;
-    DemoMessage first(file.message(record), record.length);
-    WholeBaselines baselines;
-    whole.state = readWholeGameState(first, baselines);
-    if (!whole.state)
-        return whole;
-    WholeSnapshots snapshots(*whole.state->protocol);
-    snapshots.baselines() = baselines;
-    qint32 lastCommand = whole.state->commandSequence;
-    for (;;) {
-        const DemoRecordFile::Header header = file.readHeader(record.end(), record);
-        if (header != DemoRecordFile::Header::Record) {
-            whole.sound = header == DemoRecordFile::Header::End;
-            return whole;
-        }
-        DemoMessage message(file.message(record), record.length);
-        message.longValue();
-        for (int op = message.byte(); op != OpEnd && !message.broken(); op = message.byte()) {
-            if (op == OpServerCommand) {
-                const qint32 sequence = message.longValue();
-                const QByteArray text = message.string(StringChars);
-                if (sequence > lastCommand)
-                    whole.commands.append(text);
-                lastCommand = qMax(lastCommand, sequence);
-            } else if (op == OpSnapshot) {
-                if (const WholeFrame* frame = snapshots.read(message, record.sequence)) {
-                    whole.frames.push_back(*frame);
-                    whole.frames.back().messageNumber = frame->messageNumber;
-                }
-            } else if (op != OpNop) {
-                message.markBroken();
-            }
-        }
-        if (message.broken())
-            return whole;
-    }
+    RecordWalker walker(path);
+    WholeRecordingParts parts(whole);
+    if (walker.start(parts))
+        whole.sound = walker.walk(parts, {}) == WalkEnd::EndMarker;
+    return whole;
 }
 
 class CutFiles : public ::testing::Test

@@ -1,6 +1,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoprotocol.h"
 #include "core/demo/demorecordfile.h"
+#include "core/demo/recordwalker.h"
 #include "core/demo/snapshottimes.h"
 #include "tests/demowriter.h"
 
@@ -370,15 +371,14 @@ TEST(ReadDemoDetailsFromTheEnd, ReadsTwiceOnly)
 {
     for (const SyntheticDemo& demo : {fourMegabytes(), firstSnapshotPastTheFirstRead()}) {
         DemoFolder folder;
-        demo::DemoRecordFile file(folder.write(writeDemo(demo)));
-        demo::DemoRecord first;
-        ASSERT_EQ(file.readHeader(0, first), demo::DemoRecordFile::Header::Record);
-        const std::optional<demo::SnapshotTimes> times =
-            readSnapshotTimes(file, first.end(), demo::LargestMessage, {});
+        demo::RecordWalker walker(folder.write(writeDemo(demo)));
+        demo::MessageParts gameState;
+        ASSERT_TRUE(walker.start(gameState));
+        const std::optional<demo::SnapshotTimes> times = readSnapshotTimes(walker, {});
         ASSERT_TRUE(times);
         EXPECT_EQ(times->first, demo.serverTimes.first());
         EXPECT_EQ(times->last, demo.serverTimes.last());
-        EXPECT_EQ(file.reads(), 2) << "game state of " << first.length << " bytes";
+        EXPECT_EQ(walker.file().reads(), 2) << "game state of " << walker.readTo() << " bytes";
     }
 }
 
@@ -451,11 +451,11 @@ TEST(ReadDemoDetails, SharedLongRecording)
     EXPECT_EQ(details.firstServerTime, 5750);
     EXPECT_EQ(details.lastServerTime, 263550);
 
-    demo::DemoRecordFile file(QFile::encodeName(path));
-    demo::DemoRecord first;
-    ASSERT_EQ(file.readHeader(0, first), demo::DemoRecordFile::Header::Record);
-    ASSERT_TRUE(readSnapshotTimes(file, first.end(), demo::findProtocol(71)->largestMessage, {}));
-    EXPECT_EQ(file.reads(), 2);
+    demo::RecordWalker walker(QFile::encodeName(path));
+    demo::MessageParts gameState;
+    ASSERT_TRUE(walker.start(gameState));
+    ASSERT_TRUE(readSnapshotTimes(walker, {}));
+    EXPECT_EQ(walker.file().reads(), 2);
 }
 
 } // namespace

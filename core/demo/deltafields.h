@@ -65,6 +65,15 @@ inline int readEntityFieldCount(DemoMessage& message, const Protocol& protocol)
     return -1;
 }
 
+// Reads an entity's change, after its number, past: nothing of it is kept.
+inline void skipEntity(DemoMessage& message, const Protocol& protocol)
+{
+    const int count = readEntityFieldCount(message, protocol);
+    if (count > 0)
+        readChangedFields(message, protocol.entityFields, count, DeltaOf::Entity,
+                          [](int, quint32) {});
+}
+
 // Writes the first `count` fields as readChangedFields reads them: those where `to` differs
 // from `from` with their value in `to`.
 void writeChangedFields(DemoMessageWriter& message, std::span<const NetField> fields,

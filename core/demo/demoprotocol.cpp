@@ -55,34 +55,4 @@ const Protocol* findProtocol(int number)
     return nullptr;
 }
 
-bool isPlayerString(int index)
-{
-    for (const Protocol& protocol : Supported) {
-        if (index >= protocol.firstPlayerString && index < protocol.firstPlayerString + MaxClients)
-            return true;
-    }
-    return false;
-}
-
-bool isLevelStartString(int index)
-{
-    for (const Protocol& protocol : Supported) {
-        if (index == protocol.levelStartString)
-            return true;
-    }
-    return false;
-}
-
-bool isAnnouncementString(int index)
-{
-    for (const Protocol& protocol : Supported) {
-        const int objectives = protocol.firstObjectiveString;
-        const int strings = protocol.firstGameString;
-        if ((objectives >= 0 && index >= objectives && index < objectives + MaxObjectiveNames) ||
-            (strings >= 0 && index >= strings && index < strings + MaxGameStrings))
-            return true;
-    }
-    return false;
-}
-
 } // namespace krellix::demo

@@ -79,14 +79,4 @@ struct Protocol
 // The protocol with that number, or null when its recordings are not read.
 const Protocol* findProtocol(int number);
 
-// Whether config string `index` describes a player under any of the supported protocols.
-bool isPlayerString(int index);
-
-// Whether config string `index` holds the level's start time under any of the protocols.
-bool isLevelStartString(int index);
-
-// Whether config string `index` holds an objective's name or a message's string under any of
-// the protocols.
-bool isAnnouncementString(int index);
-
 } // namespace krellix::demo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/demo/demoprotocol.h"
+
+#include <QByteArrayView>
+
+#include <array>
+#include <vector>
+
+namespace krellix::demo {
+
+// The config strings of a game state as the engine's client holds them: every text in one
+// buffer, so that reading a game state allocates nothing once the buffer has grown.
+class ConfigStrings
+{
+public:
+    ConfigStrings() { clear(); }
+
+    // The text of config string `index`; empty when the game state does not set it.
+    QByteArrayView operator[](int index) const
+    {
+        const Place place = places_[index];
+        return QByteArrayView(text_.data() + place.start, place.length);
+    }
+
+    // Sets config string `index`, which must lie below MaxConfigStrings; a later text replaces
+    // an earlier one.
+    void set(int index, QByteArrayView text);
+    void clear();
+
+private:
+    struct Place
+    {
+        qint32 start = 0;
+        qint32 length = 0;
+    };
+
+    std::array<Place, MaxConfigStrings> places_;
+    std::vector<char> text_;
+};
+
+} // namespace krellix::demo
