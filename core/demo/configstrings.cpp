@@ -8,10 +8,4 @@ void ConfigStrings::set(int index, QByteArrayView text)
     text_.insert(text_.end(), text.begin(), text.end());
 }
 
-void ConfigStrings::clear()
-{
-    places_.fill({});
-    text_.clear();
-}
-
 } // namespace krellix::demo

@@ -4,17 +4,16 @@
 
 #include <QByteArrayView>
 
-#include <array>
 #include <vector>
 
 namespace krellix::demo {
 
 // The config strings of a game state as the engine's client holds them: every text in one
-// buffer, so that reading a game state allocates nothing once the buffer has grown.
+// buffer.
 class ConfigStrings
 {
 public:
-    ConfigStrings() { clear(); }
+    ConfigStrings() : places_(MaxConfigStrings) {}
 
     // The text of config string `index`; empty when the game state does not set it.
     QByteArrayView operator[](int index) const
@@ -26,7 +25,6 @@ public:
     // Sets config string `index`, which must lie below MaxConfigStrings; a later text replaces
     // an earlier one.
     void set(int index, QByteArrayView text);
-    void clear();
 
 private:
     struct Place
@@ -35,7 +33,7 @@ private:
         qint32 length = 0;
     };
 
-    std::array<Place, MaxConfigStrings> places_;
+    std::vector<Place> places_; // by index
     std::vector<char> text_;
 };
 

@@ -24,7 +24,7 @@ void writeFloat(DemoMessageWriter& message, quint32 bits)
 
 } // namespace
 
-void writeChangedFields(DemoMessageWriter& message, std::span<const NetField> fields,
+void writeChangedFields(DemoMessageWriter& message, std::span<const quint8> widths,
                         const quint32* from, const quint32* to, int count, DeltaOf of)
 {
     for (int field = 0; field < count; ++field) {
@@ -33,7 +33,7 @@ void writeChangedFields(DemoMessageWriter& message, std::span<const NetField> fi
         message.bit(changed);
         if (!changed)
             continue;
-        const int width = fields[field].bits;
+        const int width = widths[field];
         const bool isFloat = width == 0;
         if (of == DeltaOf::Entity) {
             // As the engine tests it: a float by its value, so that -0 goes as zero too.

@@ -47,8 +47,8 @@ public:
     {
         const std::size_t slot = quint32(messageNumber) % BackupFrames;
         const Frame& frame = frames_[slot];
-        const bool kept = held_[slot] && frame.messageNumber == messageNumber &&
-                          entitiesRead_ - frame.firstEntity <= parseEntities_ - 128;
+        const bool kept =
+            held_[slot] && frame.messageNumber == messageNumber && !overwritten(frame);
         return kept ? &frame : nullptr;
     }
 
@@ -62,7 +62,8 @@ public:
     {
         const std::size_t slot = quint32(messageNumber) % BackupFrames;
         Frame& kept = frames_[slot];
-        std::swap(kept, frame);
+        using std::swap;
+        swap(kept, frame);
         kept.messageNumber = messageNumber;
         kept.firstEntity = firstEntity;
         held_[slot] = true;
@@ -74,7 +75,7 @@ public:
     template <typename Release> void releaseOverwritten(Release release)
     {
         for (std::size_t slot = 0; slot < frames_.size(); ++slot) {
-            if (held_[slot] && !held(frames_[slot].messageNumber)) {
+            if (held_[slot] && overwritten(frames_[slot])) {
                 held_[slot] = false;
                 release(frames_[slot]);
             }
@@ -85,6 +86,12 @@ public:
     void forget() { held_.fill(false); }
 
 private:
+    // Whether the client has since read so many entities that it wrote over the frame's.
+    bool overwritten(const Frame& frame) const
+    {
+        return entitiesRead_ - frame.firstEntity > parseEntities_ - 128;
+    }
+
     std::array<Frame, BackupFrames> frames_;
     std::array<bool, BackupFrames> held_{};
     qint64 entitiesRead_ = 0;

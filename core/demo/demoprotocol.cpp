@@ -21,8 +21,10 @@ constexpr Protocol arena(int number)
             .largestMessage = 16384,
             .parseEntities = BackupFrames * 256, // ioquake3's, whose clients record these
             .entityFields = fieldtables::ArenaEntity,
+            .entityWidths = fieldtables::ArenaEntityWidths,
             .eventFields = ArenaEventFields,
             .playerFields = fieldtables::ArenaPlayer,
+            .playerWidths = fieldtables::ArenaPlayerWidths,
             .playerArrays = PlayerArrays::Arena};
 }
 
@@ -36,9 +38,11 @@ constexpr Protocol territory(int number)
             .largestMessage = LargestMessage,
             .parseEntities = 2048,
             .entityFields = fieldtables::TerritoryEntity,
+            .entityWidths = fieldtables::TerritoryEntityWidths,
             .clampsFieldCount = true,
             .eventFields = TerritoryEventFields,
             .playerFields = fieldtables::TerritoryPlayer,
+            .playerWidths = fieldtables::TerritoryPlayerWidths,
             .playerArrays = PlayerArrays::Territory};
 }
 

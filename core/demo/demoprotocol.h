@@ -63,16 +63,18 @@ struct Protocol
     // The entities the client keeps for deltas (MAX_PARSE_ENTITIES): a delta from a frame
     // whose entities it has since overwritten is dropped.
     int parseEntities = 0;
-    // The entity fields in the order a delta sends them.
+    // The entity fields in the order a delta sends them, and their widths alone.
     std::span<const NetField> entityFields;
+    std::span<const quint8> entityWidths;
     // A field count above the table's is cut to it (this game's engine does so) rather than
     // refused.
     bool clampsFieldCount = false;
     // Where each of EventEntity's fields lies in entityFields, by EventEntity::Field; NoField
     // for one the protocol does not have.
     std::span<const quint8> eventFields;
-    // The player state's fields, as the entity's; their integers carry no zero bit.
+    // The player state's fields and widths, as the entity's; their integers carry no zero bit.
     std::span<const NetField> playerFields;
+    std::span<const quint8> playerWidths;
     PlayerArrays playerArrays = PlayerArrays::Arena;
 };
 

@@ -37,7 +37,7 @@ bool EventEntityDecoder::read(DemoMessage& message, int number, const EventEntit
         return false;
     to = from;
     to.number = number;
-    readChangedFields(message, protocol_.entityFields, count, DeltaOf::Entity,
+    readChangedFields(message, protocol_.entityWidths, count, DeltaOf::Entity,
                       [this, &to](int field, quint32 value) {
                           if (keptAs_[field] >= 0)
                               to.fields[keptAs_[field]] = value;
@@ -47,7 +47,7 @@ bool EventEntityDecoder::read(DemoMessage& message, int number, const EventEntit
 
 void skipPlayerState(DemoMessage& message, const Protocol& protocol)
 {
-    const std::span<const NetField> fields = protocol.playerFields;
+    const std::span<const quint8> fields = protocol.playerWidths;
     const int count = message.byte();
     if (count > int(fields.size())) {
         message.markBroken();

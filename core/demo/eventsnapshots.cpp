@@ -41,18 +41,30 @@ void EventSnapshots::readEntities(DemoMessage& message, const Frame* from)
 {
     std::vector<EventEntity>& entities = building_.entities;
     entities.clear();
+    // More entities than any server sends: nothing here is a snapshot.
+    const auto room = [&entities](DemoMessage& message) {
+        if (entities.size() < MaxEntities)
+            return true;
+        message.markBroken();
+        return false;
+    };
     mergeEntities(
         message, from ? &from->entities : nullptr,
         [this](int number) -> const EventEntity& { return baselines_[number]; },
-        [&](int number, const EventEntity& base, EventEntity& entity) {
-            return decoder_.read(message, number, base, entity);
+        [&](int number, const EventEntity& base) {
+            // Read where it is kept, so that it is copied once.
+            if (!room(message))
+                return;
+            if (decoder_.read(message, number, base, entities.emplace_back()))
+                frames_.countEntity();
+            else
+                entities.pop_back();
         },
         [&](const EventEntity& entity) {
-            if (entities.size() == MaxEntities)
-                message.markBroken(); // more than any server sends: nothing here is a snapshot
-            else
+            if (room(message)) {
                 entities.push_back(entity);
-            frames_.countEntity();
+                frames_.countEntity();
+            }
         });
 }
 

@@ -46,6 +46,13 @@ private:
         qint64 firstEntity = 0;
         qint32 serverTime = 0;
         std::vector<EventEntity> entities;
+
+        // What a frame held goes back to be filled again: its entities' room is kept.
+        friend void swap(Frame& a, Frame& b) noexcept
+        {
+            std::swap(a.serverTime, b.serverTime);
+            a.entities.swap(b.entities);
+        }
     };
 
     void readEntities(DemoMessage& message, const Frame* from);

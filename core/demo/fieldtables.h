@@ -41,6 +41,17 @@ consteval quint8 fieldPlace(std::span<const NetField> table, std::string_view na
     return place;
 }
 
+// The widths of a table's fields by place: what the reading and the writing of every delta
+// take, a byte each, so that the loop over a delta's fields stays at its shortest.
+template <std::size_t Count>
+constexpr std::array<quint8, Count> widthsOf(const std::array<NetField, Count>& table)
+{
+    std::array<quint8, Count> widths{};
+    for (std::size_t place = 0; place < Count; ++place)
+        widths[place] = table[place].bits;
+    return widths;
+}
+
 namespace fieldtables {
 
 constexpr quint8 Float = 0;
@@ -314,6 +325,11 @@ inline constexpr std::array<NetField, 77> TerritoryPlayer = {{
     {"aiState", 2},
 }};
 // clang-format on
+
+inline constexpr auto ArenaEntityWidths = widthsOf(ArenaEntity);
+inline constexpr auto ArenaPlayerWidths = widthsOf(ArenaPlayer);
+inline constexpr auto TerritoryEntityWidths = widthsOf(TerritoryEntity);
+inline constexpr auto TerritoryPlayerWidths = widthsOf(TerritoryPlayer);
 
 } // namespace fieldtables
 

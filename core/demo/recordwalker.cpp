@@ -33,6 +33,25 @@ public:
     std::optional<qint32> time;
 };
 
+// After its op: [long] server time [byte] delta back, 0 for none [byte] flags [byte] area mask
+// length [bytes] area mask.
+SnapshotStart readSnapshotStart(DemoMessage& message, const DemoRecord& record,
+                                std::array<char, LargestAreaMask>& areaMask)
+{
+    SnapshotStart start;
+    start.messageNumber = record.sequence;
+    start.serverTime = message.longValue();
+    start.deltaBack = message.byte();
+    start.flags = message.byte();
+    const int areaBytes = message.byte();
+    if (areaBytes > int(areaMask.size()))
+        message.markBroken();
+    for (int i = 0; i < areaBytes && !message.broken(); ++i)
+        areaMask[i] = char(message.byte());
+    start.areaMask = QByteArrayView(areaMask.data(), message.broken() ? 0 : areaBytes);
+    return start;
+}
+
 } // namespace
 
 void MessageParts::messageStarts(const DemoRecord&, qint32) {}
@@ -138,7 +157,7 @@ Step RecordWalker::readMessage(DemoMessage& message, const DemoRecord& record, M
             break;
         case OpServerCommand: {
             const qint32 sequence = message.longValue();
-            const QByteArrayView text = message.string(std::span(text_).first(StringChars));
+            const QByteArrayView text = message.string(command_);
             if (message.broken())
                 return Step::Broken;
             // A command is sent again until the client has it; each counts once.
@@ -149,7 +168,7 @@ Step RecordWalker::readMessage(DemoMessage& message, const DemoRecord& record, M
             break;
         }
         case OpSnapshot: {
-            const SnapshotStart start = readSnapshotStart(message, record);
+            const SnapshotStart start = readSnapshotStart(message, record, areaMask_);
             if (message.broken())
                 return Step::Broken;
             const Step step = parts.snapshot(message, start);
@@ -176,12 +195,14 @@ Step RecordWalker::readGameState(DemoMessage& message, const DemoRecord& record,
                                  MessageParts& parts)
 {
     const qint32 commandSequence = message.longValue();
-    configStrings_.clear();
+    // Held only while the game state is read: its consumers keep what they need of them.
+    ConfigStrings configStrings;
+    std::vector<char> text(BigStringChars);
     const Protocol* protocol = nullptr;
     // The width of each entity field depends on the protocol, which the server info (sent
     // before any baseline) names. A recording keeps to one.
     const auto begin = [&]() {
-        protocol = protocolOf(configStrings_[ServerInfoString]);
+        protocol = protocolOf(configStrings[ServerInfoString]);
         if (!protocol || (protocol_ && protocol != protocol_) ||
             record.length > protocol->largestMessage)
             return Step::Broken;
@@ -192,7 +213,7 @@ Step RecordWalker::readGameState(DemoMessage& message, const DemoRecord& record,
             const int index = message.shortValue();
             if (index < 0 || index >= MaxConfigStrings)
                 return Step::Broken;
-            configStrings_.set(index, message.string(text_));
+            configStrings.set(index, message.string(text));
         } else if (op == OpBaseline) {
             if (!protocol) {
                 if (const Step step = begin(); step != Step::On)
@@ -215,26 +236,7 @@ Step RecordWalker::readGameState(DemoMessage& message, const DemoRecord& record,
     }
     protocol_ = protocol;
     lastCommand_ = commandSequence;
-    return parts.gameState(
-        {*protocol, commandSequence, clientNumber, checksumFeed, configStrings_});
-}
-
-// After its op: [long] server time [byte] delta back, 0 for none [byte] flags [byte] area mask
-// length [bytes] area mask.
-SnapshotStart RecordWalker::readSnapshotStart(DemoMessage& message, const DemoRecord& record)
-{
-    SnapshotStart start;
-    start.messageNumber = record.sequence;
-    start.serverTime = message.longValue();
-    start.deltaBack = message.byte();
-    start.flags = message.byte();
-    const int areaBytes = message.byte();
-    if (areaBytes > int(areaMask_.size()))
-        message.markBroken();
-    for (int i = 0; i < areaBytes && !message.broken(); ++i)
-        areaMask_[i] = char(message.byte());
-    start.areaMask = QByteArrayView(areaMask_.data(), message.broken() ? 0 : areaBytes);
-    return start;
+    return parts.gameState({*protocol, commandSequence, clientNumber, checksumFeed, configStrings});
 }
 
 } // namespace krellix::demo

@@ -15,6 +15,8 @@ namespace krellix::demo {
 
 class DemoMessage;
 
+constexpr int LargestAreaMask = 32; // bytes
+
 // What a consumer of the walk tells it after each part.
 enum class Step
 {
@@ -130,15 +132,13 @@ public:
 private:
     Step readMessage(DemoMessage& message, const DemoRecord& record, MessageParts& parts);
     Step readGameState(DemoMessage& message, const DemoRecord& record, MessageParts& parts);
-    SnapshotStart readSnapshotStart(DemoMessage& message, const DemoRecord& record);
 
     DemoRecordFile file_;
     const Protocol* protocol_ = nullptr;
     qint64 readTo_ = 0;
     qint32 lastCommand_ = 0;
-    ConfigStrings configStrings_;
-    std::array<char, BigStringChars> text_;
-    std::array<char, 32> areaMask_;
+    std::array<char, StringChars> command_;
+    std::array<char, LargestAreaMask> areaMask_;
 };
 
 template <typename Visit>

@@ -74,19 +74,23 @@ const WholeFrame* WholeSnapshots::read(DemoMessage& message, const SnapshotStart
 void WholeSnapshots::readEntities(DemoMessage& message, const WholeFrame* from, WholeFrame& to)
 {
     to.entities.clear();
+    const auto keep = [&](const WholeEntity& entity) {
+        if (to.entities.size() == MaxEntities) {
+            message.markBroken(); // more than any server sends: nothing here is a snapshot
+            return;
+        }
+        to.entities.push_back(entity);
+        frames_.countEntity();
+    };
+    WholeEntity changed; // its values' room passes on to the next entity once kept
     mergeEntities(
         message, from ? &from->entities : nullptr,
         [this](int number) -> const WholeEntity& { return baselines_[number]; },
-        [&](int number, const WholeEntity& base, WholeEntity& entity) {
-            return readEntity(message, protocol_, number, base, entity);
+        [&](int number, const WholeEntity& base) {
+            if (readEntity(message, protocol_, number, base, changed))
+                keep(changed);
         },
-        [&](const WholeEntity& entity) {
-            if (to.entities.size() == MaxEntities)
-                message.markBroken();
-            else
-                to.entities.push_back(entity);
-            frames_.countEntity();
-        });
+        keep);
     // The server sends entities by rising number; a recording that did not is put in order,
     // which is how a later change of it is merged.
     const auto byNumber = [](const WholeEntity& a, const WholeEntity& b) {

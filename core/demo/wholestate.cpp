@@ -65,7 +65,7 @@ bool anyChanged(std::span<const quint32> from, std::span<const quint32> to)
 }
 
 // The number of fields up to the last one that changed.
-int changedCount(std::span<const NetField> fields, const quint32* from, const quint32* to)
+int changedCount(std::span<const quint8> fields, const quint32* from, const quint32* to)
 {
     for (int count = int(fields.size()); count > 0; --count) {
         if (from[count - 1] != to[count - 1])
@@ -101,7 +101,7 @@ bool readEntity(DemoMessage& message, const Protocol& protocol, int number, cons
     }
     WholeEntity::Fields::Dense values;
     from.fields.unpack(values);
-    readChangedFields(message, protocol.entityFields, count, DeltaOf::Entity,
+    readChangedFields(message, protocol.entityWidths, count, DeltaOf::Entity,
                       [&values](int field, quint32 value) { values[field] = value; });
     to.fields.pack(values);
     return true;
@@ -110,7 +110,7 @@ bool readEntity(DemoMessage& message, const Protocol& protocol, int number, cons
 void writeEntity(DemoMessageWriter& message, const Protocol& protocol, const WholeEntity& from,
                  const WholeEntity& to, bool force)
 {
-    const std::span<const NetField> fields = protocol.entityFields;
+    const std::span<const quint8> fields = protocol.entityWidths;
     WholeEntity::Fields::Dense was;
     WholeEntity::Fields::Dense is;
     from.fields.unpack(was);
@@ -139,7 +139,7 @@ void readPlayer(DemoMessage& message, const Protocol& protocol, const WholePlaye
     WholePlayer::Values::Dense values;
     from.values.unpack(values);
     const std::span<quint32> all = values;
-    const std::span<const NetField> fields = protocol.playerFields;
+    const std::span<const quint8> fields = protocol.playerWidths;
     const int count = message.byte();
     if (count > int(fields.size())) {
         message.markBroken();
@@ -170,7 +170,7 @@ void writePlayer(DemoMessageWriter& message, const Protocol& protocol, const Who
     to.values.unpack(is);
     const std::span<const quint32> old = was;
     const std::span<const quint32> now = is;
-    const std::span<const NetField> fields = protocol.playerFields;
+    const std::span<const quint8> fields = protocol.playerWidths;
     const int count = changedCount(fields, was.data(), is.data());
     message.byte(count);
     writeChangedFields(message, fields, was.data(), is.data(), count, DeltaOf::PlayerState);
