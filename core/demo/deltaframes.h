@@ -14,11 +14,11 @@ namespace krellix::demo {
 // Two kinds of frame are held so, one for each decoder, named for what it keeps. The event
 // reader's (EventSnapshots) keeps the fourteen fields of each entity that tell an event, in a
 // plain array, and nothing of the player state; the cutter's (WholeSnapshots) keeps every field
-// of every entity and of the player state, packed, because a cut writes them all back. Every
-// field decoded and packed makes a snapshot cost three times as much, which the event reader,
-// which reads every demo of the library, would pay for nothing; the event fields kept unpacked
-// in every entity would make the cutter hold ten times the memory. Both read the fields through
-// the same pieces (deltafields.h, entitymerge.h) and keep to the same rules, these.
+// of every entity and of the player state, packed, because a cut writes them all back. One
+// decoder for both would leave the cutter nothing to write or make the event reader, which reads
+// every demo of the library, take three times as long (the synthetic hour's match: 130 ms
+// decoded whole, 40 ms for the events). Both read the fields through the same pieces
+// (deltafields.h, entitymerge.h) and keep to the same rules, these.
 template <typename Frame> class DeltaFrames
 {
 public:

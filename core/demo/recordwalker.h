@@ -61,7 +61,9 @@ struct SnapshotStart
 // a snapshot, or a game state, which starts everything over and ends its message.
 //
 // Every part is handed on as it is read, so that a consumer keeps only what it needs: the event
-// reader, the cutter, the details and a test's counters each take the same walk.
+// reader, the cutter and the details each take the same walk, and a new reader (the places of
+// the players for an overview of the map, the relay's snapshots of an ETTV recording) plugs in
+// the same way.
 class MessageParts
 {
 public:
@@ -99,8 +101,6 @@ public:
 class RecordWalker
 {
 public:
-    static constexpr int RecordsPerStopCheck = 64;
-
     // Opens `path`, the file's bytes as the system knows them.
     explicit RecordWalker(const QByteArray& path);
 
@@ -118,7 +118,7 @@ public:
     template <typename Visit> WalkEnd walkRecords(const std::stop_token& stop, Visit visit);
 
     // The server time of the snapshot in `record`'s message, read no further; nothing when the
-    // message has none before anything else than server commands. Its first fields are nearly
+    // message holds none, or anything but server commands before it. Its first fields are nearly
     // always among the bytes read already, even when the message goes on past them: the rest of
     // the message is read only when they are not.
     std::optional<qint32> snapshotTime(const DemoRecord& record);
@@ -130,6 +130,8 @@ public:
     DemoRecordFile& file() { return file_; }
 
 private:
+    static constexpr int RecordsPerStopCheck = 64;
+
     Step readMessage(DemoMessage& message, const DemoRecord& record, MessageParts& parts);
     Step readGameState(DemoMessage& message, const DemoRecord& record, MessageParts& parts);
 
