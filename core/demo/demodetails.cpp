@@ -74,6 +74,7 @@ DemoDetails readDemoDetails(const QByteArray& path, std::stop_token stop)
     DemoDetails details = detailsOf(first.state);
     details.firstServerTime = times->first;
     details.lastServerTime = times->last;
+    details.cutOff = times->cutOff;
     details.recordedAt = walker.file().modified();
     return details;
 }

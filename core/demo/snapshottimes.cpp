@@ -38,15 +38,16 @@ private:
 };
 
 // The newest snapshot among the last records, found from the end of the file in the span read
-// there. A record counts only when the record before it ends right where it starts: a message
-// may hold bytes that look like a header, but hardly ever a chain of two.
-std::optional<qint32> lastSnapshotFromEnd(RecordWalker& walker)
+// there, from its `last` record back. A record counts only when the record before it ends right
+// where it starts: a message may hold bytes that look like a header, but hardly ever a chain of
+// two.
+std::optional<qint32> lastSnapshotFromEnd(RecordWalker& walker, DemoRecord last)
 {
     const DemoRecordFile& file = walker.file();
-    const int largestMessage = walker.protocol().largestMessage;
-    std::optional<DemoRecord> record = file.lastRecord(largestMessage);
+    std::optional<DemoRecord> record = last;
     for (int back = 0; record && back < RecentKept; ++back) {
-        const std::optional<DemoRecord> before = file.recordBefore(*record, largestMessage);
+        const std::optional<DemoRecord> before =
+            file.recordBefore(*record, walker.protocol().largestMessage);
         if (!before)
             return std::nullopt;
         if (const std::optional<qint32> time = walker.snapshotTime(*record))
@@ -61,8 +62,8 @@ std::optional<qint32> lastSnapshotFromEnd(RecordWalker& walker)
 std::optional<SnapshotTimes> readSnapshotTimes(RecordWalker& walker, std::stop_token stop)
 {
     DemoRecordFile& file = walker.file();
-    const qint64 tailStart =
-        file.size() - DemoRecordFile::tailSpan(walker.protocol().largestMessage);
+    const int largestMessage = walker.protocol().largestMessage;
+    const qint64 tailStart = file.size() - DemoRecordFile::tailSpan(largestMessage);
     // The rest of a short recording fits in one read, after which the walk reads nothing more;
     // in a longer one the last snapshot is looked for at the end once the first is found.
     const bool fromTheEnd = tailStart > walker.readTo();
@@ -80,24 +81,25 @@ std::optional<SnapshotTimes> readSnapshotTimes(RecordWalker& walker, std::stop_t
     };
     WalkEnd end = walker.walkRecords(stop, walkOn);
     if (end == WalkEnd::Finished) {
-        if (file.readToEnd(tailStart)) {
-            if (const std::optional<qint32> last = lastSnapshotFromEnd(walker))
-                return SnapshotTimes{*first, *last};
-        }
+        const std::optional<DemoRecord> lastRecord =
+            file.readToEnd(tailStart) ? file.lastRecord(largestMessage) : std::nullopt;
+        const std::optional<qint32> last =
+            lastRecord ? lastSnapshotFromEnd(walker, *lastRecord) : std::nullopt;
+        // Without the end marker, the last record ends where the file does.
+        if (last)
+            return SnapshotTimes{*first, *last, lastRecord->end() == file.size()};
         // Cut off inside a record, still being written, or ending in something else.
         end = walker.walkRecords(stop, [&recent](const DemoRecord& record) {
             recent.add(record);
             return Step::On;
         });
     }
-    // A file that ends between records was cut off, but nothing of it is lost.
-    const bool sound =
-        end == WalkEnd::EndMarker || (end == WalkEnd::CutOff && walker.readTo() == file.size());
-    if (!sound)
+    if (end != WalkEnd::EndMarker && end != WalkEnd::CutOff)
         return std::nullopt;
+    const bool cutOff = end == WalkEnd::CutOff;
     if (!first)
-        return SnapshotTimes{}; // not one snapshot in the whole file
-    return SnapshotTimes{*first, recent.lastSnapshotTime(walker).value_or(*first)};
+        return SnapshotTimes{0, 0, cutOff}; // not one snapshot in the whole file
+    return SnapshotTimes{*first, recent.lastSnapshotTime(walker).value_or(*first), cutOff};
 }
 
 } // namespace krellix::demo

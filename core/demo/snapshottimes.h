@@ -14,6 +14,9 @@ struct SnapshotTimes
 {
     qint32 first = 0;
     qint32 last = 0;
+    // The file ends without the end marker, between records or inside one (the game stopped
+    // while it recorded): the last snapshot is that of the last whole record.
+    bool cutOff = false;
 };
 
 // The first and last snapshot among the records after those `walker` read (its game state).
