@@ -9,6 +9,7 @@
 
 #include <QList>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -55,7 +56,7 @@ private:
     void apply(const QList<CutCommand>& commands);
     bool start();
     bool write(const QList<CutCommand>& commands, const WholeFrame* frame);
-    void writeCommand(DemoMessageWriter& message, const QByteArray& text);
+    bool writeCommand(DemoMessageWriter& message, const QByteArray& text);
     void grow(qsizetype messageSize);
 
     const qint32 from_;
@@ -77,12 +78,13 @@ private:
 
     bool inside_ = false;
     QByteArray recording_;
-    qint32 cutCommand_ = 0;   // the cut's number of its last server command
-    qint32 lastWritten_ = -1; // the message of the cut's last snapshot
+    qint32 cutCommand_ = 0;             // the cut's number of its last server command
+    std::optional<qint32> lastWritten_; // the message of the cut's last snapshot
     // While events linger, the cut's snapshots are not the original's: the one being written
-    // and the last one written, when it was such (else no snapshot).
+    // and the last one written, when it was such.
     WholeFrame shown_;
     WholeFrame lastShown_;
+    bool lastWasShown_ = false;
     qint32 firstServerTime_ = 0;
     qint32 lastServerTime_ = 0;
 };
@@ -210,7 +212,8 @@ bool DemoCutter::start()
     if (bytes.size() > state_.protocol->largestMessage)
         return false;
     grow(bytes.size());
-    appendRecord(recording_, sequence_ - 1, bytes);
+    // The number before the first message's, as the engine's int turns it past the lowest.
+    appendRecord(recording_, qint32(quint32(sequence_) - 1), bytes);
     return true;
 }
 
@@ -221,40 +224,44 @@ bool DemoCutter::write(const QList<CutCommand>& commands, const WholeFrame* fram
     message.longValue(acknowledged_);
     for (const CutCommand& command : commands) {
         if (!command.text.isEmpty()) {
-            writeCommand(message, command.text);
+            if (!writeCommand(message, command.text))
+                return false;
             continue;
         }
         const QByteArray index = QByteArray::number(command.configIndex);
         const QByteArray& value = command.configValue;
         if (value.size() < ConfigChunk) {
-            writeCommand(message, "cs " + index + " \"" + value + "\"\n");
+            if (!writeCommand(message, "cs " + index + " \"" + value + "\"\n"))
+                return false;
             continue;
         }
         for (qsizetype sent = 0; sent < value.size(); sent += ConfigChunk - 1) {
             const qsizetype remaining = value.size() - sent;
             const char* piece = sent == 0 ? "bcs0 " : remaining < ConfigChunk ? "bcs2 " : "bcs1 ";
-            writeCommand(message,
-                         piece + index + " \"" + value.mid(sent, ConfigChunk - 1) + "\"\n");
+            if (!writeCommand(message,
+                              piece + index + " \"" + value.mid(sent, ConfigChunk - 1) + "\"\n"))
+                return false;
         }
     }
     if (frame) {
         const bool leftOut = lingering_->leaveOut(*frame, shown_);
-        // Against the cut's last snapshot while the game still holds it, else whole.
-        const int deltaBack = sequence - lastWritten_;
-        const bool lastWasShown = lastShown_.messageNumber >= 0;
+        // Against the cut's last snapshot while the game still holds it, else whole. The game
+        // takes a delta from a message numbered 0 or below for a whole snapshot.
         const WholeFrame* base = nullptr;
-        if (lastWritten_ >= 0 && deltaBack > 0 && deltaBack < BackupFrames)
-            base = lastWasShown ? &lastShown_ : snapshots_->frame(lastWritten_);
-        writeSnapshot(message, *state_.protocol, leftOut ? shown_ : *frame, base, deltaBack,
+        const qint64 deltaBack = lastWritten_ ? qint64(sequence) - *lastWritten_ : 0;
+        if (lastWritten_ && *lastWritten_ > 0 && deltaBack > 0 && deltaBack < BackupFrames)
+            base = lastWasShown_ ? &lastShown_ : snapshots_->frame(*lastWritten_);
+        writeSnapshot(message, *state_.protocol, leftOut ? shown_ : *frame, base, int(deltaBack),
                       snapshots_->baselines());
         if (leftOut) {
             std::swap(shown_, lastShown_);
-        } else if (lastWasShown) {
+        } else if (lastWasShown_) {
             // No event lingers any more: what the copies hold goes back.
             shown_ = {};
             lastShown_ = {};
         }
-        if (lastWritten_ < 0)
+        lastWasShown_ = leftOut;
+        if (!lastWritten_)
             firstServerTime_ = frame->serverTime;
         lastWritten_ = sequence;
         lastServerTime_ = frame->serverTime;
@@ -277,18 +284,23 @@ void DemoCutter::grow(qsizetype messageSize)
         recording_.reserve(qMax(needed, recording_.size() + recording_.size() / 8));
 }
 
-void DemoCutter::writeCommand(DemoMessageWriter& message, const QByteArray& text)
+// False when the cut's commands would be numbered past what the game counts: the original's
+// ran up to it, and the cut splits a config string into more pieces than it did.
+bool DemoCutter::writeCommand(DemoMessageWriter& message, const QByteArray& text)
 {
+    if (cutCommand_ == std::numeric_limits<qint32>::max())
+        return false;
     message.byte(OpServerCommand);
     message.longValue(++cutCommand_);
     message.string(text);
+    return true;
 }
 
 DemoCut DemoCutter::finish(CutError error)
 {
     DemoCut cut;
     cut.error = error;
-    if (error == CutError::None && lastWritten_ < 0)
+    if (error == CutError::None && !lastWritten_)
         cut.error = CutError::EmptyRange;
     if (cut.error != CutError::None)
         return cut;

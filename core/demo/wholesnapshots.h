@@ -37,7 +37,7 @@ private:
 // One snapshot with everything it holds, as the recording's client rebuilt it.
 struct WholeFrame
 {
-    qint32 messageNumber = -1; // -1: no snapshot
+    qint32 messageNumber = 0; // of the message that held it
     qint32 serverTime = 0;
     int flags = 0;
     QByteArray areaMask;
