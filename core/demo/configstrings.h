@@ -13,7 +13,11 @@ namespace krellix::demo {
 class ConfigStrings
 {
 public:
-    ConfigStrings() : places_(MaxConfigStrings) {}
+    // `expected`: about how many bytes of text will be set, so that the buffer seldom grows.
+    explicit ConfigStrings(qsizetype expected) : places_(MaxConfigStrings)
+    {
+        text_.reserve(std::size_t(expected));
+    }
 
     // The text of config string `index`; empty when the game state does not set it.
     QByteArrayView operator[](int index) const

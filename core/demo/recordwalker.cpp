@@ -4,6 +4,8 @@
 #include "core/demo/demomessage.h"
 #include "core/demo/infostring.h"
 
+#include <memory>
+
 namespace krellix::demo {
 
 namespace {
@@ -195,9 +197,10 @@ Step RecordWalker::readGameState(DemoMessage& message, const DemoRecord& record,
                                  MessageParts& parts)
 {
     const qint32 commandSequence = message.longValue();
-    // Held only while the game state is read: its consumers keep what they need of them.
-    ConfigStrings configStrings;
-    std::vector<char> text(BigStringChars);
+    // Held only while the game state is read: its consumers keep what they need of them. The
+    // texts take about as many bytes as the message.
+    ConfigStrings configStrings(record.length);
+    const auto text = std::make_unique_for_overwrite<char[]>(BigStringChars);
     const Protocol* protocol = nullptr;
     // The width of each entity field depends on the protocol, which the server info (sent
     // before any baseline) names. A recording keeps to one.
@@ -213,7 +216,7 @@ Step RecordWalker::readGameState(DemoMessage& message, const DemoRecord& record,
             const int index = message.shortValue();
             if (index < 0 || index >= MaxConfigStrings)
                 return Step::Broken;
-            configStrings.set(index, message.string(text));
+            configStrings.set(index, message.string({text.get(), BigStringChars}));
         } else if (op == OpBaseline) {
             if (!protocol) {
                 if (const Step step = begin(); step != Step::On)
