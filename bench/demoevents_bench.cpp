@@ -5,7 +5,8 @@
 
 #include "bench/syntheticmatch.h"
 #include "core/demo/demoevents.h"
-#include "core/demo/entitystate.h"
+#include "core/demo/evententity.h"
+#include "tests/demowriter.h"
 #include "tests/realrecordings.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ void BM_ReadEvents(benchmark::State& state, QByteArray (*recording)())
     // What the reader holds at most, whatever the recording's length: 32 frames and the
     // baselines, each up to every entity.
     state.counters["frames_kept"] = 32;
-    state.counters["bound_KiB"] = double((32 + 1) * 1024 * sizeof(demo::EntityState)) / 1024;
+    state.counters["bound_KiB"] = double((32 + 1) * 1024 * sizeof(demo::EventEntity)) / 1024;
 }
 BENCHMARK_CAPTURE(BM_ReadEvents, synthetic12MB, &syntheticMatchFile)
     ->Unit(benchmark::kMillisecond)

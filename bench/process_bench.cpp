@@ -2,7 +2,8 @@
 // recording, each run beside one of an independent analyser reading the same file when
 // KRELLIX_COMPARE_ANALYSER names its executable (a developer's tool, never part of Krellix).
 // What a script pays per demo: start-up, reading and output, in processor time (user and system
-// of the child). Target: Krellix within 0.6 × the analyser's median.
+// of the child). Targets: Krellix within 0.55 × the analyser's median on the shared recording,
+// 0.4 × on the synthetic 13 MB match (krellix_make_match FILE 12).
 //
 //   krellix_process_bench [recording] [runs]
 
@@ -70,8 +71,15 @@ int main(int argc, char** argv)
     const bool compare = analyser && *analyser;
 
     const std::vector<std::string> krellix = {KRELLIX_DEMO_PROGRAM, "events", recording};
-    const std::vector<std::string> other = {
-        compare ? analyser : "", "-q", "-c", "-a=d", "-p=68", recording};
+    // The analyser reads the other games of the engine family only when told to.
+    const auto endsWith = [&recording](const std::string& end) {
+        return recording.size() >= end.size() &&
+               recording.compare(recording.size() - end.size(), end.size(), end) == 0;
+    };
+    std::vector<std::string> other = {compare ? analyser : "", "-q", "-c", "-a=d"};
+    if (endsWith(".dm_68") || endsWith(".dm_71"))
+        other.push_back("-p=68");
+    other.push_back(recording);
     std::vector<double> ours;
     std::vector<double> theirs;
     for (int run = 0; run < runs; ++run) {
@@ -98,7 +106,8 @@ int main(int argc, char** argv)
     std::printf("  %-28s %8.1f ms (%.1f to %.1f)\n", "the analyser", analyserMs,
                 *std::min_element(theirs.begin(), theirs.end()),
                 *std::max_element(theirs.begin(), theirs.end()));
-    std::printf("  %-28s %8.2f × (target at most 0.6)\n", "krellix / analyser",
-                krellixMs / analyserMs);
+    std::printf("  %-28s %8.2f × (targets: at most 0.55 on the shared recording, 0.4 on the "
+                "synthetic 13 MB match)\n",
+                "krellix / analyser", krellixMs / analyserMs);
     return 0;
 }

@@ -139,6 +139,7 @@ QByteArray detailsJson(const QString& file, const demo::DemoDetails& details)
             .number("firstServerTime", details.firstServerTime)
             .number("lastServerTime", details.lastServerTime)
             .number("lengthMs", details.lengthMs())
+            .boolean("cutOff", details.cutOff)
             .text("recordedAt", details.recordedAt.toUTC().toString(Qt::ISODateWithMs));
     }
     return json.endObject().bytes();

@@ -1,11 +1,11 @@
 #include "core/demo/democutter.h"
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
-#include "core/demo/demomessage.h"
 #include "core/demo/demomods.h"
 #include "core/demo/demorecordfile.h"
+#include "core/demo/evententity.h"
 #include "core/demo/infostring.h"
-#include "core/demo/servermessage.h"
+#include "core/demo/recordwalker.h"
 #include "core/demo/wholegamestate.h"
 #include "tests/demowriter.h"
 #include "tests/realrecordings.h"
@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -39,48 +41,53 @@ struct WholeRecording
     bool sound = false;         // read to its end marker without a broken message
 };
 
+// Takes a recording's parts into a WholeRecording: the first game state, then every command
+// and snapshot.
+class WholeRecordingParts final : public MessageParts
+{
+public:
+    explicit WholeRecordingParts(WholeRecording& whole) : whole_(whole) {}
+
+    Step gameStateStarts(const Protocol& protocol) override
+    {
+        if (whole_.state)
+            return Step::Finished;
+        snapshots_.emplace(protocol);
+        return Step::On;
+    }
+    void baseline(DemoMessage& message, const Protocol&, int number) override
+    {
+        snapshots_->readBaseline(message, number);
+    }
+    Step gameState(const GameStateParts& parts) override
+    {
+        whole_.state = wholeGameStateOf(parts);
+        return Step::On;
+    }
+    void command(qint32, QByteArrayView text) override
+    {
+        whole_.commands.append(text.toByteArray());
+    }
+    Step snapshot(DemoMessage& message, const SnapshotStart& start) override
+    {
+        if (const WholeFrame* frame = snapshots_->read(message, start))
+            whole_.frames.push_back(*frame);
+        return Step::On;
+    }
+
+private:
+    WholeRecording& whole_;
+    std::optional<WholeSnapshots> snapshots_;
+};
+
 WholeRecording readWhole(const QByteArray& path)
 {
     WholeRecording whole;
-    DemoRecordFile file(path);
-    DemoRecord record;
-    if (file.readHeader(0, record) != DemoRecordFile::Header::Record)
-        return whole;
-    DemoMessage first(file.message(record), record.length);
-    WholeBaselines baselines;
-    whole.state = readWholeGameState(first, baselines);
-    if (!whole.state)
-        return whole;
-    WholeSnapshots snapshots(*whole.state->protocol);
-    snapshots.baselines() = baselines;
-    qint32 lastCommand = whole.state->commandSequence;
-    for (;;) {
-        const DemoRecordFile::Header header = file.readHeader(record.end(), record);
-        if (header != DemoRecordFile::Header::Record) {
-            whole.sound = header == DemoRecordFile::Header::End;
-            return whole;
-        }
-        DemoMessage message(file.message(record), record.length);
-        message.longValue();
-        for (int op = message.byte(); op != OpEnd && !message.broken(); op = message.byte()) {
-            if (op == OpServerCommand) {
-                const qint32 sequence = message.longValue();
-                const QByteArray text = message.string(StringChars);
-                if (sequence > lastCommand)
-                    whole.commands.append(text);
-                lastCommand = qMax(lastCommand, sequence);
-            } else if (op == OpSnapshot) {
-                if (const WholeFrame* frame = snapshots.read(message, record.sequence)) {
-                    whole.frames.push_back(*frame);
-                    whole.frames.back().messageNumber = frame->messageNumber;
-                }
-            } else if (op != OpNop) {
-                message.markBroken();
-            }
-        }
-        if (message.broken())
-            return whole;
-    }
+    RecordWalker walker(path);
+    WholeRecordingParts parts(whole);
+    if (walker.start(parts))
+        whole.sound = walker.walk(parts, {}) == WalkEnd::EndMarker;
+    return whole;
 }
 
 class CutFiles : public ::testing::Test
@@ -116,7 +123,7 @@ class EventsShownBefore
 {
 public:
     explicit EventsShownBefore(const WholeGameState& state)
-        : typeField_(state.protocol->eventFields.type),
+        : typeField_(state.protocol->eventFields[EventEntity::Type]),
           eventBase_(modFacts(state.protocol->number,
                               infoValue(state.configStrings.at(ServerInfoString), "gamename"))
                          .eventBase)
@@ -392,6 +399,105 @@ TEST_F(SyntheticCut, KeepsMessageNumbersAcrossAPauseOfTheRecording)
     ASSERT_EQ(whole.frames.size(), 8u);
     EXPECT_EQ(whole.frames[3].messageNumber, 12);
     EXPECT_EQ(whole.frames[4].messageNumber, 313);
+}
+
+// The records of `bytes` numbered anew: record `r` (the game state's 0) gets number(r).
+QByteArray renumbered(QByteArray bytes, const std::function<qint32(int)>& number)
+{
+    qint64 at = 0;
+    for (int record = 0; at < bytes.size() - 8; ++record) {
+        qToLittleEndian(number(record), bytes.data() + at);
+        at += 8 + qFromLittleEndian<qint32>(bytes.constData() + at + 4);
+    }
+    return bytes;
+}
+
+constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
+constexpr qint32 Highest = std::numeric_limits<qint32>::max();
+
+// A recording's numbers at the ends of what they can hold, and across them: the cut holds the
+// original's range, or says why not, and no sum on them runs past its type (which the sanitizer
+// build would stop at).
+TEST_F(SyntheticCut, NumbersAtTheEndsOfTheirRange)
+{
+    const auto serverTimes = [](qint32 first) {
+        return [first](SyntheticDemo&, QList<SyntheticSnapshot>& snapshots) {
+            for (qsizetype i = 0; i < snapshots.size(); ++i)
+                snapshots[i].serverTime = qint32(first + 50 * i);
+        };
+    };
+    // Commands in four snapshots, the last one the highest number the game counts, those of
+    // the twelfth given.
+    const auto commandsUpToTheHighest = [](QList<QByteArray> twelfth) {
+        return [twelfth](SyntheticDemo& demo, QList<SyntheticSnapshot>& snapshots) {
+            for (int i : {3, 9, 14})
+                snapshots[i].commands = {"print \"" + QByteArray::number(i) + "\""};
+            snapshots[11].commands = twelfth;
+            demo.commandSequence = Highest - qint32(3 + twelfth.size());
+        };
+    };
+    // A config string in two pieces as long as a command holds, which the cut sends in three.
+    const QList<QByteArray> longPieces = {"bcs0 30 \"" + filler('a', 1010) + "\"",
+                                          "bcs2 30 \"" + filler('k', 1010) + "\""};
+    const auto largestDeltas = [](SyntheticDemo&, QList<SyntheticSnapshot>& snapshots) {
+        for (int i : {5, 10, 13})
+            snapshots[i].deltaBack = 255;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(SyntheticDemo&, QList<SyntheticSnapshot>&)> change;
+        std::function<qint32(int record)> messageNumber; // null: as written
+        CutError error;
+    } cases[] = {
+        {"message numbers from the lowest", {}, [](int r) { return Lowest + r; }, CutError::None},
+        {"message numbers below zero up to it", {}, [](int r) { return r - 20; }, CutError::None},
+        {"message numbers up to the highest",
+         {},
+         [](int r) { return Highest - 20 + r; },
+         CutError::None},
+        {"message numbers from the highest on to the lowest",
+         {},
+         [](int r) { return r <= 10 ? Highest - 10 + r : Lowest + r; },
+         CutError::None},
+        {"message numbers from the lowest on to the highest",
+         {},
+         [](int r) { return r <= 10 ? Lowest + r : Highest - 20 + r; },
+         CutError::None},
+        {"the largest deltas from the lowest message numbers", largestDeltas,
+         [](int r) { return Lowest + r; }, CutError::None},
+        {"the largest deltas", largestDeltas, {}, CutError::None},
+        {"server times up to the highest", serverTimes(Highest - 50 * 19), {}, CutError::None},
+        {"server times from the lowest", serverTimes(Lowest), {}, CutError::None},
+        {"server times across zero", serverTimes(-500), {}, CutError::None},
+        {"command sequences up to the highest",
+         commandsUpToTheHighest({"print \"11\""}),
+         {},
+         CutError::None},
+        {"command sequences the cut would number past the highest",
+         commandsUpToTheHighest(longPieces),
+         {},
+         CutError::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyntheticDemo demo = demo_;
+        QList<SyntheticSnapshot> snapshots = snapshots_;
+        // No delta from before the first snapshot, which the game would drop once the
+        // numbers are above zero.
+        for (int i = 0; i < int(snapshots.size()); ++i)
+            snapshots[i].deltaBack = qMin(snapshots[i].deltaBack, i);
+        if (c.change)
+            c.change(demo, snapshots);
+        QByteArray bytes = writeDemoSnapshots(demo, snapshots);
+        if (c.messageNumber)
+            bytes = renumbered(bytes, c.messageNumber);
+        const QByteArray original = write(bytes, "original.dm_84");
+        const DemoCut cut = cutDemo(original, snapshots[8].serverTime, snapshots[15].serverTime);
+        ASSERT_EQ(cut.error, c.error);
+        if (c.error == CutError::None)
+            expectSameRange(original, write(cut.recording), cut);
+    }
 }
 
 // The game went on to another map while it recorded: a game state in the middle of the file.

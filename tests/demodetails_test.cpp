@@ -1,6 +1,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoprotocol.h"
 #include "core/demo/demorecordfile.h"
+#include "core/demo/recordwalker.h"
 #include "core/demo/snapshottimes.h"
 #include "tests/demowriter.h"
 #include "tests/realrecordings.h"
@@ -16,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <stop_token>
@@ -27,7 +29,8 @@ void PrintTo(const demo::DemoDetails& details, std::ostream* os)
     *os << (details.known ? "known" : "unknown") << " protocol " << details.protocol << " map "
         << details.map.toStdString() << " by " << details.recordingClient << " "
         << details.recordedBy.toStdString() << " players " << details.players.size() << " times "
-        << details.firstServerTime << ".." << details.lastServerTime << " at "
+        << details.firstServerTime << ".." << details.lastServerTime
+        << (details.cutOff ? " cut off" : "") << " at "
         << details.recordedAt.toString(Qt::ISODateWithMs).toStdString();
 }
 
@@ -76,8 +79,18 @@ demo::DemoDetails expectedDetails(const SyntheticDemo& demo)
         details.firstServerTime = demo.serverTimes.first();
         details.lastServerTime = demo.serverTimes.last();
     }
+    details.cutOff = !demo.endMarker;
     details.recordedAt = RecordedAt;
     return details;
+}
+
+// What the reader must find in `demo`'s recording cut off after its game state and its first
+// `snapshots` snapshots, inside the record that follows them or between the two.
+demo::DemoDetails expectedWhenCut(SyntheticDemo demo, qsizetype snapshots)
+{
+    demo.serverTimes = demo.serverTimes.first(snapshots);
+    demo.endMarker = false;
+    return expectedDetails(demo);
 }
 
 // Where each record starts, the end marker's place last.
@@ -134,6 +147,7 @@ struct Case
     SyntheticDemo demo;
     std::function<void(QByteArray&)> damage; // applied to the written bytes
     bool known;
+    int snapshotsBeforeTheCut = -1; // when the damage cuts the recording off
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -152,7 +166,12 @@ TEST_P(ReadDemoDetails, FindsWhatTheRecordingHolds)
     if (c.damage)
         c.damage(bytes);
     DemoFolder folder;
-    EXPECT_EQ(folder.read(bytes), c.known ? expectedDetails(c.demo) : demo::DemoDetails());
+    demo::DemoDetails expected;
+    if (c.known && c.snapshotsBeforeTheCut >= 0)
+        expected = expectedWhenCut(c.demo, c.snapshotsBeforeTheCut);
+    else if (c.known)
+        expected = expectedDetails(c.demo);
+    EXPECT_EQ(folder.read(bytes), expected);
 }
 
 const auto noEndMarker = [] {
@@ -205,33 +224,43 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"HugeLaterLength", SyntheticDemo(),
              [](QByteArray& bytes) { setLength(bytes, recordStarts(bytes)[2], 0x80000000); },
              false},
+        // As the game leaves a file it stopped writing inside that record.
         Case{"LengthPastTheEnd", SyntheticDemo(),
-             [](QByteArray& bytes) { setLength(bytes, recordStarts(bytes)[3], 3000); }, false}),
+             [](QByteArray& bytes) { setLength(bytes, recordStarts(bytes)[3], 3000); }, true, 2}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// A recording cut anywhere inside a record is broken; one cut between records (a game that
-// stopped without closing it) still tells its details, up to its last whole snapshot.
+// A recording cut anywhere, as a game that stops while recording leaves it, tells its details
+// up to its last whole record and that it was cut off; only one cut inside its game state
+// tells nothing.
 void expectDetailsWhenCut(const SyntheticDemo& demo, qsizetype fromByte)
 {
     const QByteArray bytes = writeDemo(demo);
-    const QList<qsizetype> starts = recordStarts(bytes);
+    const QList<qsizetype> starts = recordStarts(bytes); // the end marker's last
     DemoFolder folder;
     for (qsizetype cut = fromByte; cut < bytes.size(); ++cut) {
-        const qsizetype whole = starts.indexOf(cut); // records before the cut
-        demo::DemoDetails expected;
-        if (whole >= 1) {
-            SyntheticDemo kept = demo;
-            kept.serverTimes = demo.serverTimes.first(whole - 1);
-            expected = expectedDetails(kept);
-        }
+        // The records that end at the cut or before it.
+        const qsizetype whole =
+            std::upper_bound(starts.begin() + 1, starts.end(), cut) - (starts.begin() + 1);
+        const demo::DemoDetails expected =
+            whole >= 1 ? expectedWhenCut(demo, whole - 1) : demo::DemoDetails();
         EXPECT_EQ(folder.read(bytes.left(cut)), expected) << "cut at " << cut;
     }
 }
 
-TEST(ReadDemoDetails, CutAnywhere)
+class ReadDemoDetailsCut : public testing::TestWithParam<SyntheticDemo>
 {
-    expectDetailsWhenCut(severalTeams(), 0);
+};
+
+TEST_P(ReadDemoDetailsCut, Anywhere)
+{
+    expectDetailsWhenCut(GetParam(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryProtocol, ReadDemoDetailsCut,
+                         testing::Values(arena(68), arena(71), severalTeams(), SyntheticDemo()),
+                         [](const testing::TestParamInfo<SyntheticDemo>& info) {
+                             return "Protocol" + std::to_string(info.param.protocol);
+                         });
 
 // A recording long enough that its last snapshot is looked for at its end: the first record and
 // the last two leave most of it unread.
@@ -272,7 +301,8 @@ EndCase cutOffInsideTheLastRecord()
 {
     QByteArray bytes = writeDemo(longDemo());
     bytes.chop(8 + 100); // the end marker and the last message's end
-    return {"CutOffInsideTheLastRecord", bytes, demo::DemoDetails()};
+    return {"CutOffInsideTheLastRecord", bytes,
+            expectedWhenCut(longDemo(), longDemo().serverTimes.size() - 1)};
 }
 
 // The last message's unused bytes end in what reads as two whole snapshot records of their own,
@@ -301,6 +331,7 @@ EndCase lastRecordsWithoutSnapshot(int count)
     // Only the last eight records are looked at: with none a snapshot, the first one counts.
     if (count >= 8)
         demo.serverTimes = {demo.serverTimes.first()};
+    demo.endMarker = true;
     return {count >= 8 ? "NoSnapshotInTheLastEight" : "LastRecordsWithoutSnapshot", bytes,
             expectedDetails(demo)};
 }
@@ -371,15 +402,14 @@ TEST(ReadDemoDetailsFromTheEnd, ReadsTwiceOnly)
 {
     for (const SyntheticDemo& demo : {fourMegabytes(), firstSnapshotPastTheFirstRead()}) {
         DemoFolder folder;
-        demo::DemoRecordFile file(folder.write(writeDemo(demo)));
-        demo::DemoRecord first;
-        ASSERT_EQ(file.readHeader(0, first), demo::DemoRecordFile::Header::Record);
-        const std::optional<demo::SnapshotTimes> times =
-            readSnapshotTimes(file, first.end(), demo::LargestMessage, {});
+        demo::RecordWalker walker(folder.write(writeDemo(demo)));
+        demo::MessageParts gameState;
+        ASSERT_TRUE(walker.start(gameState));
+        const std::optional<demo::SnapshotTimes> times = readSnapshotTimes(walker, {});
         ASSERT_TRUE(times);
         EXPECT_EQ(times->first, demo.serverTimes.first());
         EXPECT_EQ(times->last, demo.serverTimes.last());
-        EXPECT_EQ(file.reads(), 2) << "game state of " << first.length << " bytes";
+        EXPECT_EQ(walker.file().reads(), 2) << "game state of " << walker.readTo() << " bytes";
     }
 }
 
@@ -448,11 +478,11 @@ TEST(ReadDemoDetails, SharedLongRecording)
     EXPECT_EQ(details.firstServerTime, 5750);
     EXPECT_EQ(details.lastServerTime, 263550);
 
-    demo::DemoRecordFile file(QFile::encodeName(path));
-    demo::DemoRecord first;
-    ASSERT_EQ(file.readHeader(0, first), demo::DemoRecordFile::Header::Record);
-    ASSERT_TRUE(readSnapshotTimes(file, first.end(), demo::findProtocol(71)->largestMessage, {}));
-    EXPECT_EQ(file.reads(), 2);
+    demo::RecordWalker walker(QFile::encodeName(path));
+    demo::MessageParts gameState;
+    ASSERT_TRUE(walker.start(gameState));
+    ASSERT_TRUE(readSnapshotTimes(walker, {}));
+    EXPECT_EQ(walker.file().reads(), 2);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <ostream>
 
 namespace krellix {
@@ -506,6 +508,43 @@ TEST(ReadDemoEvents, SkipsSnapshotsTheClientCannotRebuild)
     EXPECT_EQ(read.lastServerTime, snapshots.last().serverTime);
     EXPECT_EQ(read.events, QList{killEvent(snapshots[37].serverTime, demo::DemoEventKind::Kill, 2,
                                            "Cid", 1, "^4Bob", 11, "Sten")});
+}
+
+// The match clock of a kill where the recording's numbers lie at the ends of their range: a time
+// limit past the longest clock (counted as that), none, and a level that started as far from
+// the kill as the numbers allow. Its sums stay in range, as the sanitizer build checks.
+TEST(ReadDemoEvents, MatchClockOfNumbersAtTheEnds)
+{
+    constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
+    constexpr qint32 Highest = std::numeric_limits<qint32>::max();
+    const struct
+    {
+        const char* timeLimit;
+        qint32 levelStart;
+        qint32 firstServerTime;
+        qint32 clock; // of the kill, in the second snapshot
+    } cases[] = {
+        {"1e300", 8000, 10000, Highest - 2050},
+        {"inf", 8000, 10000, Highest - 2050},
+        {"nan", 8000, 10000, -1},
+        {"-20", 8000, 10000, -1},
+        {"20", Lowest, Highest - 100, 0},
+        {"20", Highest, Lowest, 20 * 60000},
+    };
+    RecordingFile file;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timeLimit + std::string(" from ") + std::to_string(c.levelStart));
+        SyntheticDemo demo = territoryMatch();
+        demo.timeLimit = c.timeLimit;
+        demo.configStrings = {{11, QByteArray::number(c.levelStart)}};
+        QList<SyntheticSnapshot> snapshots = moving(3, {{}, {obituary(300, 1, 0, 9)}});
+        for (int i = 0; i < int(snapshots.size()); ++i)
+            snapshots[i].serverTime = c.firstServerTime + 50 * i;
+        const demo::DemoEvents read =
+            demo::readDemoEvents(file.write(writeDemoSnapshots(demo, snapshots)));
+        ASSERT_EQ(read.events.size(), 1);
+        EXPECT_EQ(read.events[0].matchClock, c.clock);
+    }
 }
 
 // A record that cannot be parsed ends the reading there: what came before stays.

@@ -1,6 +1,7 @@
 // The program's field tables against the engines', typed apart in tests/enginefields.cpp.
 
 #include "core/demo/demoprotocol.h"
+#include "core/demo/evententity.h"
 #include "tests/enginefields.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,12 @@
 namespace krellix {
 namespace {
 
-void expectWidths(std::span<const quint8> widths, std::span<const EngineField> engine)
+void expectFields(std::span<const demo::NetField> fields, std::span<const EngineField> engine)
 {
-    ASSERT_EQ(widths.size(), engine.size());
+    ASSERT_EQ(fields.size(), engine.size());
     for (size_t i = 0; i < engine.size(); ++i) {
-        EXPECT_EQ(widths[i], std::abs(engine[i].bits))
+        EXPECT_EQ(fields[i].name, engine[i].name) << "field " << i;
+        EXPECT_EQ(fields[i].bits, std::abs(engine[i].bits))
             << "field " << i << " (" << engine[i].name << ")";
     }
 }
@@ -30,29 +32,42 @@ TEST_P(DemoProtocolFields, AreTheEngines)
     const EngineFields& engine = engineFields(GetParam());
     {
         SCOPED_TRACE("entity");
-        expectWidths(protocol->entityFields, engine.entity);
+        expectFields(protocol->entityFields, engine.entity);
     }
     {
         SCOPED_TRACE("player");
-        expectWidths(protocol->playerFields, engine.player);
+        expectFields(protocol->playerFields, engine.player);
     }
-    const demo::EventFieldPlaces& places = protocol->eventFields;
-    EXPECT_EQ(places.type, fieldIndex(engine.entity, "eType"));
-    EXPECT_EQ(places.eventParm, fieldIndex(engine.entity, "eventParm"));
-    EXPECT_EQ(places.otherEntity, fieldIndex(engine.entity, "otherEntityNum"));
-    EXPECT_EQ(places.otherEntity2, fieldIndex(engine.entity, "otherEntityNum2"));
-    EXPECT_EQ(places.weapon, fieldIndex(engine.entity, "weapon"));
-    EXPECT_EQ(places.loopSound, fieldIndex(engine.entity, "loopSound"));
-    // A popup message's parts, which only this game has.
-    if (isArenaProtocol(GetParam())) {
-        EXPECT_EQ(places.effect1, demo::NoField);
-        return;
+
+    // What each field an event needs is called in the engine; the last five, a popup
+    // message's parts, only this game has.
+    using demo::EventEntity;
+    const std::pair<EventEntity::Field, const char*> eventFields[] = {
+        {EventEntity::Type, "eType"},
+        {EventEntity::Flags, "eFlags"},
+        {EventEntity::Time, "time"},
+        {EventEntity::Time2, "time2"},
+        {EventEntity::OtherEntity, "otherEntityNum"},
+        {EventEntity::OtherEntity2, "otherEntityNum2"},
+        {EventEntity::EventParm, "eventParm"},
+        {EventEntity::Weapon, "weapon"},
+        {EventEntity::LoopSound, "loopSound"},
+        {EventEntity::Density, "density"},
+        {EventEntity::Team, "teamNum"},
+        {EventEntity::Effect1, "effect1Time"},
+        {EventEntity::Effect2, "effect2Time"},
+        {EventEntity::Effect3, "effect3Time"},
+    };
+    ASSERT_EQ(protocol->eventFields.size(), std::size(eventFields));
+    for (const auto& [field, name] : eventFields) {
+        const quint8 place = protocol->eventFields[field];
+        if (isArenaProtocol(GetParam()) && field >= EventEntity::Density) {
+            EXPECT_EQ(place, demo::NoField) << name;
+            continue;
+        }
+        ASSERT_LT(place, engine.entity.size()) << name;
+        EXPECT_EQ(engine.entity[place].name, name);
     }
-    EXPECT_EQ(places.density, fieldIndex(engine.entity, "density"));
-    EXPECT_EQ(places.team, fieldIndex(engine.entity, "teamNum"));
-    EXPECT_EQ(places.effect1, fieldIndex(engine.entity, "effect1Time"));
-    EXPECT_EQ(places.effect2, fieldIndex(engine.entity, "effect2Time"));
-    EXPECT_EQ(places.effect3, fieldIndex(engine.entity, "effect3Time"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProtocol, DemoProtocolFields, testing::Values(68, 71, 83, 84),

@@ -120,7 +120,7 @@ QByteArray gameState(const SyntheticDemo& demo, const QList<SyntheticEntity>& ba
     MessageWriter message;
     message.longValue(0);
     message.byte(OpGameState);
-    message.longValue(0);
+    message.longValue(demo.commandSequence);
     const auto configString = [&message](int index, const QByteArray& text) {
         message.byte(OpConfigString);
         message.shortValue(index);
@@ -379,7 +379,7 @@ QByteArray writeDemoSnapshots(const SyntheticDemo& demo, const QList<SyntheticSn
     QByteArray file = record(0, gameState(demo, baselines));
     QList<QMap<int, FieldValues>> written; // each message's entities, by number
     QList<std::pair<qint32, QByteArray>> lastCommands;
-    qint32 commandNumber = 0;
+    qint32 commandNumber = demo.commandSequence;
     for (const SyntheticSnapshot& snapshot : snapshots) {
         const qint32 sequence = qint32(written.size()) + 1;
         MessageWriter message;

@@ -31,6 +31,7 @@ struct SyntheticDemo
     int baselines = 6; // entities the game state gives a baseline, which the reader passes over
     QList<qint32> serverTimes = {10000, 10050, 10100};
     QList<QByteArray> serverCommands = {"print \"hello\""}; // before each snapshot
+    qint32 commandSequence = 0; // the game state's; writeDemoSnapshots numbers on from it
     qint64 fileSize = 0; // when above the natural size, the snapshot records are filled up to it
     bool endMarker = true;
     QByteArray timeLimit;                            // minutes, in the server info when set

@@ -20,7 +20,8 @@
 namespace krellix {
 namespace {
 
-demo::DemoDetails someDetails(const QString& map)
+// A recording's details; `cutOff` as the game leaves a file it stopped writing.
+demo::DemoDetails someDetails(const QString& map, bool cutOff = false)
 {
     demo::DemoDetails details;
     details.known = true;
@@ -35,6 +36,7 @@ demo::DemoDetails someDetails(const QString& map)
     details.players = {{3, QStringLiteral("^4Zoë"), 1}, {7, QStringLiteral("bot"), 2}};
     details.firstServerTime = 1000;
     details.lastServerTime = 601000;
+    details.cutOff = cutOff;
     details.recordedAt = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10), QTimeZone::utc());
     return details;
 }
@@ -57,7 +59,7 @@ std::string dump(const demo::DemoDetails* d)
         fields << QString::number(player.clientNumber) << player.name
                << QString::number(player.team);
     fields << QString::number(d->firstServerTime) << QString::number(d->lastServerTime)
-           << d->recordedAt.toString(Qt::ISODateWithMs);
+           << QString::number(d->cutOff) << d->recordedAt.toString(Qt::ISODateWithMs);
     return fields.join('|').toStdString();
 }
 
@@ -89,7 +91,7 @@ protected:
     {
         store::DetailsCache cache(folder());
         cache.store(First, someDetails(QStringLiteral("oasis")));
-        cache.store(Second, someDetails(QStringLiteral("radar")));
+        cache.store(Second, someDetails(QStringLiteral("radar"), true));
         cache.store(Unreadable, demo::DemoDetails{});
         ASSERT_TRUE(cache.save(store::DetailsCache::Keep::All));
     }
@@ -102,7 +104,7 @@ TEST_F(DetailsCacheTest, SavedEntriesComeBackInAnotherCache)
     saveEntries();
     store::DetailsCache cache(folder());
     EXPECT_EQ(dump(cache.lookup(First)), dump(someDetails(QStringLiteral("oasis"))));
-    EXPECT_EQ(dump(cache.lookup(Second)), dump(someDetails(QStringLiteral("radar"))));
+    EXPECT_EQ(dump(cache.lookup(Second)), dump(someDetails(QStringLiteral("radar"), true)));
     EXPECT_EQ(dump(cache.lookup(Unreadable)), dump(demo::DemoDetails{}));
     // The temporary file of the atomic save is gone.
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("details.cache")});
@@ -223,7 +225,7 @@ TEST_F(DetailsCacheTest, ALinkAtTheCachesNameIsReplacedNotWrittenThrough)
     EXPECT_EQ(precious.readAll(), "the user's own words");
     EXPECT_FALSE(QFileInfo(cacheFile).isSymLink());
     EXPECT_EQ(dump(store::DetailsCache(folder()).lookup(Second)),
-              dump(someDetails(QStringLiteral("radar"))));
+              dump(someDetails(QStringLiteral("radar"), true)));
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("details.cache")});
 }
 

@@ -93,6 +93,7 @@ TEST_F(KrellixDemo, InfoOfEachFile)
     EXPECT_EQ(first["map"].toString(), "oa_dm1");
     EXPECT_EQ(first["recordedBy"].toString(), "KrxRecorder");
     EXPECT_EQ(first["lengthMs"].toInt(), 11300);
+    EXPECT_FALSE(first["cutOff"].toBool());
     EXPECT_EQ(first["players"].toArray(),
               QJsonArray({QJsonObject{{"client", 0}, {"name", "KrxRecorder"}, {"team", 0}}}));
     EXPECT_EQ(run.objects[1]["lastServerTime"].toInt(), 263550);
@@ -377,6 +378,20 @@ TEST_F(KrellixDemo, RecordingsCutOffOrDamaged)
     EXPECT_GT(lastWholeRecordEnd, 100000 - 16384);
     EXPECT_LE(lastWholeRecordEnd, 100000);
     EXPECT_FALSE(cut.objects[0]["events"].toArray().isEmpty());
+
+    // Its details are those up to the last whole record, and it is cut as any other.
+    const ProgramRun info = runProgram({"info", dir.filePath("cut.dm_71")});
+    EXPECT_EQ(info.exitCode, 0);
+    ASSERT_EQ(info.objects.size(), 1);
+    EXPECT_TRUE(info.objects[0]["known"].toBool());
+    EXPECT_TRUE(info.objects[0]["cutOff"].toBool());
+    EXPECT_EQ(info.objects[0]["map"].toString(), "oa_dm1");
+    EXPECT_EQ(info.objects[0]["lastServerTime"], cut.objects[0]["lastServerTime"]);
+    const ProgramRun cutOfIt = runProgram(
+        {"cut", dir.filePath("cut.dm_71"), "0:10", "0:20", "-o", dir.filePath("p.dm_71")});
+    EXPECT_EQ(cutOfIt.exitCode, 0) << cutOfIt.error.toStdString();
+    ASSERT_EQ(cutOfIt.objects.size(), 1);
+    EXPECT_TRUE(cutOfIt.objects[0]["written"].toBool());
 
     // After the last whole record, one whose length no message has.
     const QString damaged = writeFile("damaged.dm_71", bytes.left(lastWholeRecordEnd) +

@@ -50,12 +50,12 @@ DemoEvent announcement(ObjectiveAction action, int team, QString target, QString
 
 } // namespace
 
-std::optional<DemoEvent> popupAnnouncement(const EntityState& popup, const MatchState& match)
+std::optional<DemoEvent> popupAnnouncement(const EventEntity& popup, const MatchState& match)
 {
     // The effect times are the game's signed ints.
-    const auto type = qint32(popup[EntityState::Effect1]);
-    const auto how = qint32(popup[EntityState::Effect2]);
-    const auto which = qint32(popup[EntityState::Effect3]);
+    const auto type = qint32(popup[EventEntity::Effect1]);
+    const auto how = qint32(popup[EventEntity::Effect2]);
+    const auto which = qint32(popup[EventEntity::Effect3]);
     const QByteArray objective = match.objectiveName(which);
     const QString target = objectiveName(objective);
     const QString named = gameText(objective);
@@ -66,32 +66,32 @@ std::optional<DemoEvent> popupAnnouncement(const EntityState& popup, const Match
         // teamNum: the team of the engineer who planted or defused it.
         return announcement(
             how == 0 ? ObjectiveAction::Planted : ObjectiveAction::Defused,
-            teamOrNone(qint32(popup[EntityState::Team])), target,
+            teamOrNone(qint32(popup[EventEntity::Team])), target,
             (how == 0 ? QStringLiteral("Planted at %1.") : QStringLiteral("Defused at %1."))
                 .arg(named));
     case PopupConstruction:
         // density: the team of the engineer who built it; -1 a message of the map's own.
         if (how == -1)
             return announcement(ObjectiveAction::Constructed,
-                                teamOrNone(qint32(popup[EntityState::Density])), QString(),
+                                teamOrNone(qint32(popup[EventEntity::Density])), QString(),
                                 gameText(match.gameString(which)));
         if (how != 0)
             return std::nullopt;
         return announcement(ObjectiveAction::Constructed,
-                            teamOrNone(qint32(popup[EntityState::Density])), target,
+                            teamOrNone(qint32(popup[EventEntity::Density])), target,
                             QStringLiteral("%1 has been constructed.").arg(named));
     case PopupDestruction:
         if (how != 0 && how != 1)
             return std::nullopt;
         return announcement(how == 0 ? ObjectiveAction::Damaged : ObjectiveAction::Destroyed,
-                            teamOrNone(qint32(popup[EntityState::Team])), target,
+                            teamOrNone(qint32(popup[EventEntity::Team])), target,
                             (how == 0 ? QStringLiteral("%1 has been damaged.")
                                       : QStringLiteral("%1 has been destroyed."))
                                 .arg(named));
     case PopupObjective: {
         // density 0: stolen, 1: returned; effect2Time: the team that did it; effect3Time: the
         // objective's name among the message strings.
-        const auto stolen = qint32(popup[EntityState::Density]);
+        const auto stolen = qint32(popup[EventEntity::Density]);
         if (stolen != 0 && stolen != 1)
             return std::nullopt;
         const int team = how == Allies ? Allies : Axis; // as the game's client reads it

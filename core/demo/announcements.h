@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/demo/demoevents.h"
-#include "core/demo/entitystate.h"
+#include "core/demo/evententity.h"
 #include "core/demo/matchstate.h"
 
 #include <QByteArray>
@@ -17,7 +17,7 @@ namespace krellix::demo {
 // happened to an objective: dynamite planted or defused, something constructed, damaged or
 // destroyed, an objective stolen or returned. Nothing for the other popups (a player joined a
 // team, mines spotted). Its times are left to the caller.
-std::optional<DemoEvent> popupAnnouncement(const EntityState& popup, const MatchState& match);
+std::optional<DemoEvent> popupAnnouncement(const EventEntity& popup, const MatchState& match);
 
 // The announcement that a print in the middle of the screen makes (`cp`, `cpm` or `cpmi`,
 // which the maps' scripts send), when its text tells what happened to an objective; nothing

@@ -24,7 +24,7 @@ void writeFloat(DemoMessageWriter& message, quint32 bits)
 
 } // namespace
 
-void writeChangedFields(DemoMessageWriter& message, std::span<const quint8> fields,
+void writeChangedFields(DemoMessageWriter& message, std::span<const quint8> widths,
                         const quint32* from, const quint32* to, int count, DeltaOf of)
 {
     for (int field = 0; field < count; ++field) {
@@ -33,7 +33,8 @@ void writeChangedFields(DemoMessageWriter& message, std::span<const quint8> fiel
         message.bit(changed);
         if (!changed)
             continue;
-        const bool isFloat = fields[field] == 0;
+        const int width = widths[field];
+        const bool isFloat = width == 0;
         if (of == DeltaOf::Entity) {
             // As the engine tests it: a float by its value, so that -0 goes as zero too.
             const bool zero = isFloat ? std::bit_cast<float>(value) == 0.0f : value == 0;
@@ -44,7 +45,7 @@ void writeChangedFields(DemoMessageWriter& message, std::span<const quint8> fiel
         if (isFloat)
             writeFloat(message, value);
         else
-            message.bits(value, fields[field]);
+            message.bits(value, width);
     }
 }
 

@@ -34,15 +34,15 @@ inline quint32 readFieldValue(DemoMessage& message, int width, DeltaOf of)
     return std::bit_cast<quint32>(float(int(message.bits(FloatAsIntegerBits)) - Bias));
 }
 
-// Reads the first `count` fields of the table `fields` and calls set(field, value) for each
+// Reads the first `count` fields of the table of `widths` and calls set(field, value) for each
 // one that changed.
 template <typename Set>
-void readChangedFields(DemoMessage& message, std::span<const quint8> fields, int count, DeltaOf of,
+void readChangedFields(DemoMessage& message, std::span<const quint8> widths, int count, DeltaOf of,
                        Set set)
 {
     for (int field = 0; field < count && !message.broken(); ++field) {
         if (message.bit())
-            set(field, readFieldValue(message, fields[field], of));
+            set(field, readFieldValue(message, widths[field], of));
     }
 }
 
@@ -56,7 +56,7 @@ inline int readEntityFieldCount(DemoMessage& message, const Protocol& protocol)
     if (!message.bit()) // the same as before
         return 0;
     const int count = message.byte();
-    const int known = int(protocol.entityFields.size());
+    const int known = int(protocol.entityWidths.size());
     if (count <= known)
         return count;
     if (protocol.clampsFieldCount)
@@ -65,9 +65,18 @@ inline int readEntityFieldCount(DemoMessage& message, const Protocol& protocol)
     return -1;
 }
 
+// Reads an entity's change, after its number, past: nothing of it is kept.
+inline void skipEntity(DemoMessage& message, const Protocol& protocol)
+{
+    const int count = readEntityFieldCount(message, protocol);
+    if (count > 0)
+        readChangedFields(message, protocol.entityWidths, count, DeltaOf::Entity,
+                          [](int, quint32) {});
+}
+
 // Writes the first `count` fields as readChangedFields reads them: those where `to` differs
 // from `from` with their value in `to`.
-void writeChangedFields(DemoMessageWriter& message, std::span<const quint8> fields,
+void writeChangedFields(DemoMessageWriter& message, std::span<const quint8> widths,
                         const quint32* from, const quint32* to, int count, DeltaOf of);
 
 } // namespace krellix::demo

@@ -1,22 +1,22 @@
 #include "core/demo/democutter.h"
 
-#include "core/demo/demomessage.h"
 #include "core/demo/demomessagewriter.h"
-#include "core/demo/demorecordfile.h"
 #include "core/demo/demorecordwriter.h"
 #include "core/demo/lingeringevents.h"
+#include "core/demo/recordwalker.h"
 #include "core/demo/servercommand.h"
 #include "core/demo/wholegamestate.h"
 
 #include <QList>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace krellix::demo {
 
 namespace {
 
-constexpr int RecordsPerStopCheck = 64;
 // The longest config string the server sends in one "cs" command; a longer one goes in pieces
 // of one less than this (MAX_STRING_CHARS - 24 in the engine).
 constexpr int ConfigChunk = StringChars - 24;
@@ -30,160 +30,150 @@ struct CutCommand
     QByteArray configValue;
 };
 
-// Reads a recording message by message and writes the cut of it: before the range, it keeps
-// the config strings and the snapshots up to date; from the first snapshot in the range, it
-// writes a game state and then every message again, until the first snapshot past the range.
-class DemoCutter
+// Takes a recording's messages part by part and writes the cut of it: before the range, it
+// keeps the config strings and the snapshots up to date; from the first snapshot in the range,
+// it writes a game state and then every message again, until the first snapshot past the range.
+class DemoCutter final : public MessageParts
 {
 public:
-    enum class Step
-    {
-        More,
-        Done,
-        Broken,
-    };
+    DemoCutter(qint32 from, qint32 to) : from_(from), to_(to) {}
 
-    DemoCutter(WholeGameState state, std::unique_ptr<WholeSnapshots> snapshots, qint32 from,
-               qint32 to)
-        : state_(std::move(state)), protocol_(*state_.protocol), snapshots_(std::move(snapshots)),
-          from_(from), to_(to), lastCommand_(state_.commandSequence),
-          lastApplied_(state_.commandSequence), lingering_(state_)
+    void messageStarts(const DemoRecord& record, qint32 acknowledged) override;
+    Step gameStateStarts(const Protocol& protocol) override;
+    void baseline(DemoMessage& message, const Protocol&, int number) override
     {
+        snapshots_->readBaseline(message, number);
     }
+    Step gameState(const GameStateParts& parts) override;
+    void command(qint32 sequence, QByteArrayView text) override;
+    Step snapshot(DemoMessage& message, const SnapshotStart& start) override;
+    Step messageEnds() override;
 
-    Step read(const uchar* bytes, const DemoRecord& record);
     DemoCut finish(CutError error);
 
 private:
-    Step restart(const uchar* bytes, int length);
-    void take(const QByteArray& text, QList<CutCommand>& commands);
+    void take(QByteArrayView text, QList<CutCommand>& commands);
     void apply(const QList<CutCommand>& commands);
-    bool start(qint32 acknowledged, qint32 sequence);
-    bool write(qint32 acknowledged, qint32 sequence, const QList<CutCommand>& commands,
-               const WholeFrame* frame);
-    void writeCommand(DemoMessageWriter& message, const QByteArray& text);
+    bool start();
+    bool write(const QList<CutCommand>& commands, const WholeFrame* frame);
+    bool writeCommand(DemoMessageWriter& message, const QByteArray& text);
     void grow(qsizetype messageSize);
 
-    WholeGameState state_;
-    const Protocol& protocol_;
-    std::unique_ptr<WholeSnapshots> snapshots_;
     const qint32 from_;
     const qint32 to_;
-    qint32 lastCommand_; // the original's number of the last server command taken
-    qint32 lastApplied_; // and of the last one the config strings hold
-    int bigIndex_ = -1;  // the config string whose pieces are being joined
+    WholeGameState state_;
+    std::unique_ptr<WholeSnapshots> snapshots_;
+    std::optional<LingeringEvents> lingering_;
+    qint32 lastTaken_ = 0;   // the original's number of the last server command taken
+    qint32 lastApplied_ = 0; // and of the last one the config strings hold
+    int bigIndex_ = -1;      // the config string whose pieces are being joined
     QByteArray bigValue_;
     QList<CutCommand> pending_; // taken since the last snapshot before the range
-    LingeringEvents lingering_;
+
+    // The message being read.
+    qint32 acknowledged_ = 0;
+    qint32 sequence_ = 0;
+    QList<CutCommand> incoming_;
+    const WholeFrame* frame_ = nullptr;
 
     bool inside_ = false;
     QByteArray recording_;
-    qint32 cutCommand_ = 0;   // the cut's number of its last server command
-    qint32 lastWritten_ = -1; // the message of the cut's last snapshot
+    qint32 cutCommand_ = 0;             // the cut's number of its last server command
+    std::optional<qint32> lastWritten_; // the message of the cut's last snapshot
     // While events linger, the cut's snapshots are not the original's: the one being written
-    // and the last one written, when it was such (else no snapshot).
+    // and the last one written, when it was such.
     WholeFrame shown_;
     WholeFrame lastShown_;
+    bool lastWasShown_ = false;
     qint32 firstServerTime_ = 0;
     qint32 lastServerTime_ = 0;
 };
 
-DemoCutter::Step DemoCutter::read(const uchar* bytes, const DemoRecord& record)
+void DemoCutter::messageStarts(const DemoRecord& record, qint32 acknowledged)
 {
-    DemoMessage message(bytes, record.length);
-    const qint32 acknowledged = message.longValue();
-    QList<CutCommand> incoming;
-    const WholeFrame* frame = nullptr;
-    for (bool end = false; !end;) {
-        const int op = message.byte();
-        if (message.broken())
-            return Step::Broken;
-        switch (op) {
-        case OpEnd:
-            end = true;
-            break;
-        case OpNop:
-            break;
-        case OpServerCommand: {
-            const qint32 sequence = message.longValue();
-            const QByteArray text = message.string(StringChars);
-            if (message.broken())
-                return Step::Broken;
-            // A command is sent again until the client has it; each counts once.
-            if (sequence > lastCommand_) {
-                lastCommand_ = sequence;
-                take(text, incoming);
-            }
-            break;
-        }
-        case OpSnapshot:
-            frame = snapshots_->read(message, record.sequence);
-            if (message.broken())
-                return Step::Broken;
-            break;
-        case OpGameState:
-            // Another map: the cut ends with the one its range started on.
-            return inside_ ? Step::Done : restart(bytes, record.length);
-        default:
-            return Step::Broken;
-        }
-    }
-
-    if (!inside_) {
-        // Commands reach the game with the next snapshot it shows: those before the range
-        // change the config strings the cut starts with, the others go into the cut.
-        pending_.append(incoming);
-        if (!frame)
-            return Step::More;
-        if (frame->serverTime > to_)
-            return Step::Done;
-        if (frame->serverTime < from_) {
-            lingering_.seen(*frame);
-            apply(pending_);
-            pending_.clear();
-            lastApplied_ = lastCommand_;
-            return Step::More;
-        }
-        if (!start(acknowledged, record.sequence))
-            return Step::Broken;
-        incoming.swap(pending_);
-        pending_.clear();
-    } else if (frame && frame->serverTime > to_) {
-        return Step::Done;
-    }
-    return write(acknowledged, record.sequence, incoming, frame) ? Step::More : Step::Broken;
+    acknowledged_ = acknowledged;
+    sequence_ = record.sequence;
+    incoming_.clear();
+    frame_ = nullptr;
 }
 
-// A new game state before the range: everything starts over from it.
-DemoCutter::Step DemoCutter::restart(const uchar* bytes, int length)
+// Another map: the cut ends with the one its range started on; before the range, everything
+// starts over from it.
+Step DemoCutter::gameStateStarts(const Protocol& protocol)
 {
-    DemoMessage message(bytes, length);
-    std::optional<WholeGameState> state = readWholeGameState(message, snapshots_->baselines());
-    if (!state || state->protocol != &protocol_)
-        return Step::Broken;
-    state_ = std::move(*state);
-    snapshots_->forgetFrames();
-    lastCommand_ = lastApplied_ = state_.commandSequence;
+    if (inside_)
+        return Step::Finished;
+    if (snapshots_)
+        snapshots_->startOver();
+    else
+        snapshots_ = std::make_unique<WholeSnapshots>(protocol);
+    return Step::On;
+}
+
+Step DemoCutter::gameState(const GameStateParts& parts)
+{
+    state_ = wholeGameStateOf(parts);
+    lastTaken_ = lastApplied_ = state_.commandSequence;
     bigIndex_ = -1;
     bigValue_.clear();
     pending_.clear();
-    lingering_ = LingeringEvents(state_);
-    return Step::More;
+    incoming_.clear();
+    lingering_.emplace(state_);
+    return Step::On;
 }
 
-void DemoCutter::take(const QByteArray& text, QList<CutCommand>& commands)
+void DemoCutter::command(qint32 sequence, QByteArrayView text)
+{
+    lastTaken_ = sequence;
+    take(text, incoming_);
+}
+
+Step DemoCutter::snapshot(DemoMessage& message, const SnapshotStart& start)
+{
+    frame_ = snapshots_->read(message, start);
+    return Step::On;
+}
+
+Step DemoCutter::messageEnds()
+{
+    if (!inside_) {
+        // Commands reach the game with the next snapshot it shows: those before the range
+        // change the config strings the cut starts with, the others go into the cut.
+        pending_.append(incoming_);
+        if (!frame_)
+            return Step::On;
+        if (frame_->serverTime > to_)
+            return Step::Finished;
+        if (frame_->serverTime < from_) {
+            lingering_->seen(*frame_);
+            apply(pending_);
+            pending_.clear();
+            lastApplied_ = lastTaken_;
+            return Step::On;
+        }
+        if (!start())
+            return Step::Broken;
+        incoming_.swap(pending_);
+        pending_.clear();
+    } else if (frame_ && frame_->serverTime > to_) {
+        return Step::Finished;
+    }
+    return write(incoming_, frame_) ? Step::On : Step::Broken;
+}
+
+void DemoCutter::take(QByteArrayView text, QList<CutCommand>& commands)
 {
     const QList<QByteArray> words = commandWords(text);
     bool numbered = false;
     const int index = words.size() >= 3 ? words[1].toInt(&numbered) : -1;
     if (!numbered || index < 0 || index >= MaxConfigStrings) {
-        commands.append({text, -1, {}});
+        commands.append({text.toByteArray(), -1, {}});
         return;
     }
     const QByteArray& command = words[0];
     if (command == "cs") {
         // The engine takes every word after the index, joined by blanks.
-        commands.append({text, index, words.mid(2).join(' ')});
+        commands.append({text.toByteArray(), index, words.mid(2).join(' ')});
     } else if (command == "bcs0") {
         bigIndex_ = index;
         bigValue_ = words[2];
@@ -196,7 +186,7 @@ void DemoCutter::take(const QByteArray& text, QList<CutCommand>& commands)
             bigValue_.clear();
         }
     } else if (!command.startsWith("bcs")) {
-        commands.append({text, -1, {}});
+        commands.append({text.toByteArray(), -1, {}});
     }
 }
 
@@ -212,68 +202,73 @@ void DemoCutter::apply(const QList<CutCommand>& commands)
 // message of the cut; the cut's commands are numbered on from the last one it applied. False
 // when the config strings have grown past what one message holds, which no server could send
 // to a client joining then either.
-bool DemoCutter::start(qint32 acknowledged, qint32 sequence)
+bool DemoCutter::start()
 {
     inside_ = true;
     state_.commandSequence = cutCommand_ = lastApplied_;
     DemoMessageWriter message;
-    writeGameState(message, acknowledged, state_, snapshots_->baselines());
+    writeGameState(message, acknowledged_, state_, snapshots_->baselines());
     const QByteArray bytes = message.finish();
-    if (bytes.size() > protocol_.largestMessage)
+    if (bytes.size() > state_.protocol->largestMessage)
         return false;
     grow(bytes.size());
-    appendRecord(recording_, sequence - 1, bytes);
+    // The number before the first message's, as the engine's int turns it past the lowest.
+    appendRecord(recording_, qint32(quint32(sequence_) - 1), bytes);
     return true;
 }
 
-bool DemoCutter::write(qint32 acknowledged, qint32 sequence, const QList<CutCommand>& commands,
-                       const WholeFrame* frame)
+bool DemoCutter::write(const QList<CutCommand>& commands, const WholeFrame* frame)
 {
+    const qint32 sequence = sequence_;
     DemoMessageWriter message;
-    message.longValue(acknowledged);
+    message.longValue(acknowledged_);
     for (const CutCommand& command : commands) {
         if (!command.text.isEmpty()) {
-            writeCommand(message, command.text);
+            if (!writeCommand(message, command.text))
+                return false;
             continue;
         }
         const QByteArray index = QByteArray::number(command.configIndex);
         const QByteArray& value = command.configValue;
         if (value.size() < ConfigChunk) {
-            writeCommand(message, "cs " + index + " \"" + value + "\"\n");
+            if (!writeCommand(message, "cs " + index + " \"" + value + "\"\n"))
+                return false;
             continue;
         }
         for (qsizetype sent = 0; sent < value.size(); sent += ConfigChunk - 1) {
             const qsizetype remaining = value.size() - sent;
             const char* piece = sent == 0 ? "bcs0 " : remaining < ConfigChunk ? "bcs2 " : "bcs1 ";
-            writeCommand(message,
-                         piece + index + " \"" + value.mid(sent, ConfigChunk - 1) + "\"\n");
+            if (!writeCommand(message,
+                              piece + index + " \"" + value.mid(sent, ConfigChunk - 1) + "\"\n"))
+                return false;
         }
     }
     if (frame) {
-        const bool leftOut = lingering_.leaveOut(*frame, shown_);
-        // Against the cut's last snapshot while the game still holds it, else whole.
-        const int deltaBack = sequence - lastWritten_;
-        const bool lastWasShown = lastShown_.messageNumber >= 0;
+        const bool leftOut = lingering_->leaveOut(*frame, shown_);
+        // Against the cut's last snapshot while the game still holds it, else whole. The game
+        // takes a delta from a message numbered 0 or below for a whole snapshot.
         const WholeFrame* base = nullptr;
-        if (lastWritten_ >= 0 && deltaBack > 0 && deltaBack < BackupFrames)
-            base = lastWasShown ? &lastShown_ : snapshots_->frame(lastWritten_);
-        writeSnapshot(message, protocol_, leftOut ? shown_ : *frame, base, deltaBack,
+        const qint64 deltaBack = lastWritten_ ? qint64(sequence) - *lastWritten_ : 0;
+        if (lastWritten_ && *lastWritten_ > 0 && deltaBack > 0 && deltaBack < BackupFrames)
+            base = lastWasShown_ ? &lastShown_ : snapshots_->frame(*lastWritten_);
+        writeSnapshot(message, *state_.protocol, leftOut ? shown_ : *frame, base, int(deltaBack),
                       snapshots_->baselines());
         if (leftOut) {
             std::swap(shown_, lastShown_);
-        } else if (lastWasShown) {
+        } else if (lastWasShown_) {
             // No event lingers any more: what the copies hold goes back.
             shown_ = {};
             lastShown_ = {};
         }
-        if (lastWritten_ < 0)
+        lastWasShown_ = leftOut;
+        if (!lastWritten_)
             firstServerTime_ = frame->serverTime;
         lastWritten_ = sequence;
         lastServerTime_ = frame->serverTime;
     }
     message.byte(OpEnd);
     const QByteArray bytes = message.finish();
-    if (bytes.size() > protocol_.largestMessage)
+    if (bytes.size() > state_.protocol->largestMessage)
         return false; // more than the game reads in one message
     grow(bytes.size());
     appendRecord(recording_, sequence, bytes);
@@ -289,18 +284,23 @@ void DemoCutter::grow(qsizetype messageSize)
         recording_.reserve(qMax(needed, recording_.size() + recording_.size() / 8));
 }
 
-void DemoCutter::writeCommand(DemoMessageWriter& message, const QByteArray& text)
+// False when the cut's commands would be numbered past what the game counts: the original's
+// ran up to it, and the cut splits a config string into more pieces than it did.
+bool DemoCutter::writeCommand(DemoMessageWriter& message, const QByteArray& text)
 {
+    if (cutCommand_ == std::numeric_limits<qint32>::max())
+        return false;
     message.byte(OpServerCommand);
     message.longValue(++cutCommand_);
     message.string(text);
+    return true;
 }
 
 DemoCut DemoCutter::finish(CutError error)
 {
     DemoCut cut;
     cut.error = error;
-    if (error == CutError::None && lastWritten_ < 0)
+    if (error == CutError::None && !lastWritten_)
         cut.error = CutError::EmptyRange;
     if (cut.error != CutError::None)
         return cut;
@@ -316,43 +316,21 @@ DemoCut DemoCutter::finish(CutError error)
 DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTime,
                 std::stop_token stop)
 {
-    DemoCut cut;
-    DemoRecordFile file(path);
-    DemoRecord record;
-    if (!file.isOpen() || file.readHeader(0, record) != DemoRecordFile::Header::Record)
-        return cut;
-    const uchar* bytes = file.message(record);
-    if (!bytes)
-        return cut;
-    DemoMessage first(bytes, record.length);
-    WholeBaselines baselines;
-    std::optional<WholeGameState> state = readWholeGameState(first, baselines);
-    if (!state || record.length > state->protocol->largestMessage)
-        return cut;
-    auto snapshots = std::make_unique<WholeSnapshots>(*state->protocol);
-    snapshots->baselines() = std::move(baselines);
-    if (fromServerTime > toServerTime) {
-        cut.error = CutError::EmptyRange;
-        return cut;
-    }
-
-    const int largestMessage = state->protocol->largestMessage;
-    DemoCutter cutter(std::move(*state), std::move(snapshots), fromServerTime, toServerTime);
-    for (int records = 1;; ++records) {
-        if (records % RecordsPerStopCheck == 0 && stop.stop_requested())
-            return cutter.finish(CutError::Cancelled);
-        const DemoRecordFile::Header header = file.readHeader(record.end(), record);
-        // A file cut off while the game recorded ends the cut with its last whole record.
-        if (header == DemoRecordFile::Header::End || header == DemoRecordFile::Header::CutOff)
-            break;
-        bytes = header == DemoRecordFile::Header::Record && record.length <= largestMessage
-                    ? file.message(record)
-                    : nullptr;
-        const DemoCutter::Step step = bytes ? cutter.read(bytes, record) : DemoCutter::Step::Broken;
-        if (step == DemoCutter::Step::Broken)
-            return cutter.finish(CutError::Damaged);
-        if (step == DemoCutter::Step::Done)
-            break;
+    RecordWalker walker(path);
+    DemoCutter cutter(fromServerTime, toServerTime);
+    if (!walker.start(cutter))
+        return {};
+    if (fromServerTime > toServerTime)
+        return cutter.finish(CutError::EmptyRange);
+    switch (walker.walk(cutter, std::move(stop))) {
+    case WalkEnd::Stopped:
+        return cutter.finish(CutError::Cancelled);
+    case WalkEnd::Damaged:
+        return cutter.finish(CutError::Damaged);
+    case WalkEnd::EndMarker:
+    case WalkEnd::CutOff: // a file cut off while the game recorded ends with its last whole record
+    case WalkEnd::Finished:
+        break;
     }
     return cutter.finish(CutError::None);
 }

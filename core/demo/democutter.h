@@ -11,7 +11,8 @@ enum class CutError
     None,
     NotARecording, // not a file, unreadable, or no game state first
     Damaged,       // a record or message before the range's end that cannot be parsed, or one
-                   // of the cut that would be longer than the game reads
+                   // of the cut that would be longer than the game reads or number its
+                   // commands past what the game counts
     EmptyRange,    // no snapshot in the range
     Cancelled,
 };

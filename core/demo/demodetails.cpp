@@ -1,10 +1,9 @@
 #include "core/demo/demodetails.h"
 
-#include "core/demo/demomessage.h"
-#include "core/demo/demorecordfile.h"
+#include "core/demo/gamestate.h"
 #include "core/demo/gametext.h"
 #include "core/demo/infostring.h"
-#include "core/demo/servermessage.h"
+#include "core/demo/recordwalker.h"
 #include "core/demo/snapshottimes.h"
 
 #include <optional>
@@ -12,6 +11,19 @@
 namespace krellix::demo {
 
 namespace {
+
+// Takes what the details show of the first game state.
+class DetailsGameState final : public MessageParts
+{
+public:
+    Step gameState(const GameStateParts& parts) override
+    {
+        state = gameStateOf(parts);
+        return Step::On;
+    }
+
+    GameState state;
+};
 
 QList<DemoPlayer> playersOf(const GameState& state)
 {
@@ -51,29 +63,19 @@ DemoDetails detailsOf(const GameState& state)
 
 DemoDetails readDemoDetails(const QByteArray& path, std::stop_token stop)
 {
-    DemoRecordFile file(path);
-    DemoRecord record;
-    if (!file.isOpen() || file.readHeader(0, record) != DemoRecordFile::Header::Record)
+    RecordWalker walker(path);
+    DetailsGameState first;
+    if (!walker.start(first))
         return {};
-    const uchar* bytes = file.message(record);
-    if (!bytes)
-        return {};
-    DemoMessage first(bytes, record.length);
-    const std::optional<GameState> state = readGameState(first);
-    if (!state)
-        return {};
-    const int largestMessage = state->protocol->largestMessage;
-    if (record.length > largestMessage)
-        return {};
-    const std::optional<SnapshotTimes> times =
-        readSnapshotTimes(file, record.end(), largestMessage, std::move(stop));
+    const std::optional<SnapshotTimes> times = readSnapshotTimes(walker, std::move(stop));
     if (!times)
         return {};
 
-    DemoDetails details = detailsOf(*state);
+    DemoDetails details = detailsOf(first.state);
     details.firstServerTime = times->first;
     details.lastServerTime = times->last;
-    details.recordedAt = file.modified();
+    details.cutOff = times->cutOff;
+    details.recordedAt = walker.file().modified();
     return details;
 }
 

@@ -48,6 +48,9 @@ struct DemoDetails
     QList<DemoPlayer> players;
     qint64 firstServerTime = 0; // milliseconds
     qint64 lastServerTime = 0;
+    // The file ends without the end marker, between records or inside one (the game stopped
+    // while it recorded): the details are those up to its last whole record.
+    bool cutOff = false;
     QDateTime recordedAt; // the file's modification time
 
     qint64 lengthMs() const { return lastServerTime - firstServerTime; }
@@ -63,9 +66,9 @@ const SharedDetails& nothingKnown();
 
 // Reads the details of the recording at `path` (the path's bytes as the system knows them):
 // the first record and the end of the file, whatever its length; every record's header only
-// when the end is not sound. Never reads past the end of the file and never decodes more than
-// the first message and the first fields of the first and last snapshot. Nothing is known
-// when `stop` is requested before the end.
+// when the end is not sound, as when the file was cut off inside its last record. Never reads past
+// the end of the file and never decodes more than the first message and the first fields of the
+// first and last snapshot. Nothing is known when `stop` is requested before the end.
 DemoDetails readDemoDetails(const QByteArray& path, std::stop_token stop = {});
 
 } // namespace krellix::demo

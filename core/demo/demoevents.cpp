@@ -1,161 +1,117 @@
 #include "core/demo/demoevents.h"
 
 #include "core/demo/announcements.h"
-#include "core/demo/demomessage.h"
 #include "core/demo/demomods.h"
-#include "core/demo/demorecordfile.h"
+#include "core/demo/eventsnapshots.h"
 #include "core/demo/gametext.h"
 #include "core/demo/infostring.h"
 #include "core/demo/matchstate.h"
+#include "core/demo/recordwalker.h"
 #include "core/demo/servercommand.h"
-#include "core/demo/snapshotframes.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace krellix::demo {
 
 namespace {
 
-// How many records go by between looks at the stop token.
-constexpr int RecordsPerStopCheck = 64;
-
-// Turns the messages of one recording into its events, message by message.
-class EventReader
+// Turns the parts of a recording's messages into its events.
+class EventReader final : public MessageParts
 {
 public:
-    EventReader(const GameState& state, const EntityBaselines& baselines, DemoEvents& result)
-        : result_(result), protocol_(*state.protocol), frames_(protocol_), match_(state),
-          lastCommand_(state.commandSequence)
-    {
-        frames_.baselines() = baselines;
-        start(state);
-    }
+    explicit EventReader(DemoEvents& result) : result_(result) {}
 
-    // False when the message is broken.
-    bool read(const uchar* bytes, const DemoRecord& record);
+    Step gameStateStarts(const Protocol& protocol) override;
+    void baseline(DemoMessage& message, const Protocol&, int number) override
+    {
+        snapshots_->readBaseline(message, number);
+    }
+    Step gameState(const GameStateParts& parts) override;
+    void command(qint32, QByteArrayView text) override;
+    Step snapshot(DemoMessage& message, const SnapshotStart& start) override;
 
     // Ends the reading: chat lines and prints still waiting for a snapshot take the last
     // one's time.
     void finish();
 
 private:
-    void start(const GameState& state);
-    bool restart(const uchar* bytes, int length);
-    void command(const QByteArray& text);
-    void snapshot(const Snapshot& snapshot);
-    void kill(const EntityState& obituary, qint32 serverTime);
+    void take(const EventSnapshot& snapshot);
+    void kill(const EventEntity& obituary, qint32 serverTime);
     void timed(DemoEvent event, qint32 serverTime);
     PlayerTally& tally(int client);
 
     DemoEvents& result_;
-    const Protocol& protocol_;
+    std::optional<EventSnapshots> snapshots_;
+    std::optional<MatchState> match_;
     const ModFacts* mod_ = nullptr;
-    SnapshotFrames frames_;
-    MatchState match_;
-    int lastCommand_ = 0;
     bool anySnapshot_ = false;
     QList<DemoEvent> waitingLines_; // chat and prints, until the snapshot that shows them
 
     // Each event entity as the last snapshot showed it: an event is in the few snapshots of
     // its entity's short life and counts once.
-    int snapshots_ = 0;
+    int snapshotsRead_ = 0;
     std::array<int, MaxEntities> eventSeenIn_{};
-    std::array<EntityState, MaxEntities> eventSeen_{};
+    std::array<EventEntity, MaxEntities> eventSeen_{};
     std::array<PlayerTally, MaxClients> tallies_{};
 };
 
-void EventReader::start(const GameState& state)
+// The first game state, or a new one within the recording: frames and baselines start over.
+Step EventReader::gameStateStarts(const Protocol& protocol)
 {
-    result_.protocol = protocol_.number;
+    if (snapshots_)
+        snapshots_->startOver();
+    else
+        snapshots_.emplace(protocol);
+    return Step::On;
+}
+
+Step EventReader::gameState(const GameStateParts& parts)
+{
+    const GameState state = gameStateOf(parts);
+    match_.emplace(state);
+    result_.protocol = state.protocol->number;
     const QByteArray gameName = infoValue(state.serverInfo, "gamename");
     result_.gameName = gameText(gameName);
     result_.recordingClient = state.clientNumber;
-    mod_ = &modFacts(protocol_.number, gameName);
+    mod_ = &modFacts(state.protocol->number, gameName);
     eventSeenIn_.fill(-1);
+    return Step::On;
 }
 
-bool EventReader::read(const uchar* bytes, const DemoRecord& record)
+Step EventReader::snapshot(DemoMessage& message, const SnapshotStart& start)
 {
-    DemoMessage message(bytes, record.length);
-    message.longValue(); // the last command the server knew the client had
-    for (;;) {
-        const int op = message.byte();
-        if (message.broken())
-            return false;
-        switch (op) {
-        case OpEnd:
-            return true;
-        case OpNop:
-            break;
-        case OpServerCommand: {
-            const int sequence = message.longValue();
-            const QByteArray text = message.string(StringChars);
-            if (message.broken())
-                return false;
-            // A command is sent again until the client has it; each counts once.
-            if (sequence > lastCommand_) {
-                lastCommand_ = sequence;
-                command(text);
-            }
-            break;
-        }
-        case OpSnapshot: {
-            const std::optional<Snapshot> seen = frames_.read(message, record.sequence);
-            if (message.broken())
-                return false;
-            if (seen)
-                snapshot(*seen);
-            break;
-        }
-        case OpGameState:
-            return restart(bytes, record.length);
-        default:
-            return false;
-        }
-    }
+    if (const std::optional<EventSnapshot> seen = snapshots_->read(message, start))
+        take(*seen);
+    return Step::On;
 }
 
-// A new game state within the recording: frames and baselines start over.
-bool EventReader::restart(const uchar* bytes, int length)
-{
-    DemoMessage message(bytes, length);
-    frames_.baselines().fill({});
-    const std::optional<GameState> state = readGameState(message, &frames_.baselines());
-    if (!state || state->protocol != &protocol_)
-        return false;
-    frames_.forgetFrames();
-    match_ = MatchState(*state);
-    lastCommand_ = state->commandSequence;
-    start(*state);
-    return true;
-}
-
-void EventReader::command(const QByteArray& text)
+void EventReader::command(qint32, QByteArrayView text)
 {
     const QList<QByteArray> words = commandWords(text);
     if (std::optional<DemoEvent> print = printAnnouncement(words)) {
-        print->killer = playerNamedIn(print->text, match_.names());
+        print->killer = playerNamedIn(print->text, match_->names());
         if (print->killer >= 0)
-            print->killerName = gameText(match_.names()[print->killer]);
+            print->killerName = gameText(match_->names()[print->killer]);
         waitingLines_.append(std::move(*print));
         return;
     }
-    const std::optional<ChatLine> chat = chatLine(words, match_.names());
+    const std::optional<ChatLine> chat = chatLine(words, match_->names());
     if (!chat) {
-        match_.applyCommand(words);
+        match_->applyCommand(words);
         return;
     }
     DemoEvent event;
     event.kind = chat->team ? DemoEventKind::TeamChat : DemoEventKind::Chat;
     event.killer = chat->sender;
     event.killerName = gameText(chat->senderName);
-    event.killerTeam = chat->sender >= 0 ? match_.team(chat->sender) : 0;
+    event.killerTeam = chat->sender >= 0 ? match_->team(chat->sender) : 0;
     event.text = gameText(chat->text);
     waitingLines_.append(event);
 }
 
-void EventReader::snapshot(const Snapshot& snapshot)
+void EventReader::take(const EventSnapshot& snapshot)
 {
     if (!anySnapshot_)
         result_.firstServerTime = snapshot.serverTime;
@@ -165,24 +121,24 @@ void EventReader::snapshot(const Snapshot& snapshot)
         timed(std::move(chat), snapshot.serverTime);
     waitingLines_.clear();
 
-    ++snapshots_;
+    ++snapshotsRead_;
     const auto obituary = quint32(mod_->eventBase + mod_->obituary);
     const auto popup =
         mod_->popupMessage >= 0 ? quint32(mod_->eventBase + mod_->popupMessage) : quint32(-1);
-    for (const EntityState& entity : snapshot.entities) {
-        const quint32 type = entity[EntityState::Type];
+    for (const EventEntity& entity : snapshot.entities) {
+        const quint32 type = entity[EventEntity::Type];
         if (type != obituary && type != popup)
             continue;
         const int number = entity.number;
         const bool shownBefore =
-            eventSeenIn_[number] == snapshots_ - 1 && eventSeen_[number] == entity;
-        eventSeenIn_[number] = snapshots_;
+            eventSeenIn_[number] == snapshotsRead_ - 1 && eventSeen_[number] == entity;
+        eventSeenIn_[number] = snapshotsRead_;
         eventSeen_[number] = entity;
         if (shownBefore)
             continue;
         if (type == obituary)
             kill(entity, snapshot.serverTime);
-        else if (std::optional<DemoEvent> announced = popupAnnouncement(entity, match_))
+        else if (std::optional<DemoEvent> announced = popupAnnouncement(entity, *match_))
             timed(std::move(*announced), snapshot.serverTime);
     }
 }
@@ -190,11 +146,11 @@ void EventReader::snapshot(const Snapshot& snapshot)
 void EventReader::timed(DemoEvent event, qint32 serverTime)
 {
     event.serverTime = serverTime;
-    event.matchClock = match_.matchClock(serverTime);
+    event.matchClock = match_->matchClock(serverTime);
     result_.events.append(std::move(event));
 }
 
-void EventReader::kill(const EntityState& obituary, qint32 serverTime)
+void EventReader::kill(const EventEntity& obituary, qint32 serverTime)
 {
     const quint32 victimField = obituary[mod_->victim];
     const quint32 killerField = obituary[mod_->killer];
@@ -203,19 +159,19 @@ void EventReader::kill(const EntityState& obituary, qint32 serverTime)
     const int victim = int(victimField);
     DemoEvent event;
     event.serverTime = serverTime;
-    event.matchClock = match_.matchClock(serverTime);
+    event.matchClock = match_->matchClock(serverTime);
     event.victim = victim;
     event.killer = killerField < quint32(MaxClients) ? int(killerField) : -1; // else the world
-    event.victimName = gameText(match_.names()[victim]);
+    event.victimName = gameText(match_->names()[victim]);
     if (event.killer >= 0)
-        event.killerName = gameText(match_.names()[event.killer]);
+        event.killerName = gameText(match_->names()[event.killer]);
     event.meansOfDeath = int(obituary[mod_->meansOfDeath]);
     event.means = meansName(*mod_, event.meansOfDeath);
-    event.headshot = mod_->headshotInLoopSound && obituary[EntityState::LoopSound] != 0;
+    event.headshot = mod_->headshotInLoopSound && obituary[EventEntity::LoopSound] != 0;
 
-    const int team = match_.team(victim);
+    const int team = match_->team(victim);
     event.victimTeam = team;
-    event.killerTeam = event.killer >= 0 ? match_.team(event.killer) : 0;
+    event.killerTeam = event.killer >= 0 ? match_->team(event.killer) : 0;
     if (event.killer < 0 || event.killer == victim)
         event.kind = DemoEventKind::Suicide;
     else if ((team == 1 || team == 2) && event.killerTeam == team)
@@ -242,8 +198,8 @@ void EventReader::finish()
     for (DemoEvent& chat : waitingLines_)
         timed(std::move(chat), result_.lastServerTime);
     waitingLines_.clear();
-    result_.round = match_.roundResult();
-    for (PlayerTally player : match_.playersSeen()) {
+    result_.round = match_->roundResult();
+    for (PlayerTally player : match_->playersSeen()) {
         PlayerTally& counted = tallies_[player.clientNumber];
         player.kills = counted.kills;
         player.deaths = counted.deaths;
@@ -272,43 +228,18 @@ bool isKill(const DemoEvent& event)
 DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop)
 {
     DemoEvents result;
-    DemoRecordFile file(path);
-    DemoRecord record;
-    if (!file.isOpen() || file.readHeader(0, record) != DemoRecordFile::Header::Record)
-        return result;
-    const uchar* bytes = file.message(record);
-    if (!bytes)
-        return result;
-    DemoMessage first(bytes, record.length);
-    const auto baselines = std::make_unique<EntityBaselines>();
-    const std::optional<GameState> state = readGameState(first, baselines.get());
-    if (!state || record.length > state->protocol->largestMessage)
-        return result;
-
+    RecordWalker walker(path);
+    const auto reader = std::make_unique<EventReader>(result);
+    if (!walker.start(*reader))
+        return DemoEvents();
     result.error = DemoEventsError::None;
-    const auto reader = std::make_unique<EventReader>(*state, *baselines, result);
-    for (int records = 1;; ++records) {
-        if (records % RecordsPerStopCheck == 0 && stop.stop_requested()) {
-            result.error = DemoEventsError::Cancelled;
-            break;
-        }
-        result.readTo = record.end();
-        const DemoRecordFile::Header header = file.readHeader(result.readTo, record);
-        if (header == DemoRecordFile::Header::End)
-            break;
-        if (header == DemoRecordFile::Header::CutOff) {
-            result.cutOff = true;
-            break;
-        }
-        bytes = header == DemoRecordFile::Header::Record &&
-                        record.length <= state->protocol->largestMessage
-                    ? file.message(record)
-                    : nullptr;
-        if (!bytes || !reader->read(bytes, record)) {
-            result.error = DemoEventsError::Damaged;
-            break;
-        }
-    }
+    const WalkEnd end = walker.walk(*reader, std::move(stop));
+    if (end == WalkEnd::Stopped)
+        result.error = DemoEventsError::Cancelled;
+    else if (end == WalkEnd::Damaged)
+        result.error = DemoEventsError::Damaged;
+    result.cutOff = end == WalkEnd::CutOff;
+    result.readTo = walker.readTo();
     reader->finish();
     return result;
 }

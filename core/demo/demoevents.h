@@ -124,7 +124,7 @@ struct DemoEvents
 
 // Raised whenever a change of the reading changes what a recording gives, so that whatever was
 // kept from an older reading (the library index) is read again.
-constexpr int EventReaderVersion = 3;
+constexpr int EventReaderVersion = 4;
 
 // Decodes every snapshot and server command of the recording at `path` (its bytes as the
 // system knows them) and gives its kills, chat lines and objective announcements. Checks `stop` as

@@ -1,21 +1,16 @@
 #include "core/demo/demomessage.h"
 
-#include "core/demo/demoprotocol.h"
-
-#include <array>
-
 namespace krellix::demo {
 
-QByteArray DemoMessage::string(int capacity)
+QByteArrayView DemoMessage::string(std::span<char> buffer)
 {
-    std::array<char, demo::BigStringChars> text;
-    const int kept = qMin<int>(capacity, text.size()) - 1;
-    int length = 0;
+    const qsizetype kept = qsizetype(buffer.size()) - 1;
+    qsizetype length = 0;
     for (int c = byte(); c != 0; c = byte()) {
         if (length < kept)
-            text[length++] = char(c);
+            buffer[length++] = char(c);
     }
-    return broken_ ? QByteArray() : QByteArray(text.data(), length);
+    return broken_ ? QByteArrayView() : QByteArrayView(buffer.data(), length);
 }
 
 void DemoMessage::skipString()

@@ -2,10 +2,11 @@
 
 #include "core/demo/huffmancode.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QtEndian>
 
 #include <cstring>
+#include <span>
 
 namespace krellix::demo {
 
@@ -65,9 +66,9 @@ public:
     int shortValue() { return qint16(bits(16)); }
     qint32 longValue() { return qint32(bits(32)); }
 
-    // A string up to its terminating zero; bytes past `capacity` - 1 are read but dropped,
-    // as the engine does.
-    QByteArray string(int capacity);
+    // A string up to its terminating zero, put into `buffer`; bytes past its size - 1 are read
+    // but dropped, as the engine does. Empty when the message breaks meanwhile.
+    QByteArrayView string(std::span<char> buffer);
     void skipString();
 
 private:

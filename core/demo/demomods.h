@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/demo/entitystate.h"
+#include "core/demo/evententity.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -16,9 +16,9 @@ struct ModFacts
     int obituary = 0;      // the event that tells a kill
     int popupMessage = -1; // the event that announces what happened to an objective; -1: none
     // The fields of the obituary's entity that carry its parts.
-    EntityState::Field victim = EntityState::OtherEntity;
-    EntityState::Field killer = EntityState::OtherEntity2;
-    EntityState::Field meansOfDeath = EntityState::EventParm;
+    EventEntity::Field victim = EventEntity::OtherEntity;
+    EventEntity::Field killer = EventEntity::OtherEntity2;
+    EventEntity::Field meansOfDeath = EventEntity::EventParm;
     // The means of death by number, named as a player reads them; `moreMeans` follow `means`.
     std::span<const char* const> means{};
     std::span<const char* const> moreMeans{};

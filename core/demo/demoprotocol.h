@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/demo/fieldtables.h"
+
 #include <QtGlobal>
 
 #include <span>
@@ -40,31 +42,6 @@ constexpr int LargestMessage = 32768;
 
 constexpr int BackupFrames = 32; // the snapshots a delta may name, as the engines keep them
 
-// A field that a protocol's table does not have.
-constexpr quint8 NoField = 0xff;
-
-// Where, in the entity field table, the fields lie that tell what an event entity is: the
-// engine's eType, eFlags, time, time2, otherEntityNum, otherEntityNum2, eventParm, weapon and
-// loopSound, and this game's density, teamNum and effect times. Mods put an event's parts in
-// different ones of them.
-struct EventFieldPlaces
-{
-    quint8 type = 0;
-    quint8 flags = 0;
-    quint8 time = 0;
-    quint8 time2 = 0;
-    quint8 otherEntity = 0;
-    quint8 otherEntity2 = 0;
-    quint8 eventParm = 0;
-    quint8 weapon = 0;
-    quint8 loopSound = 0;
-    quint8 density = NoField;
-    quint8 team = NoField;
-    quint8 effect1 = NoField;
-    quint8 effect2 = NoField;
-    quint8 effect3 = NoField;
-};
-
 // How the player state sends its arrays after its fields.
 enum class PlayerArrays
 {
@@ -94,34 +71,25 @@ struct Protocol
     // The entities the client keeps for deltas (MAX_PARSE_ENTITIES): a delta from a frame
     // whose entities it has since overwritten is dropped.
     int parseEntities = 0;
-    // The entity fields in the order a delta sends them: the width of each integer, 0 for a
-    // float.
-    std::span<const quint8> entityFields;
+    // The entity fields in the order a delta sends them, and their widths alone.
+    std::span<const NetField> entityFields;
+    std::span<const quint8> entityWidths;
     // A field count above the table's is cut to it (this game's engine does so) rather than
     // refused.
     bool clampsFieldCount = false;
-    EventFieldPlaces eventFields;
-    // The player state's fields, as the entity's; their integers carry no zero bit.
-    std::span<const quint8> playerFields;
+    // Where each of EventEntity's fields lies in entityFields, by EventEntity::Field; NoField
+    // for one the protocol does not have.
+    std::span<const quint8> eventFields;
+    // The player state's fields and widths, as the entity's; their integers carry no zero bit.
+    std::span<const NetField> playerFields;
+    std::span<const quint8> playerWidths;
     PlayerArrays playerArrays = PlayerArrays::Arena;
 };
 
 // The protocol with that number, or null when its recordings are not read.
 const Protocol* findProtocol(int number);
 
-// Whether config string `index` describes a player under any of the supported protocols.
-bool isPlayerString(int index);
-
-// Whether config string `index` holds the level's start time under any of the protocols.
-bool isLevelStartString(int index);
-
-// Whether config string `index` holds an objective's name or a message's string under any of
-// the protocols.
-bool isAnnouncementString(int index);
-
-// Whether config string `index` tells the round's result under `protocol`, or under any of the
-// protocols.
+// Whether config string `index` tells the round's result under `protocol`.
 bool isRoundString(const Protocol& protocol, int index);
-bool isRoundString(int index);
 
 } // namespace krellix::demo

@@ -10,9 +10,9 @@ namespace krellix::demo {
 // Reads a snapshot's entities and merges them as the engine's client does: entities of the old
 // frame (`from`, by rising number; null for none) numbered below the next one sent carry over,
 // the one of the same number is changed, any other starts from its baseline. The engine takes
-// numbers in any order, so this does too. `change(number, base, entity)` reads one entity's
-// change from `base` (false when it removes the entity); `keep(entity)` puts one in the new
-// frame; `baseline(number)` gives an entity's baseline.
+// numbers in any order, so this does too. `change(number, base)` reads one entity's change from
+// `base` and puts the entity in the new frame unless the change removes it; `keep(entity)` puts
+// one carried over in the new frame; `baseline(number)` gives an entity's baseline.
 template <typename Entity, typename Baseline, typename Change, typename Keep>
 void mergeEntities(DemoMessage& message, const std::vector<Entity>* from, Baseline baseline,
                    Change change, Keep keep)
@@ -23,7 +23,6 @@ void mergeEntities(DemoMessage& message, const std::vector<Entity>* from, Baseli
     std::size_t next = 0; // the next entity of `from` not yet carried over or changed
     const auto oldNumber = [&] { return next < fromCount ? (*from)[next].number : NoOldEntity; };
 
-    Entity entity;
     for (;;) {
         const int number = int(message.bits(EntityNumberBits));
         if (message.broken() || number == EndOfEntities)
@@ -32,8 +31,7 @@ void mergeEntities(DemoMessage& message, const std::vector<Entity>* from, Baseli
             keep((*from)[next++]);
         const bool changesOld = oldNumber() == number;
         const Entity& base = changesOld ? (*from)[next++] : baseline(number);
-        if (change(number, base, entity))
-            keep(entity);
+        change(number, base);
         if (message.broken())
             return;
     }

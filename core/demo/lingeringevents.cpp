@@ -11,8 +11,7 @@ namespace krellix::demo {
 // sound, a muzzle flash), never a kill or a popup message, which come as event entities. The
 // player state's events are fired against the snapshot before, which the cut holds as the
 // original did.
-LingeringEvents::LingeringEvents(const WholeGameState& state)
-    : places_(keptFieldPlaces(*state.protocol))
+LingeringEvents::LingeringEvents(const WholeGameState& state) : places_(state.protocol->eventFields)
 {
     const auto info = state.configStrings.find(ServerInfoString);
     const QByteArray gameName =
@@ -58,7 +57,7 @@ bool LingeringEvents::leaveOut(const WholeFrame& frame, WholeFrame& shown)
 
 bool LingeringEvents::isEvent(const WholeEntity& entity) const
 {
-    return entity.fields.value(places_[EntityState::Type]) > eventBase_;
+    return entity.fields.value(places_[EventEntity::Type]) > eventBase_;
 }
 
 // As the event reader tells one event from another: by the fields that say what it is.

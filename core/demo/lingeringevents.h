@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/demo/entitystate.h"
+#include "core/demo/evententity.h"
 #include "core/demo/wholegamestate.h"
 
 #include <array>
@@ -31,7 +31,7 @@ private:
     bool isEvent(const WholeEntity& entity) const;
     bool sameEvent(const WholeEntity& a, const WholeEntity& b) const;
 
-    std::array<quint8, EntityState::FieldCount> places_;
+    std::span<const quint8> places_; // of the event fields, by EventEntity::Field
     quint32 eventBase_;
     std::vector<WholeEntity> lingering_; // by rising number
 };

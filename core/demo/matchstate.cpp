@@ -3,6 +3,9 @@
 #include "core/demo/gametext.h"
 #include "core/demo/infostring.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace krellix::demo {
 
 namespace {
@@ -138,8 +141,11 @@ void MatchState::setWinner(const QByteArray& info)
 
 void MatchState::setServerInfo(const QByteArray& info)
 {
-    // Minutes, which this game's servers may give with a fraction.
-    timeLimit_ = qint64(infoValue(info, "timelimit").toDouble() * 60000);
+    // Minutes, which this game's servers may give with a fraction. A limit past the longest
+    // clock the events hold (24 days) is none any game sets: it counts as that clock.
+    constexpr double Longest = std::numeric_limits<qint32>::max();
+    const double ms = infoValue(info, "timelimit").toDouble() * 60000;
+    timeLimit_ = ms > 0 ? qint64(std::min(ms, Longest)) : 0;
 }
 
 void MatchState::setPlayer(int client, const QByteArray& info)

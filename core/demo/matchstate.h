@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/demo/demoevents.h"
-#include "core/demo/servermessage.h"
+#include "core/demo/gamestate.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,54 +1,22 @@
 #include "core/demo/wholegamestate.h"
 
-#include "core/demo/demomessage.h"
 #include "core/demo/demomessagewriter.h"
-#include "core/demo/servermessage.h"
+#include "core/demo/recordwalker.h"
 
 namespace krellix::demo {
 
-std::optional<WholeGameState> readWholeGameState(DemoMessage& message, WholeBaselines& baselines)
+WholeGameState wholeGameStateOf(const GameStateParts& parts)
 {
-    // The reader of the details knows which protocols are read and checks the client number;
-    // what it keeps is read again here in full.
-    DemoMessage first = message;
-    const std::optional<GameState> known = readGameState(first);
-    if (!known)
-        return std::nullopt;
-
     WholeGameState state;
-    state.protocol = known->protocol;
-    message.longValue(); // the last command the server knew the client had
-    for (int op = message.byte(); op != OpGameState; op = message.byte()) {
-        if (op == OpServerCommand) {
-            message.longValue();
-            message.skipString();
-        } else if (op != OpNop || message.broken()) {
-            return std::nullopt;
-        }
+    state.protocol = &parts.protocol;
+    for (int index = 0; index < MaxConfigStrings; ++index) {
+        const QByteArrayView text = parts.configStrings[index];
+        if (!text.isEmpty())
+            state.configStrings.emplace(index, text.toByteArray());
     }
-    state.commandSequence = message.longValue();
-    baselines.clear();
-    for (int op = message.byte(); op != OpEnd; op = message.byte()) {
-        if (op == OpConfigString) {
-            const int index = message.shortValue();
-            if (index < 0 || index >= MaxConfigStrings)
-                return std::nullopt;
-            state.configStrings[index] = message.string(BigStringChars);
-        } else if (op == OpBaseline) {
-            const int number = int(message.bits(EntityNumberBits));
-            WholeEntity baseline;
-            if (readEntity(message, *state.protocol, number, WholeEntity{}, baseline))
-                baselines.set(baseline);
-        } else {
-            return std::nullopt;
-        }
-        if (message.broken())
-            return std::nullopt;
-    }
-    state.clientNumber = message.longValue();
-    state.checksumFeed = message.longValue();
-    if (message.broken())
-        return std::nullopt;
+    state.commandSequence = parts.commandSequence;
+    state.clientNumber = parts.clientNumber;
+    state.checksumFeed = parts.checksumFeed;
     return state;
 }
 

@@ -5,25 +5,23 @@
 #include <QByteArray>
 
 #include <map>
-#include <optional>
 
 namespace krellix::demo {
 
-class DemoMessage;
+struct GameStateParts;
+
 // Everything a game state holds: what a recording needs first to be played.
 struct WholeGameState
 {
     const Protocol* protocol = nullptr;
-    std::map<int, QByteArray> configStrings; // by index; those not set are empty
+    std::map<int, QByteArray> configStrings; // by index, those set
     qint32 commandSequence = 0;              // the last server command before the game state
     qint32 clientNumber = 0;
     qint32 checksumFeed = 0;
 };
 
-// The game state in `message`, a recording's message whose server commands before it are passed
-// over; its baselines go into `baselines`. Nothing when the message holds none, or one of a
-// protocol whose recordings are not read.
-std::optional<WholeGameState> readWholeGameState(DemoMessage& message, WholeBaselines& baselines);
+// What `parts` hold, every config string set in it; its baselines are the snapshots'.
+WholeGameState wholeGameStateOf(const GameStateParts& parts);
 
 // Writes a whole message holding `state` and `baselines` as the game's `record` command does
 // when it starts a recording in the middle of a game: the last command the server knew the

@@ -11,7 +11,6 @@ namespace krellix::demo {
 namespace {
 
 constexpr int EndOfEntities = MaxEntities - 1;
-constexpr int LargestAreaMask = 32; // bytes
 const WholePlayer ZeroPlayer{};
 
 } // namespace
@@ -41,80 +40,57 @@ std::vector<WholeEntity> WholeBaselines::present() const
     return sorted;
 }
 
-void WholeSnapshots::forgetFrames()
+void WholeSnapshots::startOver()
 {
-    for (WholeFrame& frame : frames_)
-        frame.messageNumber = -1;
+    baselines_.clear();
+    frames_.forget();
 }
 
-const WholeFrame* WholeSnapshots::frame(qint32 messageNumber) const
+void WholeSnapshots::readBaseline(DemoMessage& message, int number)
 {
-    const WholeFrame& held = frames_[quint32(messageNumber) % BackupFrames];
-    return held.messageNumber == messageNumber && messageNumber >= 0 ? &held : nullptr;
+    WholeEntity baseline;
+    if (readEntity(message, protocol_, number, WholeEntity{}, baseline))
+        baselines_.set(baseline);
 }
 
-// As SnapshotFrames decides, which follows the engine's client: no delta (or one from before
-// the first message) is whole; a delta from a frame no longer held, or whose entities the client
-// has since overwritten, is read past and dropped.
-const WholeFrame* WholeSnapshots::read(DemoMessage& message, qint32 messageNumber)
+const WholeFrame* WholeSnapshots::read(DemoMessage& message, const SnapshotStart& start)
 {
+    const DeltaFrames<WholeFrame>::Base base = frames_.base(start);
     WholeFrame& next = building_;
-    next.serverTime = message.longValue();
-    const int deltaBack = message.byte();
-    next.flags = message.byte();
-    const int areaBytes = message.byte();
-    if (areaBytes > LargestAreaMask)
-        message.markBroken();
-    next.areaMask.resize(message.broken() ? 0 : areaBytes);
-    for (char& c : next.areaMask)
-        c = char(message.byte());
-
-    const qint32 fromNumber = messageNumber - deltaBack;
-    const WholeFrame* from = nullptr;
-    bool valid = deltaBack == 0 || fromNumber <= 0;
-    if (!valid) {
-        const WholeFrame* held = frame(fromNumber);
-        valid = held && entitiesRead_ - held->firstEntity <= protocol_.parseEntities - 128;
-        if (valid)
-            from = held;
-    }
-    readPlayer(message, protocol_, from ? from->player : ZeroPlayer, next.player);
-    next.firstEntity = entitiesRead_;
-    readEntities(message, from, next);
-    if (message.broken() || !valid)
+    next.serverTime = start.serverTime;
+    next.flags = start.flags;
+    next.areaMask.resize(start.areaMask.size());
+    std::copy(start.areaMask.begin(), start.areaMask.end(), next.areaMask.begin());
+    readPlayer(message, protocol_, base.frame ? base.frame->player : ZeroPlayer, next.player);
+    const qint64 firstEntity = frames_.entitiesRead();
+    readEntities(message, base.frame, next);
+    if (message.broken() || !base.valid)
         return nullptr;
-
-    next.messageNumber = messageNumber;
-    WholeFrame& kept = frames_[quint32(messageNumber) % BackupFrames];
-    std::swap(kept, next);
-    // A frame whose entities the client has since overwritten is no base for a delta any more:
-    // with a few hundred entities a snapshot, that is most of the frames held.
-    for (WholeFrame& held : frames_) {
-        if (held.messageNumber >= 0 &&
-            entitiesRead_ - held.firstEntity > protocol_.parseEntities - 128) {
-            held.messageNumber = -1;
-            held.entities = {};
-        }
-    }
+    const WholeFrame& kept = frames_.hold(next, start.messageNumber, firstEntity);
+    frames_.releaseOverwritten([](WholeFrame& frame) { frame.entities = {}; });
     return &kept;
 }
 
 void WholeSnapshots::readEntities(DemoMessage& message, const WholeFrame* from, WholeFrame& to)
 {
     to.entities.clear();
+    const auto keep = [&](const WholeEntity& entity) {
+        if (to.entities.size() == MaxEntities) {
+            message.markBroken(); // more than any server sends: nothing here is a snapshot
+            return;
+        }
+        to.entities.push_back(entity);
+        frames_.countEntity();
+    };
+    WholeEntity changed; // its values' room passes on to the next entity once kept
     mergeEntities(
         message, from ? &from->entities : nullptr,
         [this](int number) -> const WholeEntity& { return baselines_[number]; },
-        [&](int number, const WholeEntity& base, WholeEntity& entity) {
-            return readEntity(message, protocol_, number, base, entity);
+        [&](int number, const WholeEntity& base) {
+            if (readEntity(message, protocol_, number, base, changed))
+                keep(changed);
         },
-        [&](const WholeEntity& entity) {
-            if (to.entities.size() == MaxEntities)
-                message.markBroken();
-            else
-                to.entities.push_back(entity);
-            ++entitiesRead_;
-        });
+        keep);
     // The server sends entities by rising number; a recording that did not is put in order,
     // which is how a later change of it is merged.
     const auto byNumber = [](const WholeEntity& a, const WholeEntity& b) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/demo/deltaframes.h"
 #include "core/demo/wholestate.h"
 
 #include <QByteArray>
@@ -36,7 +37,7 @@ private:
 // One snapshot with everything it holds, as the recording's client rebuilt it.
 struct WholeFrame
 {
-    qint32 messageNumber = -1; // -1: no snapshot
+    qint32 messageNumber = 0; // of the message that held it
     qint32 serverTime = 0;
     int flags = 0;
     QByteArray areaMask;
@@ -52,33 +53,34 @@ struct WholeFrame
 };
 
 // The snapshots of a recording with every field of every entity and of the player state, each
-// rebuilt from the frame its delta names among the last BackupFrames, as the engine's client
-// does: what a cut needs to write them again.
+// rebuilt from the frame its delta names (DeltaFrames says why the event reader keeps less):
+// what a cut needs to write them again, and whatever needs a player's place.
 class WholeSnapshots
 {
 public:
-    explicit WholeSnapshots(const Protocol& protocol) : protocol_(protocol) {}
+    explicit WholeSnapshots(const Protocol& protocol) : protocol_(protocol), frames_(protocol) {}
 
-    WholeBaselines& baselines() { return baselines_; }
     const WholeBaselines& baselines() const { return baselines_; }
-    void forgetFrames();
+    // A new game state: no baseline is given any more, and no frame is held.
+    void startOver();
+    // Reads the baseline of entity `number` from `message`, the number read.
+    void readBaseline(DemoMessage& message, int number);
 
-    // Reads the snapshot after its op byte in `message`, the message numbered `messageNumber`.
-    // Null when the snapshot names a frame no longer held (the engine drops it) or the message
-    // is broken; else the frame, valid until BackupFrames more snapshots are read.
-    const WholeFrame* read(DemoMessage& message, qint32 messageNumber);
+    // Reads the player state and entities of the snapshot that starts with `start`. Null when
+    // the snapshot names a frame no longer held (the engine drops it) or the message is broken;
+    // else the frame, valid until BackupFrames more snapshots are read.
+    const WholeFrame* read(DemoMessage& message, const SnapshotStart& start);
 
     // The frame of message `messageNumber` while it is held, else null.
-    const WholeFrame* frame(qint32 messageNumber) const;
+    const WholeFrame* frame(qint32 messageNumber) const { return frames_.held(messageNumber); }
 
 private:
     void readEntities(DemoMessage& message, const WholeFrame* from, WholeFrame& to);
 
     const Protocol& protocol_;
     WholeBaselines baselines_;
-    std::array<WholeFrame, BackupFrames> frames_;
+    DeltaFrames<WholeFrame> frames_;
     WholeFrame building_;
-    qint64 entitiesRead_ = 0;
 };
 
 // Writes `frame` (its op byte included) as a change of `base`, the frame of the message

@@ -8,8 +8,6 @@ namespace krellix::demo {
 
 namespace {
 
-static_assert(MaxEntityFields >= 71 && MaxPlayerFields >= 77);
-
 // Sixteen values behind a 16-bit mask of those that changed.
 void readMasked(DemoMessage& message, std::span<quint32> values, int valueBits)
 {
@@ -103,7 +101,7 @@ bool readEntity(DemoMessage& message, const Protocol& protocol, int number, cons
     }
     WholeEntity::Fields::Dense values;
     from.fields.unpack(values);
-    readChangedFields(message, protocol.entityFields, count, DeltaOf::Entity,
+    readChangedFields(message, protocol.entityWidths, count, DeltaOf::Entity,
                       [&values](int field, quint32 value) { values[field] = value; });
     to.fields.pack(values);
     return true;
@@ -112,7 +110,7 @@ bool readEntity(DemoMessage& message, const Protocol& protocol, int number, cons
 void writeEntity(DemoMessageWriter& message, const Protocol& protocol, const WholeEntity& from,
                  const WholeEntity& to, bool force)
 {
-    const std::span<const quint8> fields = protocol.entityFields;
+    const std::span<const quint8> fields = protocol.entityWidths;
     WholeEntity::Fields::Dense was;
     WholeEntity::Fields::Dense is;
     from.fields.unpack(was);
@@ -141,7 +139,7 @@ void readPlayer(DemoMessage& message, const Protocol& protocol, const WholePlaye
     WholePlayer::Values::Dense values;
     from.values.unpack(values);
     const std::span<quint32> all = values;
-    const std::span<const quint8> fields = protocol.playerFields;
+    const std::span<const quint8> fields = protocol.playerWidths;
     const int count = message.byte();
     if (count > int(fields.size())) {
         message.markBroken();
@@ -172,7 +170,7 @@ void writePlayer(DemoMessageWriter& message, const Protocol& protocol, const Who
     to.values.unpack(is);
     const std::span<const quint32> old = was;
     const std::span<const quint32> now = is;
-    const std::span<const quint8> fields = protocol.playerFields;
+    const std::span<const quint8> fields = protocol.playerWidths;
     const int count = changedCount(fields, was.data(), is.data());
     message.byte(count);
     writeChangedFields(message, fields, was.data(), is.data(), count, DeltaOf::PlayerState);

@@ -12,8 +12,6 @@ namespace krellix::demo {
 class DemoMessage;
 class DemoMessageWriter;
 
-constexpr int MaxEntityFields = 71; // the longest entity field table of the protocols
-constexpr int MaxPlayerFields = 77;
 constexpr int PlayerArrayLength = 16;
 constexpr int TerritoryWeapons = 64;
 

@@ -22,7 +22,7 @@ namespace {
 // catches damage (a crash mid-write on another system, a disk error), not tampering.
 constexpr char Magic[8] = {'K', 'R', 'X', 'D', 'E', 'T', 'L', 'S'};
 // Raise whenever DemoDetails or the coding below changes: older files are then ignored.
-constexpr quint32 FormatVersion = 3;
+constexpr quint32 FormatVersion = 4;
 constexpr int DigestSize = 16;
 constexpr qsizetype HeaderSize = sizeof Magic + sizeof(quint32) + sizeof(quint64) + DigestSize;
 constexpr auto StreamVersion = QDataStream::Qt_6_4;
@@ -41,7 +41,7 @@ void writeDetails(QDataStream& out, const demo::DemoDetails& d)
         << qint32(d.recordingClient) << d.recordedBy << quint32(d.players.size());
     for (const demo::DemoPlayer& player : d.players)
         out << qint32(player.clientNumber) << player.name << qint32(player.team);
-    out << d.firstServerTime << d.lastServerTime << d.recordedAt;
+    out << d.firstServerTime << d.lastServerTime << d.cutOff << d.recordedAt;
 }
 
 void readDetails(QDataStream& in, demo::DemoDetails& d)
@@ -67,7 +67,7 @@ void readDetails(QDataStream& in, demo::DemoDetails& d)
         player.clientNumber = clientNumber;
         player.team = team;
     }
-    in >> d.firstServerTime >> d.lastServerTime >> d.recordedAt;
+    in >> d.firstServerTime >> d.lastServerTime >> d.cutOff >> d.recordedAt;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "core/demo/entitystate.h"
+#include "core/demo/evententity.h"
 
 #include "core/demo/deltafields.h"
 #include "core/demo/demomessage.h"
@@ -19,46 +19,25 @@ void skipMaskedValues(DemoMessage& message, int valueBits)
 
 } // namespace
 
-std::array<quint8, EntityState::FieldCount> keptFieldPlaces(const Protocol& protocol)
-{
-    const EventFieldPlaces& places = protocol.eventFields;
-    std::array<quint8, EntityState::FieldCount> kept{};
-    kept[EntityState::Type] = places.type;
-    kept[EntityState::Flags] = places.flags;
-    kept[EntityState::Time] = places.time;
-    kept[EntityState::Time2] = places.time2;
-    kept[EntityState::OtherEntity] = places.otherEntity;
-    kept[EntityState::OtherEntity2] = places.otherEntity2;
-    kept[EntityState::EventParm] = places.eventParm;
-    kept[EntityState::Weapon] = places.weapon;
-    kept[EntityState::LoopSound] = places.loopSound;
-    kept[EntityState::Density] = places.density;
-    kept[EntityState::Team] = places.team;
-    kept[EntityState::Effect1] = places.effect1;
-    kept[EntityState::Effect2] = places.effect2;
-    kept[EntityState::Effect3] = places.effect3;
-    return kept;
-}
-
-EntityDecoder::EntityDecoder(const Protocol& protocol) : protocol_(protocol)
+EventEntityDecoder::EventEntityDecoder(const Protocol& protocol) : protocol_(protocol)
 {
     keptAs_.fill(-1);
-    const std::array<quint8, EntityState::FieldCount> places = keptFieldPlaces(protocol);
-    for (int field = 0; field < EntityState::FieldCount; ++field) {
-        if (places[field] != NoField)
-            keptAs_[places[field]] = qint8(field);
+    for (int field = 0; field < EventEntity::FieldCount; ++field) {
+        const quint8 place = protocol.eventFields[field];
+        if (place != NoField)
+            keptAs_[place] = qint8(field);
     }
 }
 
-bool EntityDecoder::read(DemoMessage& message, int number, const EntityState& from,
-                         EntityState& to) const
+bool EventEntityDecoder::read(DemoMessage& message, int number, const EventEntity& from,
+                              EventEntity& to) const
 {
     const int count = readEntityFieldCount(message, protocol_);
     if (count < 0)
         return false;
     to = from;
     to.number = number;
-    readChangedFields(message, protocol_.entityFields, count, DeltaOf::Entity,
+    readChangedFields(message, protocol_.entityWidths, count, DeltaOf::Entity,
                       [this, &to](int field, quint32 value) {
                           if (keptAs_[field] >= 0)
                               to.fields[keptAs_[field]] = value;
@@ -68,7 +47,7 @@ bool EntityDecoder::read(DemoMessage& message, int number, const EntityState& fr
 
 void skipPlayerState(DemoMessage& message, const Protocol& protocol)
 {
-    const std::span<const quint8> fields = protocol.playerFields;
+    const std::span<const quint8> fields = protocol.playerWidths;
     const int count = message.byte();
     if (count > int(fields.size())) {
         message.markBroken();

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "core/demo/demoprotocol.h"
-#include "core/demo/entitystate.h"
 
 #include <QByteArray>
 #include <QMap>
 
 #include <array>
-#include <optional>
 
 namespace krellix::demo {
 
-class DemoMessage;
+struct GameStateParts;
 
-// What the first message of a recording tells: the config strings that describe the server
-// and the players, and which client made the recording.
+// What a game state tells that the details and the events show: the config strings that
+// describe the server and the players, and which client made the recording.
 struct GameState
 {
     const demo::Protocol* protocol = nullptr;
@@ -31,16 +29,7 @@ struct GameState
     int commandSequence = 0; // the last server command sent before the game state
 };
 
-// Every entity's state at the start, as the game state gives them.
-using EntityBaselines = std::array<EntityState, demo::MaxEntities>;
-
-// The game state in a recording's first message; nothing when the message is not one, or
-// when its protocol is not one whose recordings are read. The entities' baselines go into
-// `baselines` when it is given.
-std::optional<GameState> readGameState(DemoMessage& message, EntityBaselines* baselines = nullptr);
-
-// The server time of the snapshot in `message`, read no further than that; nothing when the
-// message holds no snapshot.
-std::optional<qint32> readSnapshotTime(DemoMessage& message);
+// What `parts` hold of that; the other config strings are left.
+GameState gameStateOf(const GameStateParts& parts);
 
 } // namespace krellix::demo

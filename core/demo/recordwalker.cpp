@@ -1,0 +1,245 @@
+#include "core/demo/recordwalker.h"
+
+#include "core/demo/deltafields.h"
+#include "core/demo/demomessage.h"
+#include "core/demo/infostring.h"
+
+#include <memory>
+
+namespace krellix::demo {
+
+namespace {
+
+// The protocol the server info names; later engines of the family call the key com_protocol.
+const Protocol* protocolOf(QByteArrayView serverInfo)
+{
+    QByteArray number = infoValue(serverInfo, "protocol");
+    if (number.isEmpty())
+        number = infoValue(serverInfo, "com_protocol");
+    bool ok = false;
+    const Protocol* protocol = findProtocol(number.toInt(&ok));
+    return ok ? protocol : nullptr;
+}
+
+// Takes a message's parts up to its first snapshot's first fields, and only those.
+class FirstSnapshotTime final : public MessageParts
+{
+public:
+    Step gameStateStarts(const Protocol&) override { return Step::Finished; }
+    Step snapshot(DemoMessage&, const SnapshotStart& start) override
+    {
+        time = start.serverTime;
+        return Step::Finished;
+    }
+
+    std::optional<qint32> time;
+};
+
+// After its op: [long] server time [byte] delta back, 0 for none [byte] flags [byte] area mask
+// length [bytes] area mask.
+SnapshotStart readSnapshotStart(DemoMessage& message, const DemoRecord& record,
+                                std::array<char, LargestAreaMask>& areaMask)
+{
+    SnapshotStart start;
+    start.messageNumber = record.sequence;
+    start.serverTime = message.longValue();
+    start.deltaBack = message.byte();
+    start.flags = message.byte();
+    const int areaBytes = message.byte();
+    if (areaBytes > int(areaMask.size()))
+        message.markBroken();
+    for (int i = 0; i < areaBytes && !message.broken(); ++i)
+        areaMask[i] = char(message.byte());
+    start.areaMask = QByteArrayView(areaMask.data(), message.broken() ? 0 : areaBytes);
+    return start;
+}
+
+} // namespace
+
+void MessageParts::messageStarts(const DemoRecord&, qint32) {}
+
+Step MessageParts::gameStateStarts(const Protocol&)
+{
+    return Step::On;
+}
+
+void MessageParts::baseline(DemoMessage& message, const Protocol& protocol, int)
+{
+    skipEntity(message, protocol);
+}
+
+Step MessageParts::gameState(const GameStateParts&)
+{
+    return Step::On;
+}
+
+void MessageParts::command(qint32, QByteArrayView) {}
+
+Step MessageParts::snapshot(DemoMessage&, const SnapshotStart&)
+{
+    return Step::Finished;
+}
+
+Step MessageParts::messageEnds()
+{
+    return Step::On;
+}
+
+RecordWalker::RecordWalker(const QByteArray& path) : file_(path) {}
+
+bool RecordWalker::start(MessageParts& parts)
+{
+    DemoRecord record;
+    if (!file_.isOpen() || file_.readHeader(0, record) != DemoRecordFile::Header::Record)
+        return false;
+    const uchar* bytes = file_.message(record);
+    if (!bytes)
+        return false;
+    DemoMessage message(bytes, record.length);
+    parts.messageStarts(record, message.longValue());
+    // Only server commands may come before the first game state; the client had them already.
+    for (int op = message.byte(); op != OpGameState; op = message.byte()) {
+        if (op == OpServerCommand) {
+            message.longValue();
+            message.skipString();
+        } else if (op != OpNop || message.broken()) {
+            return false;
+        }
+    }
+    const Step step = readGameState(message, record, parts);
+    if (step == Step::Broken || !protocol_)
+        return false;
+    readTo_ = record.end();
+    if (step == Step::On)
+        parts.messageEnds();
+    return true;
+}
+
+WalkEnd RecordWalker::walk(MessageParts& parts, std::stop_token stop)
+{
+    return walkRecords(stop, [this, &parts](const DemoRecord& record) {
+        const uchar* bytes = file_.message(record);
+        if (!bytes)
+            return Step::Broken;
+        DemoMessage message(bytes, record.length);
+        return readMessage(message, record, parts);
+    });
+}
+
+std::optional<qint32> RecordWalker::snapshotTime(const DemoRecord& record)
+{
+    int held = 0;
+    const uchar* start = file_.messageStart(record, held);
+    if (!start)
+        return std::nullopt;
+    FirstSnapshotTime parts;
+    DemoMessage part(start, held);
+    readMessage(part, record, parts);
+    if (parts.time || !part.broken() || held == record.length)
+        return parts.time;
+    const uchar* bytes = file_.message(record);
+    if (!bytes)
+        return std::nullopt;
+    DemoMessage whole(bytes, record.length);
+    readMessage(whole, record, parts);
+    return parts.time;
+}
+
+Step RecordWalker::readMessage(DemoMessage& message, const DemoRecord& record, MessageParts& parts)
+{
+    parts.messageStarts(record, message.longValue());
+    for (;;) {
+        const int op = message.byte();
+        if (message.broken())
+            return Step::Broken;
+        switch (op) {
+        case OpEnd:
+            return parts.messageEnds();
+        case OpNop:
+            break;
+        case OpServerCommand: {
+            const qint32 sequence = message.longValue();
+            const QByteArrayView text = message.string(command_);
+            if (message.broken())
+                return Step::Broken;
+            // A command is sent again until the client has it; each counts once.
+            if (sequence > lastCommand_) {
+                lastCommand_ = sequence;
+                parts.command(sequence, text);
+            }
+            break;
+        }
+        case OpSnapshot: {
+            const SnapshotStart start = readSnapshotStart(message, record, areaMask_);
+            if (message.broken())
+                return Step::Broken;
+            const Step step = parts.snapshot(message, start);
+            if (message.broken())
+                return Step::Broken;
+            if (step != Step::On)
+                return step;
+            break;
+        }
+        case OpGameState: {
+            // The game writes nothing after a game state but the message's end.
+            const Step step = readGameState(message, record, parts);
+            return step == Step::On ? parts.messageEnds() : step;
+        }
+        default:
+            return Step::Broken;
+        }
+    }
+}
+
+// After its op: [long] command sequence, then config string and baseline parts up to the end
+// part, then [long] client number [long] checksum feed.
+Step RecordWalker::readGameState(DemoMessage& message, const DemoRecord& record,
+                                 MessageParts& parts)
+{
+    const qint32 commandSequence = message.longValue();
+    // Held only while the game state is read: its consumers keep what they need of them. The
+    // texts take about as many bytes as the message.
+    ConfigStrings configStrings(record.length);
+    const auto text = std::make_unique_for_overwrite<char[]>(BigStringChars);
+    const Protocol* protocol = nullptr;
+    // The width of each entity field depends on the protocol, which the server info (sent
+    // before any baseline) names. A recording keeps to one.
+    const auto begin = [&]() {
+        protocol = protocolOf(configStrings[ServerInfoString]);
+        if (!protocol || (protocol_ && protocol != protocol_) ||
+            record.length > protocol->largestMessage)
+            return Step::Broken;
+        return parts.gameStateStarts(*protocol);
+    };
+    for (int op = message.byte(); op != OpEnd; op = message.byte()) {
+        if (op == OpConfigString) {
+            const int index = message.shortValue();
+            if (index < 0 || index >= MaxConfigStrings)
+                return Step::Broken;
+            configStrings.set(index, message.string({text.get(), BigStringChars}));
+        } else if (op == OpBaseline) {
+            if (!protocol) {
+                if (const Step step = begin(); step != Step::On)
+                    return step;
+            }
+            parts.baseline(message, *protocol, int(message.bits(EntityNumberBits)));
+        } else {
+            return Step::Broken;
+        }
+        if (message.broken())
+            return Step::Broken;
+    }
+    const qint32 clientNumber = message.longValue();
+    const qint32 checksumFeed = message.longValue();
+    if (message.broken() || clientNumber < 0 || clientNumber >= MaxClients)
+        return Step::Broken;
+    if (!protocol) {
+        if (const Step step = begin(); step != Step::On)
+            return step;
+    }
+    protocol_ = protocol;
+    lastCommand_ = commandSequence;
+    return parts.gameState({*protocol, commandSequence, clientNumber, checksumFeed, configStrings});
+}
+
+} // namespace krellix::demo
