@@ -8,6 +8,7 @@
 #include "bench/syntheticmatch.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

@@ -8,6 +8,7 @@
 #include "bench/syntheticmatch.h"
 #include "core/store/demoeventsloader.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
