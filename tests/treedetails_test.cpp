@@ -366,14 +366,18 @@ TEST_P(DemoModQuestion, AsksOnlyForAnotherKnownMod)
         createFile(demoDir() + "/match.dm_84", "demo");
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     ASSERT_TRUE(waitForDetails());
+    // This game has no mod but its own: a demo played anyway is told so, and plays with it.
+    const bool missing = mod.asks && mod.answer == IDYES;
     if (mod.asks)
         dialogs.answerMessage(mod.answer);
+    if (missing)
+        dialogs.answerMessage();
 
     clickNode("match.dm_84");
     QTest::mouseClick(control<QPushButton>("cmdStartDemo"), Qt::LeftButton);
 
     if (mod.asks) {
-        ASSERT_EQ(dialogs.messages().size(), 1);
+        ASSERT_EQ(dialogs.messages().size(), missing ? 2 : 1);
         const Message& asked = dialogs.messages().first();
         EXPECT_EQ(asked.text, "This demo was recorded with the mod silent, not with ETpro, and may "
                               "not play. Play it anyway?");

@@ -12,7 +12,9 @@ void WindowWorld::SetUp()
 {
     TempWorld::SetUp();
     installLanguage();
-    if (nativeGame)
+    if (legacyGame)
+        installLegacyGame();
+    else if (nativeGame)
         installNativeGame();
     else
         installGame();

@@ -47,9 +47,9 @@ QString buildSeekConfig(const QString& header)
     return header + QStringLiteral("timescale 1") + CRLF;
 }
 
-QString buildGameParameters(int fullscreen)
+QString buildGameParameters(const QString& mod, int fullscreen)
 {
-    return QStringLiteral("+set fs_game ") + ModFolderName +
+    return QStringLiteral("+set fs_game ") + mod +
            QStringLiteral(" +set r_fullscreen %1 +exec ").arg(fullscreen) + Quote + TempConfigName +
            Quote;
 }
