@@ -40,19 +40,6 @@ protected:
     // F5, as the menu gives it.
     void reload() { control<QAction>("mnuReload")->trigger(); }
 
-    // Waits until the details of every listed demo have arrived.
-    bool waitForDetails()
-    {
-        return QTest::qWaitFor([this] {
-            const TreeNodes nodes = tree()->Nodes();
-            for (int i = 1; i <= nodes.Count(); ++i) {
-                if (nodes(i).isDemo() && !model()->detailsOf(nodes(i).entry()))
-                    return false;
-            }
-            return true;
-        });
-    }
-
     QString cell(const QString& path, int column)
     {
         const QModelIndex name = node(path).index();

@@ -46,6 +46,8 @@ protected:
     void pressKeyOnTree(Qt::Key key);
     // Every node as "FullPath [Image]" in adding order, for one-glance asserts on the tree.
     QStringList treeLines();
+    // Waits until the details of every listed demo have arrived.
+    bool waitForDetails();
 
     template <typename T> T* control(const char* name)
     {
