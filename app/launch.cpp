@@ -133,7 +133,9 @@ void FrmMain::removeGameLeftovers()
     for (const QString& modFolder : game_.homeModFolders()) {
         if (const QString seek = modFolder + u'/' + game::SeekConfigName; FileExists(seek))
             DeletePath(seek, FOF_NOCONFIRMATION, &dialogs_);
-        game::removeDemoLinks(modFolder);
+        // A demo of the game's own mod is never linked.
+        if (modFolder != game_.modFolder())
+            game::removeDemoLinks(modFolder);
     }
 }
 

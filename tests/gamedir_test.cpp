@@ -437,10 +437,11 @@ TEST_F(GameDirectory, AFolderWithMoreThanOneGameAsksWhichPlaysOnceAndKeepsTheCho
             EXPECT_EQ(request.cancel, "Cancel");
             EXPECT_TRUE(request.keepChoice.isEmpty());
         }
-        if (step.kind)
+        if (step.kind) {
             EXPECT_EQ(window().Game().kind(), *step.kind);
-        else
+        } else {
             EXPECT_FALSE(window().isVisible());
+        }
         EXPECT_TRUE(dialogs.messages().isEmpty());
         EXPECT_TRUE(dialogs.allAnswered());
         closeWindow();

@@ -1,4 +1,5 @@
 #include "core/game/filelocations.h"
+#include "core/game/launchconfig.h"
 #include "sys/startedgames.h"
 #include "tests/demowriter.h"
 #include "tests/realrecordings.h"
@@ -503,7 +504,8 @@ struct OtherModCase
 {
     const char* name;
     FakeGame game;
-    bool legacyRecording;  // ET: Legacy's real one; else one of ETpro
+    // The mod of a synthetic recording; nullptr: ET: Legacy's real one, of its mod legacy.
+    const char* recordedMod;
     const char* modFolder; // made; nullptr: the game lacks the mod
     int answer;
     const char* playedMod; // fs_game; nullptr: nothing starts
@@ -539,9 +541,11 @@ protected:
 TEST_P(OtherModLaunch, PlaysWithTheRecordingsModWhenTheGameHasIt)
 {
     const OtherModCase& c = GetParam();
-    SyntheticDemo etpro;
+    SyntheticDemo synthetic;
+    if (c.recordedMod)
+        synthetic.gameName = synthetic.modFolder = c.recordedMod;
     const QByteArray recording =
-        c.legacyRecording ? readFile(realRecording("etl_adlernest_part.dm_84")) : writeDemo(etpro);
+        c.recordedMod ? writeDemo(synthetic) : readFile(realRecording("etl_adlernest_part.dm_84"));
     ASSERT_FALSE(recording.isEmpty());
     const QString demo = createFile(gameModDir() + "/demos/cup/other.dm_84", recording);
     if (c.modFolder)
@@ -555,7 +559,7 @@ TEST_P(OtherModLaunch, PlaysWithTheRecordingsModWhenTheGameHasIt)
     clickNode("cup/other.dm_84");
     launch();
 
-    const QString recorder = c.legacyRecording ? "legacy" : "etpro";
+    const QString recorder = c.recordedMod ? c.recordedMod : "legacy";
     ASSERT_EQ(dialogs.messages().size(), c.lookedIn.isEmpty() ? 1 : 2);
     expectMessage(dialogs.messages()[0],
                   c.game == FakeGame::Legacy
@@ -590,8 +594,9 @@ TEST_P(OtherModLaunch, PlaysWithTheRecordingsModWhenTheGameHasIt)
     EXPECT_EQ(game.config, config);
     EXPECT_EQ(readFile(expand(c.configFolder) + "/_krx_temp.cfg"), config);
     EXPECT_EQ(game.demo, recording) << "the game did not find the demo";
-    if (c.link)
+    if (c.link) {
         EXPECT_EQ(QFileInfo(expand(c.link)).symLinkTarget(), demo);
+    }
     EXPECT_EQ(readFile(demo), recording);
 }
 
@@ -602,7 +607,7 @@ INSTANTIATE_TEST_SUITE_P(
         // etmain): it is linked there. Their mods lie in the install folder or the home path.
         OtherModCase{"NativeGameWithTheModInstalled",
                      FakeGame::Native,
-                     true,
+                     nullptr,
                      "@/game/legacy",
                      IDYES,
                      "legacy",
@@ -612,7 +617,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {}},
         OtherModCase{"NativeGameWithTheModInItsHomeInAnotherCase",
                      FakeGame::Native,
-                     true,
+                     nullptr,
                      "~/.etwolf/Legacy",
                      IDYES,
                      "Legacy",
@@ -622,7 +627,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {}},
         OtherModCase{"WindowsGame",
                      FakeGame::Windows,
-                     true,
+                     nullptr,
                      "@/game/legacy",
                      IDYES,
                      "legacy",
@@ -633,7 +638,7 @@ INSTANTIATE_TEST_SUITE_P(
         // ET: Legacy's client opens a demo by its full path.
         OtherModCase{"EtLegacyByTheFullPath",
                      FakeGame::Legacy,
-                     false,
+                     "etpro",
                      "~/.etlegacy/etpro",
                      IDYES,
                      "etpro",
@@ -644,8 +649,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Without the mod, the game's own plays the demo, as the user chose to play it anyway.
         OtherModCase{"NativeGameLackingTheMod",
                      FakeGame::Native,
-                     true,
                      nullptr,
+                     nullptr,
+                     IDYES,
+                     "etpro",
+                     "~/.etwolf/etpro",
+                     "cup/other.dm_84",
+                     nullptr,
+                     {"~/.etwolf", "@/game"}},
+        // A folder of the mod's name that the game's command line could not name.
+        OtherModCase{"ModNameTheCommandLineCannotCarry",
+                     FakeGame::Native,
+                     "my mod",
+                     "@/game/my mod",
                      IDYES,
                      "etpro",
                      "~/.etwolf/etpro",
@@ -654,7 +670,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"~/.etwolf", "@/game"}},
         OtherModCase{"WindowsGameLackingTheMod",
                      FakeGame::Windows,
-                     true,
+                     nullptr,
                      nullptr,
                      IDYES,
                      "etpro",
@@ -664,7 +680,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"@/game"}},
         OtherModCase{"EtLegacyLackingTheMod",
                      FakeGame::Legacy,
-                     false,
+                     "etpro",
                      nullptr,
                      IDYES,
                      "legacy",
@@ -674,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"~/.etlegacy", "@/game"}},
         OtherModCase{"Refused",
                      FakeGame::Native,
-                     true,
+                     nullptr,
                      "@/game/legacy",
                      IDNO,
                      nullptr,
@@ -683,6 +699,15 @@ INSTANTIATE_TEST_SUITE_P(
                      nullptr,
                      {}}),
     [](const ::testing::TestParamInfo<OtherModCase>& info) { return info.param.name; });
+
+TEST(ModNames, OnlyThoseTheCommandLineCarriesWhole)
+{
+    for (const char* name : {"legacy", "Legacy", "nq", "jaymod-2.2", "etpub_1.0"})
+        EXPECT_TRUE(game::isLaunchableModName(name)) << name;
+    for (const char* name :
+         {"", ".", "..", "my mod", "a\tb", "a\"b", "a+b", "a;b", "a/b", "a\\b", "a\rb", "a\nb"})
+        EXPECT_FALSE(game::isLaunchableModName(name)) << name;
+}
 
 class NativeOtherModLaunch : public Launch
 {

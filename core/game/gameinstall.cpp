@@ -69,7 +69,7 @@ QString GameInstall::installedMod(const QString& mod) const
     for (const QString& place : {homePath(), folder_}) {
         const QStringList folders = QDir(place).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString& folder : folders) {
-            if (folder.compare(mod, Qt::CaseInsensitive) == 0)
+            if (folder.compare(mod, Qt::CaseInsensitive) == 0 && isLaunchableModName(folder))
                 return folder;
         }
     }

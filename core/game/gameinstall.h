@@ -49,7 +49,7 @@ public:
     QStringList homeModFolders() const;
     // The name of the folder in which the game finds `mod` (its name as fs_game gives it, in
     // any case), in its home path or else its install folder; empty when the game has no such
-    // mod.
+    // mod, or none that its command line can name.
     QString installedMod(const QString& mod) const;
     // ET: Legacy plays a demo named by its full path; the other games look for it only under
     // the demos folders of the mod they play and of the base game.

@@ -2,6 +2,8 @@
 #include "core/messagetexts.h"
 #include "core/platform/texttrim.h"
 
+#include <algorithm>
+
 namespace krellix::game {
 
 namespace {
@@ -57,6 +59,13 @@ QString buildGameParameters(const QString& mod, int fullscreen)
 bool isLaunchableDemoPath(const QString& relativePath)
 {
     return !holdsLineBreakOrQuote(relativePath);
+}
+
+bool isLaunchableModName(const QString& mod)
+{
+    static const QString Refused = QStringLiteral(" \t\"+;/\\\r\n");
+    return !mod.isEmpty() && mod != u"." && mod != u".." &&
+           std::none_of(mod.begin(), mod.end(), [](QChar c) { return Refused.contains(c); });
 }
 
 QString execAtTimeReference(const QString& homePath, const QString& chosenPath)

@@ -67,6 +67,12 @@ QString buildGameParameters(const QString& mod, int fullscreen);
 // and then runs whatever follows; a demo path holding either is never handed to it.
 bool isLaunchableDemoPath(const QString& relativePath);
 
+// The mod goes on the game's command line, which splits at blanks, quotes and "+", and runs
+// as a console command, which ends at a ";" or a line break; it names a folder of the game's
+// search paths. A name with any of these or a separator, or "." or "..", is no mod the game
+// can be told to play.
+bool isLaunchableModName(const QString& mod);
+
 // The config reference of an exec_at_time choice: the chosen path (dialog form, ending with
 // its NUL) without that NUL and without as many leading characters as "<homePath>/etpro/"
 // has, blanks trimmed. The prefix is removed by position only.
