@@ -5,12 +5,27 @@
 #include "core/platform/directoryreader.h"
 #include "core/platform/systemtext.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace krellix::game {
+
+namespace {
+
+// The names of what `folder` holds.
+QStringList entriesOf(const QString& folder)
+{
+    QStringList names;
+    platform::DirectoryReader reader(AT_FDCWD, platform::encodeSystemText(folder).constData());
+    reader.forEach([&](const char* name, unsigned char, ino_t) {
+        names << platform::decodeSystemText(QByteArray(name));
+    });
+    return names;
+}
+
+} // namespace
 
 GameInstall::GameInstall(const QString& folder, Kind kind, const QString& program,
                          const QString& home)
@@ -55,10 +70,8 @@ QString GameInstall::modFolderOf(const QString& mod) const
 QStringList GameInstall::homeModFolders() const
 {
     QStringList folders;
-    platform::DirectoryReader home(AT_FDCWD, platform::encodeSystemText(homePath()).constData());
-    home.forEach([&](const char* name, unsigned char, ino_t) {
-        folders << homePath() + u'/' + platform::decodeSystemText(QByteArray(name));
-    });
+    for (const QString& name : entriesOf(homePath()))
+        folders << homePath() + u'/' + name;
     return folders;
 }
 
@@ -67,10 +80,10 @@ QString GameInstall::installedMod(const QString& mod) const
     // The game looks for a mod's files in both places; the home path's folder is the one it
     // writes to.
     for (const QString& place : {homePath(), folder_}) {
-        const QStringList folders = QDir(place).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString& folder : folders) {
-            if (folder.compare(mod, Qt::CaseInsensitive) == 0 && isLaunchableModName(folder))
-                return folder;
+        for (const QString& name : entriesOf(place)) {
+            if (name.compare(mod, Qt::CaseInsensitive) == 0 && isLaunchableModName(name) &&
+                QFileInfo(place + u'/' + name).isDir())
+                return name;
         }
     }
     return {};

@@ -4,8 +4,8 @@
 
 namespace krellix::game {
 
-// Fixed names of a launch: the mod the game loads, the game's own base folder beside it, the
-// config it executes from the mod folder, the game programs that may be in the game
+// Fixed names of a launch: the mod the Enemy Territory games load, the base folder beside it,
+// the config the game executes from the mod folder, the game programs that may be in the game
 // directory, and the folders of the player's home where the native games keep their files.
 inline const QString ModFolderName = QStringLiteral("etpro");
 inline const QString BaseFolderName = QStringLiteral("etmain");
