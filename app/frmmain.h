@@ -147,6 +147,9 @@ private:
     void SaveGamePath(const QString& directory);
     QString ChooseGameDirectory(const QString& prompt);
     bool gameDirectoryStage();
+    // The game that plays the demos among those the game folder holds: the only one, the one
+    // chosen for this folder before, or the one the user chooses now; none on a cancel.
+    std::optional<game::GameInstall> chosenGame(const QList<game::GameInstall>& games);
     // False, the user told why, when the game has nowhere to keep its files.
     bool gameHomeStage();
 
@@ -239,11 +242,18 @@ private:
     QString launchableDemo();
     // The options of the launch; none when the chosen config could not be read.
     std::optional<game::LaunchSettings> launchSettings(const QString& relativePath);
-    bool writeTempConfig(const game::LaunchSettings& settings);
-    // The game's process id, or 0 when it did not start.
-    qint64 startGame();
-    // False when the user chose not to play a demo that another mod recorded.
-    bool confirmOtherMod();
+    // The temporary config, and the seek config it runs, in the folder of `mod`.
+    bool writeTempConfig(const QString& mod, const game::LaunchSettings& settings);
+    // The game's process id, or 0 when it did not start with `mod`.
+    qint64 startGame(const QString& mod);
+
+    // The mod a demo is played with (launchmod.cpp).
+    // The game's own mod, or the mod that recorded the current demo when the game has it;
+    // none when the user chose not to play a demo that another mod recorded.
+    std::optional<QString> modToPlayWith();
+    // Names the demo in `settings` so that the game finds it while playing `mod`; false, the
+    // user told why, when it cannot.
+    bool reachFromMod(const QString& mod, game::LaunchSettings& settings);
     void DeleteTempConfig();
     // What Krellix leaves for the games it started goes once none of them plays.
     void removeGameLeftovers();

@@ -2,8 +2,8 @@
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
+#include "core/game/filelocations.h"
 #include "core/game/gamefolders.h"
-#include "core/game/launchconfig.h"
 #include "core/platform/homefolder.h"
 #include "sys/commondialogs.h"
 #include "sys/pathtests.h"
@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace krellix {
 
@@ -18,17 +19,13 @@ namespace {
 
 const QString Cancelled = QStringLiteral("cancel");
 
-// The root "/" already ends in the separator; every other directory gets one.
-QString inDirectory(const QString& directory, const QString& name)
-{
-    return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
-}
+// The game chosen among those of a folder, kept for that folder: its program's name.
+const QString ChosenFolderKey = QStringLiteral("Game/folder");
+const QString ChosenProgramKey = QStringLiteral("Game/program");
 
-game::GameInstall gameIn(const QString& directory)
+QList<game::GameInstall> gamesIn(const QString& directory)
 {
-    return game::GameInstall(directory, FileExists(inDirectory(directory, game::NativeProgramName)),
-                             FileExists(inDirectory(directory, game::WindowsProgramName)),
-                             platform::homeFolder());
+    return game::gamesIn(directory, platform::homeFolder(), FileExists);
 }
 
 } // namespace
@@ -69,23 +66,54 @@ QString FrmMain::ChooseGameDirectory(const QString& prompt)
 bool FrmMain::gameDirectoryStage()
 {
     GamePath_ = LoadGamePath();
-    game_ = gameIn(GamePath_);
-    if (game_.kind() != game::GameInstall::Kind::None)
-        return true;
-
-    // The folder browser is offered once per start; a wrong choice ends the start.
-    GamePath_ = ChooseGameDirectory(texts_.actChooseDirectory + CRLF + texts_.actIExample);
-    if (GamePath_ == Cancelled)
-        return false;
-    // A choice without a path is no folder, whatever the root holds.
-    game_ = GamePath_.isEmpty() ? game::GameInstall() : gameIn(GamePath_);
-    if (game_.kind() == game::GameInstall::Kind::None) {
-        dialogs_.messageBox(texts_.errInvalidSelection + CRLF + texts_.errProgramEnd,
-                            MB_ICONWARNING, productTitle(texts_.itmError));
-        return false;
+    QList<game::GameInstall> games = gamesIn(GamePath_);
+    if (games.isEmpty()) {
+        // The folder browser is offered once per start; a wrong choice ends the start.
+        GamePath_ = ChooseGameDirectory(texts_.actChooseDirectory + CRLF + texts_.actIExample);
+        if (GamePath_ == Cancelled)
+            return false;
+        games = gamesIn(GamePath_);
+        if (games.isEmpty()) {
+            dialogs_.messageBox(texts_.errInvalidSelection + CRLF + texts_.errProgramEnd,
+                                MB_ICONWARNING, productTitle(texts_.itmError));
+            return false;
+        }
+        SaveGamePath(GamePath_);
     }
-    SaveGamePath(GamePath_);
+    const std::optional<game::GameInstall> chosen = chosenGame(games);
+    if (!chosen)
+        return false;
+    game_ = *chosen;
     return true;
+}
+
+std::optional<game::GameInstall> FrmMain::chosenGame(const QList<game::GameInstall>& games)
+{
+    if (games.size() == 1)
+        return games.first();
+    QSettings settings(game::windowSettingsFile(), QSettings::IniFormat);
+    if (settings.value(ChosenFolderKey).toString() == GamePath_) {
+        const QString kept = settings.value(ChosenProgramKey).toString();
+        for (const game::GameInstall& game : games) {
+            if (game.programName() == kept)
+                return game;
+        }
+    }
+    // Asked once for the folder, like the folder itself; a cancel ends the start.
+    QStringList choices;
+    for (const game::GameInstall& game : games)
+        choices << (game.kind() == game::GameInstall::Kind::Legacy ? texts_.itmGameLegacy
+                                                                   : texts_.itmGameTerritory)
+                       .arg(game.programName());
+    const ChoiceAnswer answer =
+        dialogs_.askChoice({texts_.actChooseGame.arg(QDir::toNativeSeparators(GamePath_)),
+                            ProgramTitle, choices, texts_.itmGameCancel, QString()});
+    if (answer.choice < 0 || answer.choice >= games.size())
+        return std::nullopt;
+    const game::GameInstall& game = games[answer.choice];
+    settings.setValue(ChosenFolderKey, GamePath_);
+    settings.setValue(ChosenProgramKey, game.programName());
+    return game;
 }
 
 bool FrmMain::gameHomeStage()

@@ -3,6 +3,7 @@
 #include "core/messagetexts.h"
 
 #include "core/dialogs.h"
+#include "core/game/demolink.h"
 #include "core/game/launchconfig.h"
 #include "core/platform/systemtext.h"
 #include "sys/fileops.h"
@@ -20,7 +21,8 @@ void FrmMain::cmdStartDemo_Click()
 
 void FrmMain::launchCurrentDemo(qint64 normalSpeedAt)
 {
-    if (!confirmOtherMod())
+    const std::optional<QString> mod = modToPlayWith();
+    if (!mod)
         return;
     const QString relativePath = launchableDemo();
     if (relativePath.isEmpty())
@@ -29,10 +31,12 @@ void FrmMain::launchCurrentDemo(qint64 normalSpeedAt)
     if (!settings)
         return;
     settings->normalSpeedAt = normalSpeedAt;
-    if (!writeTempConfig(*settings))
+    if (*mod != game_.modName() && !reachFromMod(*mod, *settings))
+        return;
+    if (!writeTempConfig(*mod, *settings))
         return;
     // What is left for the game stays while it plays, even after Krellix closed.
-    if (const qint64 game = startGame(); game != 0)
+    if (const qint64 game = startGame(*mod); game != 0)
         games_.add(game);
 }
 
@@ -75,10 +79,11 @@ std::optional<game::LaunchSettings> FrmMain::launchSettings(const QString& relat
     return settings;
 }
 
-bool FrmMain::writeTempConfig(const game::LaunchSettings& settings)
+bool FrmMain::writeTempConfig(const QString& mod, const game::LaunchSettings& settings)
 {
     // Without its config the game would play nothing, or the demo of an earlier launch.
-    TempConfigPath_ = game_.modFolder() + u'/' + game::TempConfigName;
+    const QString modFolder = game_.modFolderOf(mod);
+    TempConfigPath_ = modFolder + u'/' + game::TempConfigName;
     if (!WriteFileData(TempConfigPath_, buildTempConfig(ConfigHeader_, settings), true)) {
         dialogs_.messageBox(texts_.errTempConfig + CRLF + TempConfigPath_, MB_ICONINFORMATION,
                             ProductTitle);
@@ -87,7 +92,7 @@ bool FrmMain::writeTempConfig(const game::LaunchSettings& settings)
     if (settings.normalSpeedAt < 0)
         return true;
     // Without it the game would run the whole demo fast.
-    SeekConfigPath_ = game_.modFolder() + u'/' + game::SeekConfigName;
+    SeekConfigPath_ = modFolder + u'/' + game::SeekConfigName;
     if (WriteFileData(SeekConfigPath_, game::buildSeekConfig(ConfigHeader_), true))
         return true;
     dialogs_.messageBox(texts_.errTempConfig + CRLF + SeekConfigPath_, MB_ICONINFORMATION,
@@ -95,30 +100,20 @@ bool FrmMain::writeTempConfig(const game::LaunchSettings& settings)
     return false;
 }
 
-qint64 FrmMain::startGame()
+qint64 FrmMain::startGame(const QString& mod)
 {
     long errorCode = 0;
     const qint64 game = ShellExecuteVerb(0, game_.program(), GamePath_,
-                                         game::buildGameParameters(chkFullscreen->Value()),
+                                         game::buildGameParameters(mod, chkFullscreen->Value()),
                                          SW_SHOWNORMAL, errorCode);
     if (game != 0)
         return game;
-    // The Windows game's text names its program and Wine; the native one's is named here.
-    const QString text = game_.kind() == game::GameInstall::Kind::Native
-                             ? texts_.errExecNativeGame.arg(game_.programName())
-                             : texts_.errExecGame;
+    // The Windows game's text names its program and Wine; the native ones' are named here.
+    const QString text =
+        game_.isNative() ? texts_.errExecNativeGame.arg(game_.programName()) : texts_.errExecGame;
     dialogs_.messageBox(text, MB_ICONINFORMATION,
                         productTitle(texts_.itmError + u' ' + QString::number(errorCode)));
     return 0;
-}
-
-bool FrmMain::confirmOtherMod()
-{
-    const QString mod = CurrentNode_ && CurrentNode_.isDemo()
-                            ? treeDetails_->otherModOf(CurrentNode_.entry())
-                            : QString();
-    return mod.isEmpty() ||
-           dialogs_.messageBox(texts_.actOtherMod.arg(mod), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void FrmMain::DeleteTempConfig()
@@ -131,11 +126,17 @@ void FrmMain::DeleteTempConfig()
 void FrmMain::removeGameLeftovers()
 {
     // The game that watches from a moment runs the seek config only when it gets there, which
-    // may be long after this Krellix closed and another one started.
+    // may be long after this Krellix closed and another one started; a game plays a demo of
+    // another mod through its link to the end. Either lies in the folder of the mod played.
     if (game_.kind() == game::GameInstall::Kind::None || games_.anyPlaying())
         return;
-    if (const QString seek = game_.modFolder() + u'/' + game::SeekConfigName; FileExists(seek))
-        DeletePath(seek, FOF_NOCONFIRMATION, &dialogs_);
+    for (const QString& modFolder : game_.homeModFolders()) {
+        if (const QString seek = modFolder + u'/' + game::SeekConfigName; FileExists(seek))
+            DeletePath(seek, FOF_NOCONFIRMATION, &dialogs_);
+        // A demo of the game's own mod is never linked.
+        if (modFolder != game_.modFolder())
+            game::removeDemoLinks(modFolder);
+    }
 }
 
 void FrmMain::Form_Unload(int& /*Cancel: an unload is never refused*/)

@@ -166,13 +166,17 @@ QString TreeDetails::toolTip(qint32 entry, const demo::DemoDetails& details) con
            QStringLiteral("</p>");
 }
 
-QString TreeDetails::otherModOf(qint32 entry) const
+std::optional<TreeDetails::RecordedMod> TreeDetails::otherModOf(qint32 entry,
+                                                                const QString& playedMod) const
 {
     const demo::DemoDetails* details = entry >= 0 ? tree_.demoModel()->detailsOf(entry) : nullptr;
     if (!details || !details->known)
-        return {};
+        return std::nullopt;
     const QString mod = modOf(*details);
-    return mod.compare(game::ModFolderName, Qt::CaseInsensitive) == 0 ? QString() : mod;
+    if (mod.isEmpty() || mod.compare(playedMod, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return RecordedMod{mod,
+                       details->modFolder.isEmpty() ? game::BaseFolderName : details->modFolder};
 }
 
 } // namespace krellix

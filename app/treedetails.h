@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace krellix {
 
 namespace store {
@@ -29,9 +31,16 @@ public:
     // Stops reading: nothing read so far is lost, and no more reaches the tree.
     void cancel();
 
-    // The mod that recorded the demo when the details say it is not the one played; empty
-    // when it is, or when nothing is known yet.
-    QString otherModOf(qint32 entry) const;
+    // The mod that recorded a demo: its name as the details show it, and the folder the
+    // server ran it from (fs_game), the base game's when the recording names none.
+    struct RecordedMod
+    {
+        QString name;
+        QString folder;
+    };
+    // The mod that recorded the demo when the details say it is not `playedMod`; none when it
+    // is, or when nothing is known yet.
+    std::optional<RecordedMod> otherModOf(qint32 entry, const QString& playedMod) const;
 
 private:
     void forgetChangedFilesWithOtherNames();

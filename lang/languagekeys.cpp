@@ -269,6 +269,22 @@ constexpr LanguageKey Keys[] = {
                     "The time code held a moment of %1, which stays with that demo and comes "
                     "back when it is shown again. Choose a moment in this demo's events, or type "
                     "a time code."),
+    heldWithEnglish("Actions", "actChooseGame", &HeldTexts::actChooseGame,
+                    "The game folder %1 holds more than one game. Which one should play the "
+                    "demos? Krellix keeps the choice for this folder."),
+    heldWithEnglish("Items", "itmGameLegacy", &HeldTexts::itmGameLegacy, "ET: Legacy (%1)"),
+    heldWithEnglish("Items", "itmGameTerritory", &HeldTexts::itmGameTerritory,
+                    "Enemy Territory 2.60b (%1)"),
+    heldWithEnglish("Items", "itmGameCancel", &HeldTexts::itmGameCancel, "Cancel"),
+    heldWithEnglish("Actions", "actOtherModLegacy", &HeldTexts::actOtherModLegacy,
+                    "This demo was recorded with the mod %1, not with legacy, the mod of ET: "
+                    "Legacy, and may not play. Play it anyway?"),
+    heldWithEnglish("Errors", "errModMissing", &HeldTexts::errModMissing,
+                    "This demo was recorded with the mod %1, which the game does not have, so it "
+                    "plays with %2. The game finds a mod in a folder of its name in:"),
+    heldWithEnglish("Errors", "errDemoLink", &HeldTexts::errDemoLink,
+                    "The demo could not be linked into the demo folder of the mod that plays it, "
+                    "so it was not started:"),
 };
 
 } // namespace

@@ -85,6 +85,14 @@ struct HeldTexts
     // The time code emptied when the demo shown is not the one (%1) whose moment it held: the
     // word in the empty box and its tooltip.
     QString itmTimeCodeCleared, itmTimeCodeOtherDemo;
+    // The game folder (%1) holds more than one game: the question which one plays the demos,
+    // its buttons (%1 the game's program) and the one that ends the start.
+    QString actChooseGame, itmGameLegacy, itmGameTerritory, itmGameCancel;
+    // ET: Legacy's question before playing a demo of another mod (%1); the mod (%1) that
+    // recorded a demo is not in the game, which plays it with its own (%2): the message,
+    // followed by the folders where the game looks for mods; the demo could not be linked
+    // where the game playing that mod finds it (followed by the link's path).
+    QString actOtherModLegacy, errModMissing, errDemoLink;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

@@ -21,17 +21,36 @@ namespace {
 // clang-format off
 // Each start takes the next free number N (mkdir is atomic, so starts that overlap never
 // share one) and leaves game-starts/N.args: its arguments one per line, then "--cwd" and its
-// working directory; game-starts/N.program: its own name; and game-starts/N.cfg: the
-// temporary config it would execute. The Windows game (ET.exe) reads it from its own folder,
-// the native one (et.x86) from the player's home path.
+// working directory; game-starts/N.program: its own name; game-starts/N.cfg: the temporary
+// config it would execute, from the folder of the mod that fs_game names; and
+// game-starts/N.demo: the demo that the config's demo command opens, found where the game
+// finds it. The Windows game (ET.exe) keeps its mods in its own folder, the native ones (et.x86
+// and ET: Legacy's etl*) in the player's home path; only ET: Legacy opens a demo by its full
+// path, the others look in the demo folders of the mod and of etmain.
 const char* const RecordingGame = R"sh(#!/bin/sh
 log="$(dirname "$0")/../game-starts"
 mkdir -p "$log"
 n=0
 while ! mkdir "$log/$n.lock" 2>/dev/null; do n=$((n + 1)); done
 mod=etpro
-if [ "$(basename "$0")" = et.x86 ]; then mod="$HOME/.etwolf/etpro"; fi
-if [ -f "$mod/_krx_temp.cfg" ]; then cp "$mod/_krx_temp.cfg" "$log/$n.cfg"; fi
+previous=
+for a in "$@"; do
+    if [ "$previous" = fs_game ]; then mod="$a"; fi
+    previous="$a"
+done
+case "$(basename "$0")" in
+    et.x86) home="$HOME/.etwolf" ;;
+    etl*) home="$HOME/.etlegacy" ;;
+    *) home=. ;;
+esac
+if [ -f "$home/$mod/_krx_temp.cfg" ]; then cp "$home/$mod/_krx_temp.cfg" "$log/$n.cfg"; fi
+demo="$(sed -n 's/^demo "\(.*\)"\r$/\1/p' "$log/$n.cfg" 2>/dev/null | head -n 1)"
+found() { [ -n "$demo" ] && [ -f "$1" ] && cp "$1" "$log/$n.demo"; }
+case "$(basename "$0"):$demo" in
+    etl*:/*) found "$demo" ;;
+    *) found "$home/$mod/demos/$demo" || found "./$mod/demos/$demo" ||
+        found "$home/etmain/demos/$demo" || found "./etmain/demos/$demo" ;;
+esac
 for a in "$@"; do printf '%s\n' "$a"; done > "$log/.$n"
 printf -- '--cwd\n%s\n' "$(pwd)" >> "$log/.$n"
 basename "$0" > "$log/$n.program"
@@ -178,6 +197,11 @@ void TempWorld::installNativeGame()
     makeExecutable(createFile("game/et.x86", RecordingGame));
 }
 
+void TempWorld::installLegacyGame(const QString& program)
+{
+    makeExecutable(createFile("game/" + program, RecordingGame));
+}
+
 int TempWorld::gameStartCount() const
 {
     return int(QDir(absolute("game-starts")).entryList({"*.args"}, QDir::Files).count());
@@ -197,6 +221,7 @@ bool TempWorld::waitForGameStart(GameStart& start, int count)
     start.program = QString::fromUtf8(readFile(record + ".program")).trimmed();
     start.arguments = lines.mid(0, cwd);
     start.config = readFile(record + ".cfg");
+    start.demo = readFile(record + ".demo");
     return true;
 }
 

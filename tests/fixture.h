@@ -29,8 +29,11 @@ protected:
     QString homeDir() const { return dir_.path() + "/home"; }
     QString configHome() const { return dir_.path() + "/config"; }
     QString cacheHome() const { return dir_.path() + "/cache"; }
-    // The native game's mod folder, in the player's home path.
+    // The native game's mod folder, in the player's home path, and ET: Legacy's home path and
+    // its own mod's folder there.
     QString homeModDir() const { return homeDir() + "/.etwolf/etpro"; }
+    QString legacyHome() const { return homeDir() + "/.etlegacy"; }
+    QString legacyModDir() const { return legacyHome() + "/legacy"; }
 
     // Paths are relative to the temporary root unless absolute.
     QString createFile(const QString& path, const QByteArray& content = {});
@@ -47,16 +50,20 @@ protected:
     void writePathDat(const QByteArray& content);
     void installGame();       // ET.exe that records its start, and the mod's demo folder
     void installNativeGame(); // et.x86 that records its start; its files are in homeModDir()
+    // ET: Legacy's client under `program` that records its start; its files are in
+    // legacyModDir().
+    void installLegacyGame(const QString& program = QStringLiteral("etl.x86_64"));
 
     // What the recording game saw at its last start: its arguments one per line, its
-    // working directory, its own name and the temporary config it found. Waits up to 5 s for
-    // the record.
+    // working directory, its own name, the temporary config it found and the demo that the
+    // config's demo command opened. Waits up to 5 s for the record.
     struct GameStart
     {
         QStringList arguments;
         QString workingDirectory;
         QString program;
         QByteArray config;
+        QByteArray demo;
     };
     bool waitForGameStart(GameStart& start, int count = 1);
     int gameStartCount() const;

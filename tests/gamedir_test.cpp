@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -218,7 +219,10 @@ TEST_F(TempWorld, GameFolderIsTheFirstPlaceHoldingEitherGameProgram)
     };
     const Case cases[] = {
         {"nothing there", {}, ""},
-        {"a folder named like the program", {"usr-local/et.x86/x", "opt/ET.exe/x"}, ""},
+        {"a folder named like the program",
+         {"usr-local/et.x86/x", "opt/ET.exe/x", "opt/etl.x86_64/x"},
+         ""},
+        {"ET: Legacy's client", {"home/etl.i386"}, places[2]},
         {"the Windows game", {"home/ET.exe"}, places[2]},
         {"the Linux game in an earlier place", {"opt/et.x86"}, places[1]},
         {"the first place", {"usr-local/ET.exe"}, places[0]},
@@ -328,6 +332,123 @@ TEST_F(GameDirectory, FolderHoldsTheWindowsGameTheNativeGameOrNoGame)
     }
 }
 
+// ET: Legacy's client under each name its builds have; a folder of that name is no game.
+TEST_F(GameDirectory, EtLegacysClientKeepsItsFilesInItsOwnHomeAndPlaysItsOwnMod)
+{
+    for (const char* program : {"etl", "etl.x86_64", "etl.i386"}) {
+        SCOPED_TRACE(program);
+        const QString folder = createDir(QStringLiteral("legacy/%1").arg(program));
+        QFile::setPermissions(createFile(folder + "/" + program),
+                              QFile::ReadOwner | QFile::ExeOwner);
+        writePathDat(folder.toUtf8());
+        QDir(legacyHome()).removeRecursively();
+        ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+        const game::GameInstall& game = window().Game();
+        EXPECT_EQ(game.kind(), game::GameInstall::Kind::Legacy);
+        EXPECT_EQ(game.program(), folder + "/" + program);
+        EXPECT_EQ(game.homePath(), legacyHome());
+        EXPECT_EQ(game.modName(), "legacy");
+        EXPECT_EQ(game.modFolder(), legacyModDir());
+        EXPECT_EQ(window().DemoFolder(), legacyModDir() + "/demos");
+        EXPECT_TRUE(QFileInfo(legacyModDir() + "/demos").isDir());
+        EXPECT_FALSE(exists(homeDir() + "/.etwolf"));
+        EXPECT_FALSE(exists(folder + "/legacy"));
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+        closeWindow();
+    }
+
+    const QString notAGame = createDir("legacy/folder/etl.x86_64");
+    writePathDat(QFileInfo(notAGame).absolutePath().toUtf8());
+    dialogs.answerFolder(std::nullopt);
+    EXPECT_EQ(start(), FrmMain::LoadResult::Closed);
+    EXPECT_EQ(dialogs.folderRequests().size(), 1);
+}
+
+// The first start asks which of the folder's games plays the demos, and every later start
+// uses that one while the folder and its program are there; a cancel ends the start.
+TEST_F(GameDirectory, AFolderWithMoreThanOneGameAsksWhichPlaysOnceAndKeepsTheChoice)
+{
+    // The Windows game is there already; the native one goes before it, as it always did.
+    for (const char* program : {"et.x86", "etl.x86_64"})
+        QFile::setPermissions(createFile(gameDir() + "/" + program),
+                              QFile::ReadOwner | QFile::ExeOwner);
+    const QString other = createDir("other");
+    for (const char* program : {"ET.exe", "etl"})
+        createFile(other + "/" + program);
+    QFile::remove(programDir() + "/path.dat");
+    using Kind = game::GameInstall::Kind;
+    const struct
+    {
+        const char* name;
+        std::function<void()> before;
+        std::optional<int> choice; // none: not asked
+        std::optional<Kind> kind;  // none: the start ends
+        QStringList choices;
+    } steps[] = {
+        {"the first start, after the folder browser",
+         [&] { dialogs.answerFolder(gameDir()); },
+         0,
+         Kind::Legacy,
+         {"ET: Legacy (etl.x86_64)", "Enemy Territory 2.60b (et.x86)"}},
+        {"the choice kept", [] {}, std::nullopt, Kind::Legacy, {}},
+        {"another folder with two games",
+         [&] { writePathDat(other.toUtf8()); },
+         -1,
+         std::nullopt,
+         {"ET: Legacy (etl)", "Enemy Territory 2.60b (ET.exe)"}},
+        {"asked again after the cancel",
+         [] {},
+         1,
+         Kind::Windows,
+         {"ET: Legacy (etl)", "Enemy Territory 2.60b (ET.exe)"}},
+        {"back in the first folder",
+         [&] { writePathDat(gameDir().toUtf8()); },
+         1,
+         Kind::Native,
+         {"ET: Legacy (etl.x86_64)", "Enemy Territory 2.60b (et.x86)"}},
+        {"the chosen program gone, two games left",
+         [&] { QFile::remove(gameDir() + "/et.x86"); },
+         1,
+         Kind::Windows,
+         {"ET: Legacy (etl.x86_64)", "Enemy Territory 2.60b (ET.exe)"}},
+        {"one game left",
+         [&] { QFile::remove(gameDir() + "/ET.exe"); },
+         std::nullopt,
+         Kind::Legacy,
+         {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const qsizetype asked = dialogs.choiceRequests().size();
+        step.before();
+        if (step.choice)
+            dialogs.answerChoice(*step.choice);
+        EXPECT_EQ(start(), step.kind ? FrmMain::LoadResult::Running : FrmMain::LoadResult::Closed);
+        ASSERT_EQ(dialogs.choiceRequests().size(), asked + (step.choice ? 1 : 0));
+        if (step.choice) {
+            const ChoiceRequest& request = dialogs.choiceRequests().last();
+            const QString folder = readFile(programDir() + "/path.dat");
+            EXPECT_EQ(request.text,
+                      "The game folder " + folder +
+                          " holds more than one game. Which one should play the demos? Krellix "
+                          "keeps the choice for this folder.");
+            EXPECT_EQ(request.title, "Krellix");
+            EXPECT_EQ(request.choices, step.choices);
+            EXPECT_EQ(request.cancel, "Cancel");
+            EXPECT_TRUE(request.keepChoice.isEmpty());
+        }
+        if (step.kind) {
+            EXPECT_EQ(window().Game().kind(), *step.kind);
+        } else {
+            EXPECT_FALSE(window().isVisible());
+        }
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+        EXPECT_TRUE(dialogs.allAnswered());
+        closeWindow();
+    }
+    EXPECT_EQ(readFile(programDir() + "/path.dat"), gameDir().toUtf8()) << "its format changed";
+}
+
 class NativeGameDirectory : public NativeWindowWorld
 {
 };
@@ -342,6 +463,22 @@ TEST_F(NativeGameDirectory, DemosAreReadFromTheHomePathWhoseDemoFolderIsKept)
     EXPECT_EQ(treeLines(), QStringList({"cup [1]", "cup/a.dm_84 [4]"}));
     EXPECT_EQ(window().DemoFolder(), homeModDir() + "/Demos");
     EXPECT_FALSE(exists(homeModDir() + "/demos"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+class LegacyGameDirectory : public LegacyWindowWorld
+{
+};
+
+// ET: Legacy's own mod recorded the player's demos; what another mod's folder of its home
+// path holds is not shown.
+TEST_F(LegacyGameDirectory, DemosAreTheLegacyModsInEtLegacysHome)
+{
+    createFile(legacyModDir() + "/demos/cup/a.dm_84", "demo");
+    createFile(legacyHome() + "/etpro/demos/b.dm_84", "demo");
+    createFile(homeModDir() + "/demos/c.dm_84", "demo");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_EQ(treeLines(), QStringList({"cup [1]", "cup/a.dm_84 [4]"}));
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 

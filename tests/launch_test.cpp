@@ -1,8 +1,14 @@
+#include "core/game/filelocations.h"
+#include "core/game/launchconfig.h"
+#include "sys/startedgames.h"
+#include "tests/demowriter.h"
+#include "tests/realrecordings.h"
 #include "tests/windowfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -20,9 +26,9 @@ const QByteArray StartupOptions = "set r_fullscreen 1\r\n"
 const QByteArray MatchDemoLine = "demo \"cup/match.dm_84\"\r\n";
 const QByteArray StartupConfig = Header + "\r\n" + StartupOptions + MatchDemoLine;
 
-QStringList gameArguments(int fullscreen)
+QStringList gameArguments(int fullscreen, const QString& mod = "etpro")
 {
-    return {"+set",  "fs_game",      "etpro", "+set", "r_fullscreen", QString::number(fullscreen),
+    return {"+set",  "fs_game",      mod, "+set", "r_fullscreen", QString::number(fullscreen),
             "+exec", "_krx_temp.cfg"};
 }
 
@@ -442,6 +448,333 @@ TEST_F(NativeLaunch, GameThatDoesNotStartIsReportedNamingEtX86)
     expectFailedStartsReported(gameDir() + "/et.x86",
                                "The game could not be started. Check the game installation: "
                                "et.x86 must be in the game folder and able to run.");
+}
+
+// --- ET: Legacy's client -----------------------------------------------------------------
+
+class LegacyLaunch : public Launch
+{
+public:
+    LegacyLaunch() { legacyGame = true; }
+};
+
+TEST_F(LegacyLaunch, StartsItsClientWithItsOwnModAndTheConfigInItsHome)
+{
+    // A real recording of ET: Legacy's own mod: played with it, without a question.
+    const QByteArray recording = readFile(realRecording("etl_adlernest_part.dm_84"));
+    ASSERT_FALSE(recording.isEmpty());
+    createFile(legacyModDir() + "/demos/cup/etl.dm_84", recording);
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+    const GameStart game = play("cup/etl.dm_84");
+    EXPECT_EQ(game.program, "etl.x86_64");
+    EXPECT_EQ(game.arguments, gameArguments(1, "legacy"));
+    EXPECT_EQ(game.config, Header + "\r\n" + StartupOptions + "demo \"cup/etl.dm_84\"\r\n");
+    EXPECT_EQ(game.demo, recording);
+    EXPECT_EQ(game.workingDirectory, QFileInfo(gameDir()).canonicalFilePath());
+    EXPECT_EQ(window().TempConfigPath(), legacyModDir() + "/_krx_temp.cfg");
+    EXPECT_FALSE(exists(homeDir() + "/.etwolf"));
+    EXPECT_FALSE(exists("game/legacy")) << "the install folder was written to";
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    closeWindow();
+    EXPECT_FALSE(exists(legacyModDir() + "/_krx_temp.cfg"));
+}
+
+TEST_F(LegacyLaunch, GameThatDoesNotStartIsReportedNamingItsProgram)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    expectFailedStartsReported(gameDir() + "/etl.x86_64",
+                               "The game could not be started. Check the game installation: "
+                               "etl.x86_64 must be in the game folder and able to run.");
+}
+
+// --- A demo of another mod ----------------------------------------------------------------
+
+enum class FakeGame
+{
+    Windows,
+    Native,
+    Legacy,
+};
+
+// "@" in a path stands for the temporary root, "~" for the player's home, "=" for the demo's
+// full path.
+struct OtherModCase
+{
+    const char* name;
+    FakeGame game;
+    // The mod of a synthetic recording; nullptr: ET: Legacy's real one, of its mod legacy.
+    const char* recordedMod;
+    const char* modFolder; // made; nullptr: the game lacks the mod
+    int answer;
+    const char* playedMod; // fs_game; nullptr: nothing starts
+    const char* configFolder;
+    const char* demoLine; // what the demo command names
+    const char* link;     // where the demo is linked; nullptr: nowhere
+    QStringList lookedIn; // the places the missing mod's message names
+};
+
+void PrintTo(const OtherModCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OtherModLaunch : public Launch, public ::testing::WithParamInterface<OtherModCase>
+{
+public:
+    OtherModLaunch()
+    {
+        nativeGame = GetParam().game == FakeGame::Native;
+        legacyGame = GetParam().game == FakeGame::Legacy;
+    }
+
+protected:
+    QString expand(QString path) const
+    {
+        return path.replace("=", gameModDir() + "/demos/cup/other.dm_84")
+            .replace("@", root())
+            .replace("~", homeDir());
+    }
+};
+
+TEST_P(OtherModLaunch, PlaysWithTheRecordingsModWhenTheGameHasIt)
+{
+    const OtherModCase& c = GetParam();
+    SyntheticDemo synthetic;
+    if (c.recordedMod)
+        synthetic.gameName = synthetic.modFolder = c.recordedMod;
+    const QByteArray recording =
+        c.recordedMod ? writeDemo(synthetic) : readFile(realRecording("etl_adlernest_part.dm_84"));
+    ASSERT_FALSE(recording.isEmpty());
+    const QString demo = createFile(gameModDir() + "/demos/cup/other.dm_84", recording);
+    if (c.modFolder)
+        createDir(expand(c.modFolder));
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+
+    dialogs.answerMessage(c.answer);
+    if (!c.lookedIn.isEmpty())
+        dialogs.answerMessage();
+    clickNode("cup/other.dm_84");
+    launch();
+
+    const QString recorder = c.recordedMod ? c.recordedMod : "legacy";
+    ASSERT_EQ(dialogs.messages().size(), c.lookedIn.isEmpty() ? 1 : 2);
+    expectMessage(dialogs.messages()[0],
+                  c.game == FakeGame::Legacy
+                      ? "This demo was recorded with the mod " + recorder +
+                            ", not with legacy, the mod of ET: Legacy, and may not play. Play it "
+                            "anyway?"
+                      : "This demo was recorded with the mod " + recorder +
+                            ", not with ETpro, and may not play. Play it anyway?",
+                  "Krellix", MB_YESNO | MB_ICONQUESTION);
+    if (!c.lookedIn.isEmpty()) {
+        QStringList places;
+        for (const QString& place : c.lookedIn)
+            places << expand(place);
+        expectMessage(dialogs.messages()[1],
+                      "This demo was recorded with the mod " + recorder +
+                          ", which the game does not have, so it plays with " + c.playedMod +
+                          ". The game finds a mod in a folder of its name in:\r\n" +
+                          places.join("\r\n"),
+                      "Krellix ", MB_ICONINFORMATION);
+    }
+    if (!c.playedMod) {
+        EXPECT_TRUE(window().TempConfigPath().isEmpty()) << "No must start nothing";
+        QTest::qWait(200);
+        EXPECT_EQ(gameStartCount(), 0);
+        return;
+    }
+    GameStart game;
+    ASSERT_TRUE(waitForGameStart(game));
+    EXPECT_EQ(game.arguments, gameArguments(1, c.playedMod));
+    const QByteArray config =
+        Header + "\r\n" + StartupOptions + "demo \"" + expand(c.demoLine).toUtf8() + "\"\r\n";
+    EXPECT_EQ(game.config, config);
+    EXPECT_EQ(readFile(expand(c.configFolder) + "/_krx_temp.cfg"), config);
+    EXPECT_EQ(game.demo, recording) << "the game did not find the demo";
+    if (c.link) {
+        EXPECT_EQ(QFileInfo(expand(c.link)).symLinkTarget(), demo);
+    }
+    EXPECT_EQ(readFile(demo), recording);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OtherModLaunch,
+    ::testing::Values(
+        // The 2.60b games find a demo only under the demo folders of the mod played (and of
+        // etmain): it is linked there. Their mods lie in the install folder or the home path.
+        OtherModCase{"NativeGameWithTheModInstalled",
+                     FakeGame::Native,
+                     nullptr,
+                     "@/game/legacy",
+                     IDYES,
+                     "legacy",
+                     "~/.etwolf/legacy",
+                     "_krx_temp.dm_84",
+                     "~/.etwolf/legacy/demos/_krx_temp.dm_84",
+                     {}},
+        OtherModCase{"NativeGameWithTheModInItsHomeInAnotherCase",
+                     FakeGame::Native,
+                     nullptr,
+                     "~/.etwolf/Legacy",
+                     IDYES,
+                     "Legacy",
+                     "~/.etwolf/Legacy",
+                     "_krx_temp.dm_84",
+                     "~/.etwolf/Legacy/demos/_krx_temp.dm_84",
+                     {}},
+        OtherModCase{"WindowsGame",
+                     FakeGame::Windows,
+                     nullptr,
+                     "@/game/legacy",
+                     IDYES,
+                     "legacy",
+                     "@/game/legacy",
+                     "_krx_temp.dm_84",
+                     "@/game/legacy/demos/_krx_temp.dm_84",
+                     {}},
+        // ET: Legacy's client opens a demo by its full path.
+        OtherModCase{"EtLegacyByTheFullPath",
+                     FakeGame::Legacy,
+                     "etpro",
+                     "~/.etlegacy/etpro",
+                     IDYES,
+                     "etpro",
+                     "~/.etlegacy/etpro",
+                     "=",
+                     nullptr,
+                     {}},
+        // Without the mod, the game's own plays the demo, as the user chose to play it anyway.
+        OtherModCase{"NativeGameLackingTheMod",
+                     FakeGame::Native,
+                     nullptr,
+                     nullptr,
+                     IDYES,
+                     "etpro",
+                     "~/.etwolf/etpro",
+                     "cup/other.dm_84",
+                     nullptr,
+                     {"~/.etwolf", "@/game"}},
+        // A folder of the mod's name that the game's command line could not name.
+        OtherModCase{"ModNameTheCommandLineCannotCarry",
+                     FakeGame::Native,
+                     "my mod",
+                     "@/game/my mod",
+                     IDYES,
+                     "etpro",
+                     "~/.etwolf/etpro",
+                     "cup/other.dm_84",
+                     nullptr,
+                     {"~/.etwolf", "@/game"}},
+        OtherModCase{"WindowsGameLackingTheMod",
+                     FakeGame::Windows,
+                     nullptr,
+                     nullptr,
+                     IDYES,
+                     "etpro",
+                     "@/game/etpro",
+                     "cup/other.dm_84",
+                     nullptr,
+                     {"@/game"}},
+        OtherModCase{"EtLegacyLackingTheMod",
+                     FakeGame::Legacy,
+                     "etpro",
+                     nullptr,
+                     IDYES,
+                     "legacy",
+                     "~/.etlegacy/legacy",
+                     "cup/other.dm_84",
+                     nullptr,
+                     {"~/.etlegacy", "@/game"}},
+        OtherModCase{"Refused",
+                     FakeGame::Native,
+                     nullptr,
+                     "@/game/legacy",
+                     IDNO,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     {}}),
+    [](const ::testing::TestParamInfo<OtherModCase>& info) { return info.param.name; });
+
+TEST(ModNames, OnlyThoseTheCommandLineCarriesWhole)
+{
+    for (const char* name : {"legacy", "Legacy", "nq", "jaymod-2.2", "etpub_1.0"})
+        EXPECT_TRUE(game::isLaunchableModName(name)) << name;
+    for (const char* name :
+         {"", ".", "..", "my mod", "a\tb", "a\"b", "a+b", "a;b", "a/b", "a\\b", "a\rb", "a\nb"})
+        EXPECT_FALSE(game::isLaunchableModName(name)) << name;
+}
+
+class NativeOtherModLaunch : public Launch
+{
+public:
+    NativeOtherModLaunch() { nativeGame = true; }
+
+protected:
+    void SetUp() override
+    {
+        Launch::SetUp();
+        createFile(homeModDir() + "/demos/cup/etl.dm_84",
+                   readFile(realRecording("etl_adlernest_part.dm_84")));
+        createDir("game/legacy");
+    }
+    QString link() const { return homeDir() + "/.etwolf/legacy/demos/_krx_temp.dm_84"; }
+    bool isLink() const { return QFileInfo(link()).isSymLink(); }
+};
+
+// The game plays the demo through the link to its end, long after Krellix may have closed:
+// the link goes, as the seek config does, once no game that Krellix started plays.
+TEST_F(NativeOtherModLaunch, TheLinkStaysWhileItsGamePlays)
+{
+    const QString playing = gameDir() + "/keep-playing";
+    createFile(playing);
+    const auto gameEnds = qScopeGuard([&] { QFile::remove(playing); });
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+    dialogs.answerMessage(IDYES);
+    const GameStart game = play("cup/etl.dm_84");
+    ASSERT_TRUE(isLink());
+    closeWindow();
+    EXPECT_TRUE(isLink()) << "the game still plays through it";
+    EXPECT_FALSE(exists(homeDir() + "/.etwolf/legacy/_krx_temp.cfg"));
+
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_TRUE(isLink()) << "a second start took it from the game still playing";
+    closeWindow();
+
+    QFile::remove(playing);
+    const StartedGames games(game::startedGamesFile());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !games.anyPlaying(); }));
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_FALSE(exists(link()));
+    EXPECT_FALSE(readFile(homeModDir() + "/demos/cup/etl.dm_84").isEmpty()) << "not the link";
+}
+
+// A file of the link's name is the user's: it stays, and the demo is not started.
+TEST_F(NativeOtherModLaunch, AFileWhereTheLinkGoesIsLeftAlone)
+{
+    createFile(link(), "the user's");
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    ASSERT_TRUE(waitForDetails());
+    dialogs.answerMessage(IDYES);
+    dialogs.answerMessage();
+    clickNode("cup/etl.dm_84");
+    launch();
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    expectMessage(dialogs.messages()[1],
+                  "The demo could not be linked into the demo folder of the mod that plays it, so "
+                  "it was not started:\r\n" +
+                      link(),
+                  "Krellix ", MB_ICONINFORMATION);
+    EXPECT_TRUE(window().TempConfigPath().isEmpty());
+    closeWindow();
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    EXPECT_EQ(readFile(link()), "the user's");
+    EXPECT_EQ(gameStartCount(), 0);
 }
 
 } // namespace

@@ -40,19 +40,6 @@ protected:
     // F5, as the menu gives it.
     void reload() { control<QAction>("mnuReload")->trigger(); }
 
-    // Waits until the details of every listed demo have arrived.
-    bool waitForDetails()
-    {
-        return QTest::qWaitFor([this] {
-            const TreeNodes nodes = tree()->Nodes();
-            for (int i = 1; i <= nodes.Count(); ++i) {
-                if (nodes(i).isDemo() && !model()->detailsOf(nodes(i).entry()))
-                    return false;
-            }
-            return true;
-        });
-    }
-
     QString cell(const QString& path, int column)
     {
         const QModelIndex name = node(path).index();
@@ -383,14 +370,18 @@ TEST_P(DemoModQuestion, AsksOnlyForAnotherKnownMod)
         createFile(demoDir() + "/match.dm_84", "demo");
     ASSERT_EQ(start(), FrmMain::LoadResult::Running);
     ASSERT_TRUE(waitForDetails());
+    // This game has no mod but its own: a demo played anyway is told so, and plays with it.
+    const bool missing = mod.asks && mod.answer == IDYES;
     if (mod.asks)
         dialogs.answerMessage(mod.answer);
+    if (missing)
+        dialogs.answerMessage();
 
     clickNode("match.dm_84");
     QTest::mouseClick(control<QPushButton>("cmdStartDemo"), Qt::LeftButton);
 
     if (mod.asks) {
-        ASSERT_EQ(dialogs.messages().size(), 1);
+        ASSERT_EQ(dialogs.messages().size(), missing ? 2 : 1);
         const Message& asked = dialogs.messages().first();
         EXPECT_EQ(asked.text, "This demo was recorded with the mod silent, not with ETpro, and may "
                               "not play. Play it anyway?");

@@ -1,6 +1,7 @@
 #include "tests/windowfixture.h"
 
 #include "core/store/detailscache.h"
+#include "toolkit/demotreemodel.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -12,7 +13,9 @@ void WindowWorld::SetUp()
 {
     TempWorld::SetUp();
     installLanguage();
-    if (nativeGame)
+    if (legacyGame)
+        installLegacyGame();
+    else if (nativeGame)
         installNativeGame();
     else
         installGame();
@@ -117,6 +120,18 @@ void WindowWorld::pressKeyOnTree(Qt::Key key)
 {
     tree()->setFocus();
     QTest::keyClick(tree(), key);
+}
+
+bool WindowWorld::waitForDetails()
+{
+    return QTest::qWaitFor([this] {
+        const TreeNodes nodes = tree()->Nodes();
+        for (int i = 1; i <= nodes.Count(); ++i) {
+            if (nodes(i).isDemo() && !tree()->demoModel()->detailsOf(nodes(i).entry()))
+                return false;
+        }
+        return true;
+    });
 }
 
 QStringList WindowWorld::treeLines()

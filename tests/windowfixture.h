@@ -46,6 +46,8 @@ protected:
     void pressKeyOnTree(Qt::Key key);
     // Every node as "FullPath [Image]" in adding order, for one-glance asserts on the tree.
     QStringList treeLines();
+    // Waits until the details of every listed demo have arrived.
+    bool waitForDetails();
 
     template <typename T> T* control(const char* name)
     {
@@ -62,10 +64,15 @@ protected:
     bool askAgain = false;
 
     // The game in the folder that path.dat names: the Windows game, or with nativeGame set
-    // before SetUp, the native game, whose files are in the player's home path.
+    // before SetUp, the native game, or with legacyGame ET: Legacy's client (etl.x86_64),
+    // whose files are in the player's home path.
     bool nativeGame = false;
+    bool legacyGame = false;
     // The mod folder of that game: its demos and the temporary config.
-    QString gameModDir() const { return nativeGame ? homeModDir() : modDir(); }
+    QString gameModDir() const
+    {
+        return legacyGame ? legacyModDir() : nativeGame ? homeModDir() : modDir();
+    }
 
 private:
     std::unique_ptr<LibraryServices> services_;
@@ -77,6 +84,13 @@ class NativeWindowWorld : public WindowWorld
 {
 public:
     NativeWindowWorld() { nativeGame = true; }
+};
+
+// The same with ET: Legacy's client: the game folder holds etl.x86_64 only.
+class LegacyWindowWorld : public WindowWorld
+{
+public:
+    LegacyWindowWorld() { legacyGame = true; }
 };
 
 } // namespace krellix::test

@@ -26,8 +26,9 @@ QString desktopLanguage(const QStringList& languages);
 // installed is used, else English.
 FileLocations fileLocations(const QString& programDir, const QStringList& uiLanguages);
 
-// The file that remembers the window's state (its size, the details' sort, the events' lead),
-// in the user's config folder however the program is used.
+// The file that remembers the window's state (its size, the details' sort, the events' lead)
+// and the answers kept (which of a folder's games plays, how a demo is taken in), in the
+// user's config folder however the program is used.
 QString windowSettingsFile();
 
 // The record of the games Krellix started, in the user's runtime folder, which lasts as long as

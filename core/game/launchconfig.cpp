@@ -2,6 +2,8 @@
 #include "core/messagetexts.h"
 #include "core/platform/texttrim.h"
 
+#include <algorithm>
+
 namespace krellix::game {
 
 namespace {
@@ -47,9 +49,9 @@ QString buildSeekConfig(const QString& header)
     return header + QStringLiteral("timescale 1") + CRLF;
 }
 
-QString buildGameParameters(int fullscreen)
+QString buildGameParameters(const QString& mod, int fullscreen)
 {
-    return QStringLiteral("+set fs_game ") + ModFolderName +
+    return QStringLiteral("+set fs_game ") + mod +
            QStringLiteral(" +set r_fullscreen %1 +exec ").arg(fullscreen) + Quote + TempConfigName +
            Quote;
 }
@@ -57,6 +59,13 @@ QString buildGameParameters(int fullscreen)
 bool isLaunchableDemoPath(const QString& relativePath)
 {
     return !holdsLineBreakOrQuote(relativePath);
+}
+
+bool isLaunchableModName(const QString& mod)
+{
+    static const QString Refused = QStringLiteral(" \t\"+;/\\\r\n");
+    return !mod.isEmpty() && mod != u"." && mod != u".." &&
+           std::none_of(mod.begin(), mod.end(), [](QChar c) { return Refused.contains(c); });
 }
 
 QString execAtTimeReference(const QString& homePath, const QString& chosenPath)
