@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts Krellix under Xvfb with a sample demo library and saves a picture of its window at its
-# start size, then one of the window enlarged with the events of a match and a search.
+# start size, then one of the window enlarged with the events of a real match and a search. The
+# match is the ETpro one of the shared data where it is found (KRELLIX_SHARED_DATA, else
+# ../shared/data), else the tests' own ET: Legacy one.
 # Usage: tools/screenshot.sh [output.png [enlarged.png]]
 #        (default: docs/screenshot.png and docs/screenshot-events.png)
 set -euo pipefail
@@ -15,7 +17,14 @@ for tool in xvfb-run:xvfb import:imagemagick xdotool:xdotool; do
     }
 done
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKRELLIX_BENCH=ON >/dev/null
-cmake --build build/release -j"$(nproc)" --target krellix krellix_make_match
+cmake --build build/release -j"$(nproc)" --target krellix
+shared=${KRELLIX_SHARED_DATA:-../shared/data}
+match=tests/data/etl_adlernest_part.dm_84
+search=map:adlernest
+if [ -f "$shared/etpro_supply_part.dm_84" ]; then
+    match=$shared/etpro_supply_part.dm_84
+    search=map:supply
+fi
 
 sample=$(mktemp -d)
 trap 'rm -rf "$sample"' EXIT
@@ -31,10 +40,10 @@ touch "$demos/clan-wars/week1/"{supply-final,goldrush-round2}.dm_84 \
       "$demos/cups/summer-cup/"{braundorf-semi,oasis-final}.dm_84 \
       "$demos/"{frag-movie-raw,best-of-2026}.dm_84 "$demos/old-tournament.dm_83"
 echo "Great defence on the second stage" > "$demos/best-of-2026.dm_84.txt"
-# The last demo of the list is a match with kills and chat, for the events panel.
-build/release/bench/krellix_make_match "$demos/supply-final.dm_84" 2
+# The last demo of the list is a real match, for the events panel.
+cp "$match" "$demos/team-match.dm_84"
 
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     "$1/program/krellix" &
     pid=$!
     for _ in $(seq 50); do xdotool search --name "Krellix v" >/dev/null 2>&1 && break; sleep 0.1; done
@@ -48,15 +57,15 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     sleep 0.5
     import -window "$window" "$2"
     # Enlarged, the last demo selected: the panel below the tree shows its events, and the
-    # search narrows the tree to the demos where one of its players killed.
-    xdotool windowsize "$window" 1000 700
+    # search narrows the tree to the demos of its map.
+    xdotool windowsize "$window" 1400 860
     sleep 0.5
     xdotool key --window "$window" End
     sleep 1.5
     xdotool key --window "$window" ctrl+f
-    xdotool type --window "$window" "kills:kestrel"
+    xdotool type --window "$window" "$4"
     sleep 1
     import -window "$window" "$3"
     kill "$pid"
-' _ "$sample" "$out" "$enlarged"
+' _ "$sample" "$out" "$enlarged" "$search"
 echo "Saved $out and $enlarged"
