@@ -16,8 +16,8 @@ namespace krellix::demo {
 // plain array, and nothing of the player state; the cutter's (WholeSnapshots) keeps every field
 // of every entity and of the player state, packed, because a cut writes them all back. One
 // decoder for both would leave the cutter nothing to write or make the event reader, which reads
-// every demo of the library, take three times as long (the synthetic hour's match: 130 ms
-// decoded whole, 40 ms for the events). Both read the fields through the same pieces
+// every demo of the library, take three times as long (the synthetic hour's match: 110 ms
+// decoded whole, 36 ms for the events). Both read the fields through the same pieces
 // (deltafields.h, entitymerge.h) and keep to the same rules, these.
 template <typename Frame> class DeltaFrames
 {

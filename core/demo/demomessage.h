@@ -48,20 +48,29 @@ public:
     }
 
     // `count` bits (1 to 32): the lowest count % 8 of them as they are, then whole bytes.
-    // Inline: a snapshot reads a value this way for nearly every field.
+    // Inline: a snapshot reads a value this way for nearly every field. The loose bits and the
+    // codes of up to four bytes (7 + 4 * LongestCode bits) lie in the 57 bits read at once.
     quint32 bits(int count)
     {
         Q_ASSERT(count >= 1 && count <= 32);
+        static_assert(7 + 4 * HuffmanCode::LongestCode <= 57);
+        if (broken_)
+            return 0;
+        const quint64 next = nextBits();
         const int loose = count & 7;
-        quint32 value = 0;
-        if (loose > 0 && !broken_) {
-            value = quint32(nextBits()) & ((1u << loose) - 1);
-            if (!advance(loose))
+        quint32 value = quint32(next) & ((1u << loose) - 1);
+        int used = loose;
+        for (int shift = loose; shift < count; shift += 8) {
+            int length = 0;
+            const int decoded = code_.decode(next >> used, length);
+            if (decoded < 0) {
+                broken_ = true;
                 return 0;
+            }
+            value |= quint32(decoded) << shift;
+            used += length;
         }
-        for (int shift = loose; shift < count; shift += 8)
-            value |= quint32(byte()) << shift;
-        return broken_ ? 0 : value;
+        return advance(used) ? value : 0;
     }
     int shortValue() { return qint16(bits(16)); }
     qint32 longValue() { return qint32(bits(32)); }

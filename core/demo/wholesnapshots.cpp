@@ -82,7 +82,9 @@ void WholeSnapshots::readEntities(DemoMessage& message, const WholeFrame* from, 
         to.entities.push_back(entity);
         frames_.countEntity();
     };
-    WholeEntity changed; // its values' room passes on to the next entity once kept
+    // One for every entity read: values packed into a fresh one get room to grow, which every
+    // frame that shares them would keep.
+    WholeEntity changed;
     mergeEntities(
         message, from ? &from->entities : nullptr,
         [this](int number) -> const WholeEntity& { return baselines_[number]; },
