@@ -388,7 +388,8 @@ void DemoEventsPanel::eventsRead(const QByteArray& /*path*/, const store::Shared
 // Never a silent empty list: what the reading found, and where it stopped short.
 QString DemoEventsPanel::statusOf(const demo::DemoEvents& events) const
 {
-    const QString readFor = demo::demoLengthText(qint64(events.lastServerTime) - events.firstServerTime);
+    const QString readFor =
+        demo::demoLengthText(qint64(events.lastServerTime) - events.firstServerTime);
     switch (events.error) {
     case demo::DemoEventsError::NotARecording:
         return texts_.errRecordingUnreadable;
