@@ -9,6 +9,7 @@
 #include "bench/benchwindow.h"
 #include "bench/librarylayout.h"
 #include "bench/medianreporter.h"
+#include "bench/ownprocess.h"
 
 #include "core/library/demolibrary.h"
 #include "core/platform/memorysettings.h"
@@ -29,15 +30,10 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace krellix::bench {
 namespace {
@@ -68,18 +64,6 @@ std::string named(const char* benchmark)
 QString lastDemo()
 {
     return QString::fromStdString(session().library.lastDemo);
-}
-
-// A figure of /proc/self/status in megabytes: "VmHWM:" (the peak) or "VmRSS:" (now).
-double residentMegabytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(field.size())) / 1024.0;
-    }
-    return 0;
 }
 
 // Waits until the window shows the details of every demo; false after a minute without.
@@ -132,6 +116,8 @@ void BM_Scan(benchmark::State& state)
         entries = library::DemoLibrary::scan(folder).size();
     state.counters["entries"] = entries;
 }
+
+constexpr int RefreshesMeasured = 30;
 
 // F5 on the last demo: the scan, the model's reset, the demo selected again, the tree painted.
 void BM_Refresh(benchmark::State& state)
@@ -394,7 +380,12 @@ void registerBenchmarks()
         {"BM_ConstructAndLoad", BM_ConstructAndLoad},
     };
     for (const auto& [name, function] : benchmarks) {
-        benchmark::RegisterBenchmark(named(name).c_str(), function)->Unit(benchmark::kMillisecond);
+        benchmark::internal::Benchmark* registered =
+            benchmark::RegisterBenchmark(named(name).c_str(), function);
+        registered->Unit(benchmark::kMillisecond);
+        // The peak after the refreshes measures the program only for the same number of them.
+        if (function == BM_Refresh)
+            registered->Iterations(RefreshesMeasured);
     }
 }
 
@@ -432,21 +423,6 @@ void printSummary(const MedianReporter& reporter)
         else
             std::printf("  %-52s %8.2f MB\n", "peak resident memory after a refresh", peak);
     }
-}
-
-// Runs this executable again with `arguments` and waits for it; true when it succeeded.
-bool runAgain(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), "/proc/self/exe");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    pid_t pid = 0;
-    int status = 0;
-    return ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
-           ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Measures the window with every demo's details read on a library of this size whose demos

@@ -28,4 +28,11 @@ void tuneAllocator()
 #endif
 }
 
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
 } // namespace krellix::platform

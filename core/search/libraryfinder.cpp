@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -113,6 +114,11 @@ void LibraryFinder::Searcher::takeUp(Listing listing)
 
     std::vector<qint32> ids(size_t(library.size()), -1);
     ListedDemos demos;
+    // Grown as it goes, the list of 200,000 demos would take half as much again.
+    demos.reserve(std::count_if(library.entries().cbegin(), library.entries().cend(),
+                                [](const library::LibraryEntry& entry) {
+                                    return entry.kind == library::LibraryEntry::Kind::Demo;
+                                }));
     for (qint32 first = 0; first < library.size(); first += DemosPerHold) {
         if (stop)
             return;

@@ -3,6 +3,7 @@
 #include "core/library/openforwriting.h"
 #include "core/library/pathdigest.h"
 #include "core/platform/idlepriority.h"
+#include "core/platform/memorysettings.h"
 #include "core/store/libraryindex.h"
 #include "core/store/unwritableindexretry.h"
 
@@ -306,7 +307,19 @@ void LibraryIndexer::Shared::write()
             closing = true;
             platform::moveThisThreadToUsualDiskPriority();
         }
-        if (!toWrite.empty()) {
+        // A new list first: while demos are read faster than they are written, lists given
+        // meanwhile would otherwise wait, each a copy of the whole library, until the last
+        // demo is written. The demos read meanwhile are written after it if still listed.
+        if (!newLists.empty() && !writerStop) {
+            std::vector<QList<ListedDemo>> lists = std::exchange(newLists, {});
+            lock.unlock();
+            demos = lastOf(std::move(lists));
+            reopen(index, stamps);
+            takeUp(index, stamps, demos, factsToTell(index));
+            // The lists it replaces are freed: below the threshold for mapped blocks, their
+            // memory would otherwise stay in the heap.
+            platform::returnFreedMemory();
+        } else if (!toWrite.empty()) {
             Written written = std::move(toWrite.front());
             toWrite.pop_front();
             roomToWrite.notify_one();
@@ -314,12 +327,6 @@ void LibraryIndexer::Shared::write()
             lock.unlock();
             if (listedStill)
                 store(index, stamps, std::move(written));
-        } else if (!newLists.empty() && !writerStop) {
-            std::vector<QList<ListedDemo>> lists = std::exchange(newLists, {});
-            lock.unlock();
-            demos = lastOf(std::move(lists));
-            reopen(index, stamps);
-            takeUp(index, stamps, demos, factsToTell(index));
         } else if (writerStop) {
             return;
         }
