@@ -1,7 +1,5 @@
 #include "cli/unreadablereason.h"
 
-#include "core/demo/relayrecording.h"
-
 #include <cerrno>
 #include <cstring>
 
@@ -25,8 +23,6 @@ QByteArray unreadableReason(const QByteArray& path)
     if (fd < 0)
         return std::strerror(errno);
     ::close(fd);
-    if (demo::isRelayRecording(path))
-        return "is an ETTV relay's recording, whose snapshots are not read yet";
     return "is not a demo recording of a protocol that is read (83, 84, 68 or 71)";
 }
 

@@ -340,8 +340,6 @@ TEST_F(KrellixDemo, SaysWhyAFileGivesNoRecording)
         {text, noRecording},
         // The system's administrator reads whatever the permissions say.
         {locked, ::geteuid() == 0 ? noRecording : "Permission denied"},
-        {realRecording("etl_adlernest_ettv_part.tv_84"),
-         "is an ETTV relay's recording, whose snapshots are not read yet"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -84,7 +84,7 @@ void WholeSnapshots::readEntities(DemoMessage& message, const WholeFrame* from, 
     };
     WholeEntity changed; // its values' room passes on to the next entity once kept
     mergeEntities(
-        message, from ? &from->entities : nullptr,
+        message, protocol_, from ? &from->entities : nullptr,
         [this](int number) -> const WholeEntity& { return baselines_[number]; },
         [&](int number, const WholeEntity& base) {
             if (readEntity(message, protocol_, number, base, changed))
