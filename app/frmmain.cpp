@@ -145,7 +145,9 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& s
                 QIcon(QStringLiteral(":/icons/folder-open.png")),
                 QIcon(QStringLiteral(":/icons/folder-empty.png")),
                 QIcon(QStringLiteral(":/icons/demo.png")),
-                QIcon(QStringLiteral(":/icons/demo-note.png"))};
+                QIcon(QStringLiteral(":/icons/demo-note.png")),
+                QIcon(QStringLiteral(":/icons/relay.png")),
+                QIcon(QStringLiteral(":/icons/relay-note.png"))};
 
     createControls();
     createMenu();

@@ -1,5 +1,7 @@
 // Reading every kill and chat line of a recording: a synthetic 12 MB match of 12 moving players,
-// and the longer shared real recording. The target is 40 MB/s per thread in a release build.
+// the longer shared real recording, and the shared half of an ETTV relay's recording (every
+// player's entity with its server part, every client's player state), which is read at no less
+// than the demos' rate. The target is 40 MB/s per thread in a release build.
 // The memory the reader holds while reading does not grow with the recording: the frames a
 // snapshot may change (32), each at most every entity, and the entities' baselines.
 
@@ -20,6 +22,11 @@ namespace {
 QByteArray sharedBots()
 {
     return QFile::encodeName(realRecording("oa_bots.dm_71"));
+}
+
+QByteArray sharedRelay()
+{
+    return QFile::encodeName(realRecording("etl_adlernest_ettv_part.tv_84"));
 }
 
 void BM_ReadEvents(benchmark::State& state, QByteArray (*recording)())
@@ -46,6 +53,10 @@ BENCHMARK_CAPTURE(BM_ReadEvents, synthetic12MB, &syntheticMatchFile)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ReadEvents, sharedBots, &sharedBots)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ReadEvents, sharedRelay, &sharedRelay)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

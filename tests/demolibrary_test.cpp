@@ -104,16 +104,20 @@ TEST_F(Library, SubfoldersFirstThenDemosEachInNameOrderIgnoringCase)
         createFile(QStringLiteral("game/etpro/demos/") + name);
     createFile("game/etpro/demos/a.dm_84.txt");
     createFile("game/etpro/demos/c.dm_84.txt", "text");
+    // A relay's recording is listed among them; another protocol's name is not.
+    createFile("game/etpro/demos/final.tv_84");
+    createFile("game/etpro/demos/final.tv_84.txt", "text");
+    createFile("game/etpro/demos/final.tv_83");
 
     const library::DemoLibrary library = scan();
     EXPECT_EQ(library.folder(), demoDir());
     EXPECT_FALSE(library.cancelled());
     // Folders are numbered as they are found: a folder's subtree before its next sibling.
     const QStringList expected = {
-        ".hidden #1",    ".hidden/h.dm_84", "alpha #2",      "alpha/inner #3 empty",
-        "alpha/A.dm_83", "alpha/b.dm_84",   "beta #4 empty", "Zeta #5",
-        "Zeta/z.dm_84",  "a.dm_84 note",    "B.dm_84",       "b.dm_84",
-        "c.dm_84 note",  "d.dm_84",
+        ".hidden #1",    ".hidden/h.dm_84", "alpha #2",         "alpha/inner #3 empty",
+        "alpha/A.dm_83", "alpha/b.dm_84",   "beta #4 empty",    "Zeta #5",
+        "Zeta/z.dm_84",  "a.dm_84 note",    "B.dm_84",          "b.dm_84",
+        "c.dm_84 note",  "d.dm_84",         "final.tv_84 note",
     };
     EXPECT_EQ(linesOf(library), expected);
 }

@@ -34,6 +34,12 @@ TEST(DemoRule, TailOfThePatternLengthBeginsWithItsCore)
         {"dm_8", false},
         {"", false},
         {"match1.dm-84", false},
+        // The relay's recordings, and only of the protocol their relays record.
+        {"final.tv_84", true},
+        {"tv_84", true},
+        {"final.tv_83", false},
+        {"final.TV_84", false},
+        {"final.tv_84.txt", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(library::IsDemoFileName(QString::fromUtf8(c.name), library::DemoNamePattern),

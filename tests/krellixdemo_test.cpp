@@ -136,6 +136,29 @@ TEST_F(KrellixDemo, EventsOfEachFile)
                                                {"text", "^2KRX_DEMO_MARKER_BEGIN"}}));
 }
 
+// An ETTV relay's recording is read as a demo is: recorded by the relay's own client, every
+// player of the match in it.
+TEST_F(KrellixDemo, RelayRecording)
+{
+    const QString relay = realRecording("etl_adlernest_ettv_part.tv_84");
+    const ProgramRun run = runProgram({"info", relay});
+    EXPECT_EQ(run.exitCode, 0) << run.error.toStdString();
+    ASSERT_EQ(run.objects.size(), 1);
+    const QJsonObject& info = run.objects[0];
+    EXPECT_EQ(info["map"].toString(), "adlernest");
+    EXPECT_EQ(info["gameName"].toString(), "legacy");
+    EXPECT_EQ(info["recordingClient"].toInt(), 63);
+    EXPECT_EQ(info["recordedBy"].toString(), "ETLTV");
+    EXPECT_EQ(info["players"].toArray().size(), 11);
+    EXPECT_EQ(info["firstServerTime"].toInt(), 205350);
+
+    const ProgramRun events = runProgram({"events", relay});
+    EXPECT_EQ(events.exitCode, 0) << events.error.toStdString();
+    ASSERT_EQ(events.objects.size(), 1);
+    EXPECT_EQ(events.objects[0]["error"].toString(), "none");
+    EXPECT_EQ(events.objects[0]["events"].toArray().first().toObject()["killer"].toInt(), 5);
+}
+
 // The highlights and the scores of a recording, as the core finds them.
 TEST_F(KrellixDemo, HighlightsAndScores)
 {

@@ -53,7 +53,7 @@ TEST(Names, NameRulesForCharactersAndDemoMarkers)
     } markers[] = {
         {"a.dm_84", true},  {"a.dm_83", true},  {"a.dm_84.old", true}, {"x.dm_83y", true},
         {"a.DM_84", false}, {"a.dm_85", false}, {"a.dm84", false},     {"a", false},
-        {".dm_8", false},   {"a.Dm_83", false},
+        {".dm_8", false},   {"a.Dm_83", false}, {"a.tv_84", true},     {"a.tv_83", false},
     };
     for (const auto& m : markers)
         EXPECT_EQ(library::HasDemoMarker(m.name), m.marked) << m.name;

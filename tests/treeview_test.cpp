@@ -171,6 +171,19 @@ TEST_F(TreeViewTest, NodesAreTheLibrarysEntriesInScanOrder)
     EXPECT_TRUE(a.index().isValid() && !a.index().parent().isValid());
 }
 
+// A relay's recording has a picture of its own beside the demos', with a note and without.
+TEST_F(TreeViewTest, RelayRecordingHasItsOwnPicture)
+{
+    createFile("demos/final.tv_84");
+    createFile("demos/noted.tv_84");
+    createFile("demos/noted.tv_84.txt", "note");
+    createFile("demos/match.dm_84");
+    showDemos();
+    EXPECT_EQ(node("final.tv_84").Image(), Relay);
+    EXPECT_EQ(node("noted.tv_84").Image(), RelayNote);
+    EXPECT_EQ(node("match.dm_84").Image(), Demo);
+}
+
 TEST_F(TreeViewTest, RebuildIsOneResetAndLeavesEveryOldNodeStale)
 {
     showSample();

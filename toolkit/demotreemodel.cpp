@@ -1,6 +1,7 @@
 #include "toolkit/demotreemodel.h"
 
 #include "core/demo/detailstexts.h"
+#include "core/library/demonames.h"
 
 namespace krellix {
 
@@ -120,8 +121,12 @@ QModelIndex DemoTreeModel::indexOf(qint32 entry) const
 int DemoTreeModel::imageOf(qint32 entry) const
 {
     const library::LibraryEntry& item = library_.at(entry);
-    if (item.kind == library::LibraryEntry::Kind::Demo)
-        return library_.hasNoteText(entry) ? DemoNote : Demo;
+    if (item.kind == library::LibraryEntry::Kind::Demo) {
+        const bool note = library_.hasNoteText(entry);
+        if (library_.name(entry).endsWith(library::RelayNameTail))
+            return note ? RelayNote : Relay;
+        return note ? DemoNote : Demo;
+    }
     return item.hasContent ? DossierFerme : DossierVide;
 }
 

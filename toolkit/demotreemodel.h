@@ -25,6 +25,8 @@ enum DemoTreeImage : int
     DossierVide = 3,   // a folder holding neither
     Demo = 4,
     DemoNote = 5, // a demo with a note that is not empty
+    Relay = 6,    // an ETTV relay's recording, which holds every player of the match
+    RelayNote = 7,
 };
 
 // The demo library as the tree shows it: one row per entry, no object per row. A rebuild

@@ -50,7 +50,15 @@ constexpr Protocol territory(int number)
             .playerArrays = PlayerArrays::Territory};
 }
 
+constexpr Protocol relayOf(Protocol protocol)
+{
+    protocol.relay = true;
+    return protocol;
+}
+
 constexpr std::array<Protocol, 4> Supported = {arena(68), arena(71), territory(83), territory(84)};
+// The relays of this game's servers record protocol 84.
+constexpr std::array<Protocol, 1> Relays = {relayOf(territory(84))};
 
 } // namespace
 
@@ -59,6 +67,15 @@ const Protocol* findProtocol(int number)
     for (const Protocol& protocol : Supported) {
         if (protocol.number == number)
             return &protocol;
+    }
+    return nullptr;
+}
+
+const Protocol* findRelayProtocol(const Protocol& protocol)
+{
+    for (const Protocol& relay : Relays) {
+        if (relay.number == protocol.number)
+            return &relay;
     }
     return nullptr;
 }

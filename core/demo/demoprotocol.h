@@ -23,6 +23,12 @@ enum ServerOp : int
     // [bytes] area mask [player state delta] [entity deltas, each by 10-bit number, up to 1023]
     OpSnapshot = 7,
     OpEnd = 8,
+    // An ETTV relay's recording only: after a snapshot, the player state of every client the
+    // relay saw, each as [byte] client number [player state delta], up to the client number 255
+    OpRelayPlayerStates = 9,
+    // likewise, inside a game state: [10 bits] entity number [entity delta from its baseline]
+    // [server part], the entity as it was when the recording began
+    OpRelayCurrentState = 10,
 };
 
 constexpr int MaxConfigStrings = 1024;
@@ -84,10 +90,15 @@ struct Protocol
     std::span<const NetField> playerFields;
     std::span<const quint8> playerWidths;
     PlayerArrays playerArrays = PlayerArrays::Arena;
+    // An ETTV relay's recording of this game: every entity sent with its server part
+    // (serverpart.h), and the player states of all clients after each snapshot.
+    bool relay = false;
 };
 
 // The protocol with that number, or null when its recordings are not read.
 const Protocol* findProtocol(int number);
+// The same protocol as an ETTV relay records it, or null when there is none.
+const Protocol* findRelayProtocol(const Protocol& protocol);
 
 // Whether config string `index` tells the round's result under `protocol`.
 bool isRoundString(const Protocol& protocol, int index);

@@ -2,6 +2,7 @@
 
 #include "core/demo/demomessage.h"
 #include "core/demo/demoprotocol.h"
+#include "core/demo/serverpart.h"
 
 #include <vector>
 
@@ -12,10 +13,11 @@ namespace krellix::demo {
 // the one of the same number is changed, any other starts from its baseline. The engine takes
 // numbers in any order, so this does too. `change(number, base)` reads one entity's change from
 // `base` and puts the entity in the new frame unless the change removes it; `keep(entity)` puts
-// one carried over in the new frame; `baseline(number)` gives an entity's baseline.
+// one carried over in the new frame; `baseline(number)` gives an entity's baseline. A relay's
+// server part after each change is read past.
 template <typename Entity, typename Baseline, typename Change, typename Keep>
-void mergeEntities(DemoMessage& message, const std::vector<Entity>* from, Baseline baseline,
-                   Change change, Keep keep)
+void mergeEntities(DemoMessage& message, const Protocol& protocol, const std::vector<Entity>* from,
+                   Baseline baseline, Change change, Keep keep)
 {
     constexpr int EndOfEntities = MaxEntities - 1;
     constexpr int NoOldEntity = 99999; // past every entity number
@@ -32,6 +34,8 @@ void mergeEntities(DemoMessage& message, const std::vector<Entity>* from, Baseli
         const bool changesOld = oldNumber() == number;
         const Entity& base = changesOld ? (*from)[next++] : baseline(number);
         change(number, base);
+        if (protocol.relay)
+            skipServerPart(message);
         if (message.broken())
             return;
     }

@@ -49,7 +49,7 @@ void EventSnapshots::readEntities(DemoMessage& message, const Frame* from)
         return false;
     };
     mergeEntities(
-        message, from ? &from->entities : nullptr,
+        message, protocol_, from ? &from->entities : nullptr,
         [this](int number) -> const EventEntity& { return baselines_[number]; },
         [&](int number, const EventEntity& base) {
             // Read where it is kept, so that it is copied once.

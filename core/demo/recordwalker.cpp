@@ -2,7 +2,9 @@
 
 #include "core/demo/deltafields.h"
 #include "core/demo/demomessage.h"
+#include "core/demo/evententity.h"
 #include "core/demo/infostring.h"
+#include "core/demo/serverpart.h"
 
 #include <memory>
 
@@ -78,6 +80,17 @@ void MessageParts::command(qint32, QByteArrayView) {}
 Step MessageParts::snapshot(DemoMessage&, const SnapshotStart&)
 {
     return Step::Finished;
+}
+
+void MessageParts::relayPlayerStates(DemoMessage& message, const Protocol& protocol)
+{
+    constexpr int EndOfClients = 255;
+    for (int client = message.byte(); client != EndOfClients && !message.broken();
+         client = message.byte()) {
+        if (client >= MaxClients)
+            return message.markBroken();
+        skipPlayerState(message, protocol);
+    }
 }
 
 Step MessageParts::messageEnds()
@@ -180,6 +193,13 @@ Step RecordWalker::readMessage(DemoMessage& message, const DemoRecord& record, M
                 return step;
             break;
         }
+        case OpRelayPlayerStates:
+            if (!protocol_->relay)
+                return Step::Broken;
+            parts.relayPlayerStates(message, *protocol_);
+            if (message.broken())
+                return Step::Broken;
+            break;
         case OpGameState: {
             // The game writes nothing after a game state but the message's end.
             const Step step = readGameState(message, record, parts);
@@ -203,9 +223,18 @@ Step RecordWalker::readGameState(DemoMessage& message, const DemoRecord& record,
     const auto text = std::make_unique_for_overwrite<char[]>(BigStringChars);
     const Protocol* protocol = nullptr;
     // The width of each entity field depends on the protocol, which the server info (sent
-    // before any baseline) names. A recording keeps to one.
-    const auto begin = [&]() {
+    // before any baseline) names. A recording keeps to one. An ETTV relay's has the server part
+    // of an entity after its first one, which a demo never has (the next op follows).
+    const auto begin = [&](bool atEntity) {
         protocol = protocolOf(configStrings[ServerInfoString]);
+        if (protocol && atEntity) {
+            DemoMessage ahead = message;
+            ahead.bits(EntityNumberBits);
+            skipEntity(ahead, *protocol);
+            const Protocol* relay = findRelayProtocol(*protocol);
+            if (relay && !ahead.broken() && serverPartOpens(ahead))
+                protocol = relay;
+        }
         if (!protocol || (protocol_ && protocol != protocol_) ||
             record.length > protocol->largestMessage)
             return Step::Broken;
@@ -217,12 +246,20 @@ Step RecordWalker::readGameState(DemoMessage& message, const DemoRecord& record,
             if (index < 0 || index >= MaxConfigStrings)
                 return Step::Broken;
             configStrings.set(index, message.string({text.get(), BigStringChars}));
-        } else if (op == OpBaseline) {
+        } else if (op == OpBaseline || op == OpRelayCurrentState) {
             if (!protocol) {
-                if (const Step step = begin(); step != Step::On)
+                if (const Step step = begin(true); step != Step::On)
                     return step;
             }
-            parts.baseline(message, *protocol, int(message.bits(EntityNumberBits)));
+            const int number = int(message.bits(EntityNumberBits));
+            if (op == OpBaseline)
+                parts.baseline(message, *protocol, number);
+            else if (protocol->relay)
+                skipEntity(message, *protocol); // the first snapshot has it whole again
+            else
+                return Step::Broken;
+            if (protocol->relay)
+                skipServerPart(message);
         } else {
             return Step::Broken;
         }
@@ -234,7 +271,7 @@ Step RecordWalker::readGameState(DemoMessage& message, const DemoRecord& record,
     if (message.broken() || clientNumber < 0 || clientNumber >= MaxClients)
         return Step::Broken;
     if (!protocol) {
-        if (const Step step = begin(); step != Step::On)
+        if (const Step step = begin(false); step != Step::On)
             return step;
     }
     protocol_ = protocol;

@@ -89,6 +89,10 @@ public:
     // A snapshot whose first fields are read: reads its player state and entities from
     // `message`, or ends the walk, as a consumer that takes no snapshot does.
     virtual Step snapshot(DemoMessage& message, const SnapshotStart& start);
+    // An ETTV relay's player states of every client it saw, after the snapshot: reads them from
+    // `message` ([byte] client number [player state delta], up to 255), past unless this is
+    // overridden.
+    virtual void relayPlayerStates(DemoMessage& message, const Protocol& protocol);
 
     // The message's end: its end part, or the end of its game state.
     virtual Step messageEnds();

@@ -86,7 +86,7 @@ void WholeSnapshots::readEntities(DemoMessage& message, const WholeFrame* from, 
     // frame that shares them would keep.
     WholeEntity changed;
     mergeEntities(
-        message, from ? &from->entities : nullptr,
+        message, protocol_, from ? &from->entities : nullptr,
         [this](int number) -> const WholeEntity& { return baselines_[number]; },
         [&](int number, const WholeEntity& base) {
             if (readEntity(message, protocol_, number, base, changed))

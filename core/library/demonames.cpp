@@ -4,6 +4,8 @@ namespace krellix::library {
 
 bool IsDemoFileName(QStringView name, QStringView pattern)
 {
+    if (pattern == DemoNamePattern && name.endsWith(RelayNameTail))
+        return true;
     if (name.size() < pattern.size())
         return false;
     // The "?" characters only count in the length; the rest must open the name's tail.
@@ -38,7 +40,8 @@ bool IsValidFileName(const QString& sFileName)
 
 bool HasDemoMarker(const QString& sFileName)
 {
-    return sFileName.contains(u".dm_83") || sFileName.contains(u".dm_84");
+    return sFileName.contains(u".dm_83") || sFileName.contains(u".dm_84") ||
+           sFileName.contains(u".tv_84");
 }
 
 } // namespace krellix::library
