@@ -10,6 +10,8 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace krellix::demo {
@@ -33,6 +35,8 @@ struct CutCommand
 // Reads a recording message by message and writes the cut of it: before the range, it keeps
 // the config strings and the snapshots up to date; from the first snapshot in the range, it
 // writes a game state and then every message again, until the first snapshot past the range.
+// Told to copy messages, it copies them as they are from the first that can only name
+// snapshots the cut shows as the original does.
 class DemoCutter
 {
 public:
@@ -44,9 +48,9 @@ public:
     };
 
     DemoCutter(WholeGameState state, std::unique_ptr<WholeSnapshots> snapshots, qint32 from,
-               qint32 to)
+               qint32 to, CutMessages messages)
         : state_(std::move(state)), protocol_(*state_.protocol), snapshots_(std::move(snapshots)),
-          from_(from), to_(to), lastCommand_(state_.commandSequence),
+          from_(from), to_(to), messages_(messages), lastCommand_(state_.commandSequence),
           lastApplied_(state_.commandSequence), lingering_(state_)
     {
     }
@@ -56,6 +60,8 @@ public:
 
 private:
     Step restart(const uchar* bytes, int length);
+    bool copiesFrom(qint32 sequence) const;
+    Step copy(const uchar* bytes, const DemoRecord& record);
     void take(const QByteArray& text, QList<CutCommand>& commands);
     void apply(const QList<CutCommand>& commands);
     bool start(qint32 acknowledged, qint32 sequence);
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<WholeSnapshots> snapshots_;
     const qint32 from_;
     const qint32 to_;
+    const CutMessages messages_;
     qint32 lastCommand_; // the original's number of the last server command taken
     qint32 lastApplied_; // and of the last one the config strings hold
     int bigIndex_ = -1;  // the config string whose pieces are being joined
@@ -86,10 +93,18 @@ private:
     WholeFrame lastShown_;
     qint32 firstServerTime_ = 0;
     qint32 lastServerTime_ = 0;
+    // The first message that may be copied as it is, as far as the snapshots written tell: a
+    // delta names one of the BackupFrames - 1 messages before it, which must all be the cut's
+    // and shown unchanged.
+    qint32 copyableFrom_ = std::numeric_limits<qint32>::max();
+    bool copying_ = false;
 };
 
 DemoCutter::Step DemoCutter::read(const uchar* bytes, const DemoRecord& record)
 {
+    copying_ = copying_ || copiesFrom(record.sequence);
+    if (copying_)
+        return copy(bytes, record);
     DemoMessage message(bytes, record.length);
     const qint32 acknowledged = message.longValue();
     QList<CutCommand> incoming;
@@ -168,6 +183,56 @@ DemoCutter::Step DemoCutter::restart(const uchar* bytes, int length)
     bigValue_.clear();
     pending_.clear();
     lingering_ = LingeringEvents(state_);
+    return Step::More;
+}
+
+// The cut's server commands must be numbered as the original's are, every one of them written,
+// none waiting for its last piece: the messages copied number theirs so.
+bool DemoCutter::copiesFrom(qint32 sequence) const
+{
+    return messages_ == CutMessages::Copied && inside_ && sequence >= copyableFrom_ &&
+           cutCommand_ == lastCommand_ && bigIndex_ < 0;
+}
+
+// Reads only what tells whether the message is still the range's, and copies it.
+DemoCutter::Step DemoCutter::copy(const uchar* bytes, const DemoRecord& record)
+{
+    DemoMessage message(bytes, record.length);
+    message.longValue();
+    for (bool end = false; !end;) {
+        const int op = message.byte();
+        if (message.broken())
+            return Step::Broken;
+        switch (op) {
+        case OpEnd:
+            end = true;
+            break;
+        case OpNop:
+            break;
+        case OpServerCommand:
+            message.longValue();
+            message.skipString();
+            break;
+        case OpSnapshot: {
+            // The snapshot's time comes first; the rest of the message is the snapshot.
+            const qint32 serverTime = message.longValue();
+            if (message.broken())
+                return Step::Broken;
+            if (serverTime > to_)
+                return Step::Done;
+            lastServerTime_ = serverTime;
+            end = true;
+            break;
+        }
+        case OpGameState:
+            return Step::Done;
+        default:
+            return Step::Broken;
+        }
+    }
+    grow(record.length);
+    appendRecord(recording_, record.sequence,
+                 QByteArrayView(reinterpret_cast<const char*>(bytes), record.length));
     return Step::More;
 }
 
@@ -266,8 +331,12 @@ bool DemoCutter::write(qint32 acknowledged, qint32 sequence, const QList<CutComm
             shown_ = {};
             lastShown_ = {};
         }
-        if (lastWritten_ < 0)
+        if (lastWritten_ < 0) {
             firstServerTime_ = frame->serverTime;
+            copyableFrom_ = sequence + BackupFrames - 1;
+        }
+        if (leftOut)
+            copyableFrom_ = std::max(copyableFrom_, sequence + BackupFrames);
         lastWritten_ = sequence;
         lastServerTime_ = frame->serverTime;
     }
@@ -314,7 +383,7 @@ DemoCut DemoCutter::finish(CutError error)
 } // namespace
 
 DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTime,
-                std::stop_token stop)
+                std::stop_token stop, CutMessages messages)
 {
     DemoCut cut;
     DemoRecordFile file(path);
@@ -337,7 +406,8 @@ DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTi
     }
 
     const int largestMessage = state->protocol->largestMessage;
-    DemoCutter cutter(std::move(*state), std::move(snapshots), fromServerTime, toServerTime);
+    DemoCutter cutter(std::move(*state), std::move(snapshots), fromServerTime, toServerTime,
+                      messages);
     for (int records = 1;; ++records) {
         if (records % RecordsPerStopCheck == 0 && stop.stop_requested())
             return cutter.finish(CutError::Cancelled);
