@@ -5,6 +5,7 @@
 #include "core/game/filelocations.h"
 #include "core/game/gameinstall.h"
 #include "core/game/launchconfig.h"
+#include "core/game/replayplan.h"
 #include "core/library/filestamp.h"
 #include "lang/languagekeys.h"
 #include "sys/chosenitem.h"
@@ -206,8 +207,8 @@ private:
 
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
-    // Plays the current demo, fast up to `normalSpeedAt` (a server time) when it is not -1.
-    void launchCurrentDemo(qint64 normalSpeedAt);
+    // Writes the config and starts the game on it.
+    void playDemo(const game::LaunchSettings& settings);
     // The current demo's relative path when it can be played; empty, the user told why,
     // when not.
     QString launchableDemo();
@@ -219,8 +220,19 @@ private:
     // False when the user chose not to play a demo that another mod recorded.
     bool confirmOtherMod();
     void DeleteTempConfig();
-    // What Krellix leaves for the games it started goes once none of them plays.
+    // What Krellix leaves for the games it started goes once none of them plays; while one
+    // does, it is looked at again every second.
     void removeGameLeftovers();
+
+    // Replay (replay.cpp).
+    void pnlDemoEvents_WatchRequested(const game::WatchRequest& request);
+    void replayCutRunner_Finished(const cut::CutInto& last, const cut::CutOutcome& outcome);
+    // False, the user told why, when one could not be written.
+    bool writeReelConfigs(const QList<game::ConfigFile>& configs);
+    // Where the game looks for a replay's files.
+    game::ReplayFolders replayFolders() const;
+    // Why a cut was not made (not for one cancelled).
+    QString cutNotMadeText(const cut::CutOrder& order, const cut::CutOutcome& outcome) const;
     void Form_Unload(int& Cancel);
 
     const game::FileLocations locations_;
@@ -251,9 +263,11 @@ private:
     QString TempConfigPath_;
     QString SeekConfigPath_;
     std::optional<library::FileStamp> currentFile_; // of the current demo, when it became so
+    std::optional<game::ReplayPlan> replay_;        // the replay whose cuts are being made
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;
+    QTimer* tmrGameLeftovers = nullptr; // while a game Krellix started may still be playing
     TreeView* tvwDemos = nullptr;
     QPushButton* cmdStartDemo = nullptr;
     QLabel* picMain = nullptr;

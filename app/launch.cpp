@@ -4,6 +4,7 @@
 
 #include "core/dialogs.h"
 #include "core/game/launchconfig.h"
+#include "core/game/replayplan.h"
 #include "core/platform/systemtext.h"
 #include "sys/fileops.h"
 #include "sys/pathtests.h"
@@ -11,29 +12,28 @@
 #include "sys/wholefile.h"
 #include "toolkit/treeview.h"
 
+#include <QTimer>
+
 namespace krellix {
 
 void FrmMain::cmdStartDemo_Click()
-{
-    launchCurrentDemo(-1);
-}
-
-void FrmMain::launchCurrentDemo(qint64 normalSpeedAt)
 {
     if (!confirmOtherMod())
         return;
     const QString relativePath = launchableDemo();
     if (relativePath.isEmpty())
         return;
-    std::optional<game::LaunchSettings> settings = launchSettings(relativePath);
-    if (!settings)
-        return;
-    settings->normalSpeedAt = normalSpeedAt;
-    if (!writeTempConfig(*settings))
-        return;
-    // What is left for the game stays while it plays, even after Krellix closed.
-    if (const qint64 game = startGame(); game != 0)
+    if (const std::optional<game::LaunchSettings> settings = launchSettings(relativePath))
+        playDemo(*settings);
+}
+
+void FrmMain::playDemo(const game::LaunchSettings& settings)
+{
+    // What is left for the game stays while it plays, even after Krellix closed; what was
+    // written for a game that did not start goes at once.
+    if (const qint64 game = writeTempConfig(settings) ? startGame() : 0; game != 0)
         games_.add(game);
+    removeGameLeftovers();
 }
 
 QString FrmMain::launchableDemo()
@@ -130,12 +130,17 @@ void FrmMain::DeleteTempConfig()
 
 void FrmMain::removeGameLeftovers()
 {
-    // The game that watches from a moment runs the seek config only when it gets there, which
-    // may be long after this Krellix closed and another one started.
-    if (game_.kind() == game::GameInstall::Kind::None || games_.anyPlaying())
+    if (game_.kind() == game::GameInstall::Kind::None)
         return;
-    if (const QString seek = game_.modFolder() + u'/' + game::SeekConfigName; FileExists(seek))
-        DeletePath(seek, FOF_NOCONFIRMATION, &dialogs_);
+    // A game runs a reel's later parts, or the seek config of a fast run, only when it gets
+    // there, which may be long after this Krellix closed and another one started.
+    if (games_.anyPlaying()) {
+        tmrGameLeftovers->start();
+        return;
+    }
+    tmrGameLeftovers->stop();
+    for (const QString& leftover : game::replayLeftovers(replayFolders()))
+        DeletePath(leftover, FOF_NOCONFIRMATION, &dialogs_);
 }
 
 void FrmMain::Form_Unload(int& /*Cancel: an unload is never refused*/)

@@ -21,8 +21,9 @@ namespace {
 // clang-format off
 // Each start takes the next free number N (mkdir is atomic, so starts that overlap never
 // share one) and leaves game-starts/N.args: its arguments one per line, then "--cwd" and its
-// working directory; game-starts/N.program: its own name; and game-starts/N.cfg: the
-// temporary config it would execute. The Windows game (ET.exe) reads it from its own folder,
+// working directory; game-starts/N.program: its own name; game-starts/N.cfg: the
+// temporary config it would execute; and in game-starts/N.replay the replay's files it found,
+// its cuts and its configs. The Windows game (ET.exe) reads it from its own folder,
 // the native one (et.x86) from the player's home path.
 const char* const RecordingGame = R"sh(#!/bin/sh
 log="$(dirname "$0")/../game-starts"
@@ -32,6 +33,10 @@ while ! mkdir "$log/$n.lock" 2>/dev/null; do n=$((n + 1)); done
 mod=etpro
 if [ "$(basename "$0")" = et.x86 ]; then mod="$HOME/.etwolf/etpro"; fi
 if [ -f "$mod/_krx_temp.cfg" ]; then cp "$mod/_krx_temp.cfg" "$log/$n.cfg"; fi
+mkdir "$log/$n.replay"
+for f in "$mod"/_krx_play_* "$mod"/demos/_krx_play_*; do
+    if [ -f "$f" ]; then cp "$f" "$log/$n.replay/"; fi
+done
 for a in "$@"; do printf '%s\n' "$a"; done > "$log/.$n"
 printf -- '--cwd\n%s\n' "$(pwd)" >> "$log/.$n"
 basename "$0" > "$log/$n.program"
@@ -197,6 +202,9 @@ bool TempWorld::waitForGameStart(GameStart& start, int count)
     start.program = QString::fromUtf8(readFile(record + ".program")).trimmed();
     start.arguments = lines.mid(0, cwd);
     start.config = readFile(record + ".cfg");
+    start.replayFiles.clear();
+    for (const QString& name : QDir(record + ".replay").entryList(QDir::Files))
+        start.replayFiles[name] = readFile(record + ".replay/" + name);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,14 +50,15 @@ protected:
     void installNativeGame(); // et.x86 that records its start; its files are in homeModDir()
 
     // What the recording game saw at its last start: its arguments one per line, its
-    // working directory, its own name and the temporary config it found. Waits up to 5 s for
-    // the record.
+    // working directory, its own name, the temporary config it found and a replay's files,
+    // by name. Waits up to 5 s for the record.
     struct GameStart
     {
         QStringList arguments;
         QString workingDirectory;
         QString program;
         QByteArray config;
+        QMap<QString, QByteArray> replayFiles;
     };
     bool waitForGameStart(GameStart& start, int count = 1);
     int gameStartCount() const;

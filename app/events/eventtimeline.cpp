@@ -270,6 +270,16 @@ void EventTimeline::mouseReleaseEvent(QMouseEvent* event)
         emit markPicked(nearest->id);
 }
 
+// The first click of the two picked the mark already.
+void EventTimeline::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    const int x = event->position().toPoint().x();
+    if (const Mark* nearest = nearestMark(x, std::numeric_limits<int>::max() - 1))
+        emit markActivated(nearest->id);
+}
+
 void EventTimeline::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && !range_.isEmpty()) {

@@ -10,9 +10,10 @@ namespace krellix {
 
 // A strip that stands for a recording's length, over a time axis: a mark at each moment of
 // interest, a band over each stretch worth watching and a line at the chosen moment. A click
-// picks the nearest mark, the arrow keys the one before or after the chosen moment; the
-// pointer over a mark tells what happened there. A drag along the strip chooses a stretch of
-// time, shown as a band of its own until another mark or stretch is chosen (Esc drops it).
+// picks the nearest mark, a double click watches it, the arrow keys pick the one before or after
+// the chosen moment; the pointer over a mark tells what happened there. A drag along the strip
+// chooses a stretch of time, shown as a band of its own until another mark or stretch is chosen
+// (Esc drops it).
 class EventTimeline : public QWidget
 {
     Q_OBJECT
@@ -64,6 +65,8 @@ public:
 
 signals:
     void markPicked(int id);
+    // The nearest mark was double-clicked: the moment to watch.
+    void markActivated(int id);
     // A drag chose the stretch from `from` to `to` (server times) or dropped it (empty).
     void rangeChanged(const krellix::EventTimeline::Range& range);
 
@@ -73,6 +76,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

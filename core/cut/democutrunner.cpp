@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace krellix::cut {
 
 DemoCutRunner::DemoCutRunner(QObject* parent) : QObject(parent)
@@ -22,7 +24,7 @@ template <typename Work, typename Report> bool DemoCutRunner::run(Work work, Rep
         return false;
     running_ = true;
     pool_.start([this, work, report, stop = stop_.get_token()] {
-        const CutOutcome outcome = work(stop);
+        const auto outcome = work(stop);
         // Runs on the runner's thread, and not at all once the runner is gone.
         QMetaObject::invokeMethod(
             this,
@@ -43,20 +45,24 @@ bool DemoCutRunner::start(const CutOrder& order)
 
 bool DemoCutRunner::start(const QList<CutInto>& cuts)
 {
+    if (cuts.isEmpty())
+        return false;
+    // The last cut made, and what became of it.
     const auto work = [cuts](std::stop_token stop) {
-        CutOutcome outcome;
-        for (qsizetype made = 0; made < cuts.size(); ++made) {
-            outcome = cutInto(cuts[made].order, cuts[made].path, stop);
-            if (outcome.result == CutOutcome::Result::Written)
+        for (qsizetype made = 0;; ++made) {
+            const CutOutcome outcome = cutInto(cuts[made].order, cuts[made].path, stop);
+            const bool written = outcome.result == CutOutcome::Result::Written;
+            if (written && made + 1 < cuts.size())
                 continue;
             // Cuts that play only together: none stays without the others.
-            for (qsizetype written = 0; written < made; ++written)
-                QFile::remove(cuts[written].path);
-            break;
+            for (qsizetype before = 0; !written && before < made; ++before)
+                QFile::remove(cuts[before].path);
+            return std::pair(made, outcome);
         }
-        return outcome;
     };
-    return run(work, [this, cuts](const CutOutcome& outcome) { emit cutsFinished(cuts, outcome); });
+    return run(work, [this, cuts](const std::pair<qsizetype, CutOutcome>& last) {
+        emit cutsFinished(cuts[last.first], last.second);
+    });
 }
 
 } // namespace krellix::cut

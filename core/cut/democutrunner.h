@@ -38,12 +38,12 @@ public:
 
 signals:
     void finished(const krellix::cut::CutOrder& order, const krellix::cut::CutOutcome& outcome);
-    // The outcome of the last cut made: Written when every one was.
-    void cutsFinished(const QList<krellix::cut::CutInto>& cuts,
-                      const krellix::cut::CutOutcome& outcome);
+    // The last cut made and what became of it: when it was written, so was every one.
+    void cutsFinished(const krellix::cut::CutInto& last, const krellix::cut::CutOutcome& outcome);
 
 private:
-    // Runs `work` on the runner's thread and `report` with its outcome on the runner's own.
+    // Runs `work` on the runner's thread and `report` with its outcome on the thread the runner
+    // lives in.
     template <typename Work, typename Report> bool run(Work work, Report report);
 
     std::stop_source stop_;
