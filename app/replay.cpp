@@ -32,7 +32,7 @@ void FrmMain::pnlDemoEvents_WatchRequested(const game::WatchRequest& request)
     game::ReplayPlan plan = game::planReplay(request, itemFullPath(CurrentNode_), *settings,
                                              ConfigHeader_, replayFolders());
     // The game clears its nextdemo at any key pressed while a demo plays.
-    if (request.kind == game::WatchRequest::Kind::Reel &&
+    if (request.kind == game::WatchRequest::Kind::Reel && request.moments.size() > 1 &&
         dialogs_.messageBox(texts_.actWatchReel.arg(request.moments.size()),
                             MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

@@ -230,6 +230,19 @@ TEST_F(Replay, AReelPlaysEachMomentInTurnOnceTheUserKnowsAKeyStopsIt)
         }
         EXPECT_EQ(game.replayFiles.size(), 2 * c.cuts.size() - 1) << "its cuts and configs";
     }
+
+    // Axe's one kill of an enemy (Cid was his team mate): nothing to stop, nothing asked.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replayFiles().isEmpty(); }));
+    ASSERT_TRUE(selectAndWait("cup/final.dm_84", 6));
+    players->setCurrentIndex(players->findData(0));
+    emit players->activated(players->currentIndex());
+    const qsizetype asked = dialogs.messages().size();
+    window().findChild<QAction*>("mnuWatchPlayerKills")->trigger();
+    GameStart game;
+    const QByteArray cut = playedCut(game, ++starts);
+    EXPECT_EQ(dialogs.messages().size(), asked);
+    EXPECT_EQ(detailsOf(cut, root() + "/part.dm_84").firstServerTime, 14000);
+    EXPECT_EQ(detailsOf(cut, root() + "/part.dm_84").lastServerTime, 18000);
 }
 
 // Written before the game starts, kept while it plays, even across Krellix closing and starting
