@@ -104,6 +104,8 @@ TEST_F(Library, SubfoldersFirstThenDemosEachInNameOrderIgnoringCase)
         createFile(QStringLiteral("game/etpro/demos/") + name);
     createFile("game/etpro/demos/a.dm_84.txt");
     createFile("game/etpro/demos/c.dm_84.txt", "text");
+    // What Krellix cut for the game to play a moment is not the user's.
+    createFile("game/etpro/demos/_krx_play_1_1.dm_84");
 
     const library::DemoLibrary library = scan();
     EXPECT_EQ(library.folder(), demoDir());
