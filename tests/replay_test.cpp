@@ -102,6 +102,39 @@ TEST_F(Replay, AMomentWithinTheLeadOfTheStartPlaysTheDemoItself)
     EXPECT_TRUE(game.replayFiles.isEmpty());
 }
 
+// A demo of another mod plays with that mod when the game has it: its cut goes where that mod
+// finds its demos, not into the demo folder shown.
+TEST_F(Replay, ADemoOfAnotherModIsCutWhereThatModFindsIt)
+{
+    SyntheticDemo other;
+    other.gameName = other.modFolder = "jaymod";
+    other.players = {{0, "^1Axe", 1}, {1, "^4Bob", 2}};
+    QList<SyntheticSnapshot> snapshots(40);
+    for (int i = 0; i < snapshots.size(); ++i) {
+        snapshots[i].serverTime = 10000 + i * 1000;
+        snapshots[i].deltaBack = i == 0 ? 0 : 1;
+        snapshots[i].entities = {{.number = 0, .x = float(i)}, {.number = 1}};
+    }
+    snapshots[25].entities.append(obituary(other, 100, 1, 0, 9));
+    createFile(demoDir() + "/cup/other.dm_84", writeDemoSnapshots(other, snapshots));
+    createDir(gameDir() + "/jaymod");
+    startEnlarged();
+    ASSERT_TRUE(selectAndWait("cup/other.dm_84", 1));
+
+    dialogs.answerMessage(IDYES);
+    watchFromHere(0);
+    GameStart game;
+    const QByteArray cut = playedCut(game, 1);
+    ASSERT_FALSE(cut.isEmpty()) << game.config.toStdString();
+    EXPECT_TRUE(game.arguments.contains("jaymod")) << game.arguments.join(' ').toStdString();
+    EXPECT_EQ(readFile(gameDir() + "/jaymod/demos/_krx_play_1_1.dm_84"), cut);
+    EXPECT_FALSE(exists(demoDir() + "/_krx_play_1_1.dm_84"));
+    EXPECT_EQ(detailsOf(cut, root() + "/played.dm_84").firstServerTime, 35000 - 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return !exists(gameDir() + "/jaymod/demos/_krx_play_1_1.dm_84"); }, 5000))
+        << "the cut goes once its game ended";
+}
+
 // A moment 25 minutes into a match, double-clicked on the timeline: the game starts on a cut of
 // the last minute, not on the whole match run fast.
 TEST_F(Replay, AMomentLateInALongMatchIsDoubleClickedOnTheTimelineAndPlaysACut)
