@@ -21,28 +21,31 @@ void FrmMain::cutRunner_Finished(const cut::CutOrder& order, const cut::CutOutco
 {
     using Result = cut::CutOutcome::Result;
     pnlDemoEvents->setCutting(false);
-    QString why;
+    if (outcome.result == Result::Written)
+        showWrittenCut(outcome.path);
+    else if (outcome.result != Result::Cancelled)
+        dialogs_.messageBox(cutNotMadeText(order, outcome), MB_ICONINFORMATION,
+                            productTitle(texts_.itmCutTitle));
+}
+
+QString FrmMain::cutNotMadeText(const cut::CutOrder& order, const cut::CutOutcome& outcome) const
+{
+    using Result = cut::CutOutcome::Result;
     switch (outcome.result) {
     case Result::Written:
-        showWrittenCut(outcome.path);
-        return;
     case Result::Cancelled:
-        return;
+        break;
     case Result::NotARecording:
-        why = texts_.errRecordingUnreadable;
-        break;
+        return texts_.errRecordingUnreadable;
     case Result::Damaged:
-        why = texts_.errCutDamaged;
-        break;
+        return texts_.errCutDamaged;
     case Result::Empty:
-        why = texts_.errCutEmpty.arg(demo::lengthText(order.range.fromMs),
-                                     demo::lengthText(order.range.toMs));
-        break;
+        return texts_.errCutEmpty.arg(demo::lengthText(order.range.fromMs),
+                                      demo::lengthText(order.range.toMs));
     case Result::NotWritten:
-        why = texts_.errCutNotWritten.arg(QFileInfo(order.demoPath).absolutePath(), outcome.reason);
-        break;
+        return texts_.errCutNotWritten.arg(QFileInfo(outcome.path).absolutePath(), outcome.reason);
     }
-    dialogs_.messageBox(why, MB_ICONINFORMATION, productTitle(texts_.itmCutTitle));
+    return {};
 }
 
 // The tree is listed again where the user left it, as when another program adds a demo, and

@@ -171,6 +171,10 @@ void FrmMain::createControls()
     tmrAfterLabelEdit->setObjectName(QStringLiteral("tmrAfterLabelEdit"));
     tmrAfterLabelEdit->setInterval(0);
     connect(tmrAfterLabelEdit, &QTimer::timeout, this, &FrmMain::tmrAfterLabelEdit_Timer);
+    tmrGameLeftovers = new QTimer(this);
+    tmrGameLeftovers->setObjectName(QStringLiteral("tmrGameLeftovers"));
+    tmrGameLeftovers->setInterval(1000);
+    connect(tmrGameLeftovers, &QTimer::timeout, this, &FrmMain::removeGameLeftovers);
 
     createOptionBand();
     createDemoTree();
@@ -356,7 +360,10 @@ void FrmMain::createEventsPanel()
     });
     connect(pnlDemoEvents, &DemoEventsPanel::timeCodeChosen, this, &FrmMain::eventsTimeCodeChosen);
     connect(txtTimeMS, &QLineEdit::textEdited, this, &FrmMain::timeCodeEdited);
-    connect(pnlDemoEvents, &DemoEventsPanel::watchFromRequested, this, &FrmMain::launchCurrentDemo);
+    connect(pnlDemoEvents, &DemoEventsPanel::watchRequested, this,
+            &FrmMain::pnlDemoEvents_WatchRequested);
+    connect(&services_.replayCutRunner(), &cut::DemoCutRunner::cutsFinished, this,
+            &FrmMain::replayCutRunner_Finished);
     connect(pnlDemoEvents, &DemoEventsPanel::cutRequested, this,
             &FrmMain::pnlDemoEvents_CutRequested);
     connect(&services_.cutRunner(), &cut::DemoCutRunner::finished, this,

@@ -5,6 +5,7 @@
 #include "core/game/filelocations.h"
 #include "core/game/gameinstall.h"
 #include "core/game/launchconfig.h"
+#include "core/game/replayplan.h"
 #include "core/library/filestamp.h"
 #include "lang/languagekeys.h"
 #include "sys/chosenitem.h"
@@ -235,8 +236,9 @@ private:
 
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
-    // Plays the current demo, fast up to `normalSpeedAt` (a server time) when it is not -1.
-    void launchCurrentDemo(qint64 normalSpeedAt);
+    // Writes the config and starts the game on it with `mod`, which finds the demo that
+    // `settings` names.
+    void playDemo(const QString& mod, const game::LaunchSettings& settings);
     // The current demo's relative path when it can be played; empty, the user told why,
     // when not.
     QString launchableDemo();
@@ -255,8 +257,19 @@ private:
     // user told why, when it cannot.
     bool reachFromMod(const QString& mod, game::LaunchSettings& settings);
     void DeleteTempConfig();
-    // What Krellix leaves for the games it started goes once none of them plays.
+    // What Krellix leaves for the games it started goes once none of them plays; while one
+    // does, it is looked at again every second.
     void removeGameLeftovers();
+
+    // Replay (replay.cpp).
+    void pnlDemoEvents_WatchRequested(const game::WatchRequest& request);
+    void replayCutRunner_Finished(const cut::CutInto& last, const cut::CutOutcome& outcome);
+    // False, the user told why, when one could not be written.
+    bool writeReelConfigs(const QList<game::ConfigFile>& configs);
+    // Where the game playing with the mod in `modFolder` looks for a replay's files.
+    static game::ReplayFolders replayFoldersIn(const QString& modFolder);
+    // Why a cut was not made (not for one cancelled).
+    QString cutNotMadeText(const cut::CutOrder& order, const cut::CutOutcome& outcome) const;
     void Form_Unload(int& Cancel);
 
     const game::FileLocations locations_;
@@ -296,9 +309,12 @@ private:
     std::optional<MomentDemo> timeCodeDemo_;   // whose moment the time code holds
     QString timeCodeDemoName_;                 // its name
     QHash<MomentDemo, QString> chosenMoments_; // the time codes of the demos not shown
+    std::optional<game::ReplayPlan> replay_;   // the replay whose cuts are being made
+    QString replayMod_;                        // and the mod it plays with
 
     // Controls, by the names the handlers use.
     QTimer* tmrAfterLabelEdit = nullptr;
+    QTimer* tmrGameLeftovers = nullptr; // while a game Krellix started may still be playing
     TreeView* tvwDemos = nullptr;
     QPushButton* cmdStartDemo = nullptr;
     QLabel* picMain = nullptr;

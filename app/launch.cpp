@@ -5,6 +5,7 @@
 #include "core/dialogs.h"
 #include "core/game/demolink.h"
 #include "core/game/launchconfig.h"
+#include "core/game/replayplan.h"
 #include "core/platform/systemtext.h"
 #include "sys/fileops.h"
 #include "sys/pathtests.h"
@@ -12,14 +13,11 @@
 #include "sys/wholefile.h"
 #include "toolkit/treeview.h"
 
+#include <QTimer>
+
 namespace krellix {
 
 void FrmMain::cmdStartDemo_Click()
-{
-    launchCurrentDemo(-1);
-}
-
-void FrmMain::launchCurrentDemo(qint64 normalSpeedAt)
 {
     const std::optional<QString> mod = modToPlayWith();
     if (!mod)
@@ -30,14 +28,18 @@ void FrmMain::launchCurrentDemo(qint64 normalSpeedAt)
     std::optional<game::LaunchSettings> settings = launchSettings(relativePath);
     if (!settings)
         return;
-    settings->normalSpeedAt = normalSpeedAt;
     if (*mod != game_.modName() && !reachFromMod(*mod, *settings))
         return;
-    if (!writeTempConfig(*mod, *settings))
-        return;
-    // What is left for the game stays while it plays, even after Krellix closed.
-    if (const qint64 game = startGame(*mod); game != 0)
+    playDemo(*mod, *settings);
+}
+
+void FrmMain::playDemo(const QString& mod, const game::LaunchSettings& settings)
+{
+    // What is left for the game stays while it plays, even after Krellix closed; what was
+    // written for a game that did not start goes at once.
+    if (const qint64 game = writeTempConfig(mod, settings) ? startGame(mod) : 0; game != 0)
         games_.add(game);
+    removeGameLeftovers();
 }
 
 QString FrmMain::launchableDemo()
@@ -125,14 +127,19 @@ void FrmMain::DeleteTempConfig()
 
 void FrmMain::removeGameLeftovers()
 {
-    // The game that watches from a moment runs the seek config only when it gets there, which
-    // may be long after this Krellix closed and another one started; a game plays a demo of
-    // another mod through its link to the end. Either lies in the folder of the mod played.
-    if (game_.kind() == game::GameInstall::Kind::None || games_.anyPlaying())
+    if (game_.kind() == game::GameInstall::Kind::None)
         return;
+    // A game runs a reel's later parts, or the seek config of a fast run, only when it gets
+    // there, which may be long after this Krellix closed and another one started; a game plays
+    // a demo of another mod through its link to the end. All lie in the folder of the mod played.
+    if (games_.anyPlaying()) {
+        tmrGameLeftovers->start();
+        return;
+    }
+    tmrGameLeftovers->stop();
     for (const QString& modFolder : game_.homeModFolders()) {
-        if (const QString seek = modFolder + u'/' + game::SeekConfigName; FileExists(seek))
-            DeletePath(seek, FOF_NOCONFIRMATION, &dialogs_);
+        for (const QString& leftover : game::replayLeftovers(replayFoldersIn(modFolder)))
+            DeletePath(leftover, FOF_NOCONFIRMATION, &dialogs_);
         // A demo of the game's own mod is never linked.
         if (modFolder != game_.modFolder())
             game::removeDemoLinks(modFolder);

@@ -22,7 +22,8 @@ struct LibraryReaders
 
 // The library's services, owned by the application and not by a widget: the details loader,
 // the index's indexer, the finder that searches what both know, the reader of the events of
-// the demo shown, the cutter of demos and the follower of the folder watch. Each runs on threads
+// the demo shown, the cutters of demos (one for the cuts the user keeps, one for a replay's,
+// so that neither waits for the other) and the follower of the folder watch. Each runs on threads
 // of its own; they are made and wired to each other here (what the loader and the indexer read
 // goes to the finder), handed each listing here once, and ended here in order when the program
 // ends. The window and its bars observe them through their signals.
@@ -43,6 +44,7 @@ public:
     search::LibraryFinder& finder() { return finder_; }
     store::DemoEventsLoader& eventsLoader() { return eventsLoader_; }
     cut::DemoCutRunner& cutRunner() { return cutRunner_; }
+    cut::DemoCutRunner& replayCutRunner() { return replayCutRunner_; }
     library::LibraryFollower& follower() { return follower_; }
 
     // The window shows a new listing: the finder takes it up and hands its demos to the
@@ -57,7 +59,9 @@ private:
     store::DemoEventsLoader eventsLoader_;
     search::LibraryFinder finder_;
     store::LibraryIndexer indexer_;
-    cut::DemoCutRunner cutRunner_; // first to go: a cut under way is stopped and leaves nothing
+    // First to go: a cut under way is stopped and leaves nothing.
+    cut::DemoCutRunner replayCutRunner_;
+    cut::DemoCutRunner cutRunner_;
 };
 
 } // namespace krellix

@@ -1,6 +1,7 @@
 // Cutting 30 s out of the middle of a synthetic 12 MB match (an hour of twelve moving players,
 // the kind of file a player cuts a moment from), out of the longer shared real recording, and
-// the second half of the shared recording of this game (7 s; it is no longer).
+// the second half of the shared recording of this game (7 s; it is no longer); and a replay's
+// cut from 25 minutes into the match to its end.
 // The targets: within 0.3 s, and the heap the cut takes at its peak within twice the size of the
 // cut it gives (the cut itself included). The heap is counted by the allocator's entry points.
 
@@ -11,6 +12,8 @@
 #include "tests/realrecordings.h"
 
 #include <QFile>
+
+#include <limits>
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +72,38 @@ BENCHMARK_CAPTURE(BM_Cut30Seconds, sharedBots, &sharedBots)
     ->ReportAggregatesOnly(true);
 // Fourteen seconds of a real match of this game: its second half, about 200 entities a frame.
 BENCHMARK_CAPTURE(BM_Cut30Seconds, sharedETpro, &sharedETpro)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A replay's cut: from 25 minutes into the synthetic match to its end, 35 minutes of it, its
+// messages copied once they depend on nothing before the cut, and all of them written anew.
+void BM_CutToTheEnd(benchmark::State& state, demo::CutMessages messages)
+{
+    const QByteArray path = syntheticMatchFile();
+    const demo::DemoDetails details = demo::readDemoDetails(path);
+    if (!details.known) {
+        state.SkipWithError("the recording cannot be read");
+        return;
+    }
+    const qint32 from = details.firstServerTime + 25 * 60 * 1000;
+    const qint32 to = std::numeric_limits<qint32>::max();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const demo::DemoCut cut = demo::cutDemo(path, from, to, {}, messages);
+        if (cut.error != demo::CutError::None) {
+            state.SkipWithError("the cut failed");
+            return;
+        }
+        bytes = cut.recording.size();
+    }
+    state.counters["cut_MB"] = double(bytes) / 1e6;
+}
+BENCHMARK_CAPTURE(BM_CutToTheEnd, copied, demo::CutMessages::Copied)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_CutToTheEnd, rewritten, demo::CutMessages::Rewritten)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,9 +1,11 @@
 // The events panel of the enlarged window: from selecting a demo of a 12 MB match to its kills,
-// highlights and scoreboard listed, and from pressing Cut… for 30 s of it to the cut selected in
-// the tree; each with the longest the window's event loop waits meanwhile.
-// Targets: the panel filled within 300 ms, the cut within 0.3 s, the window never waiting more
-// than 50 ms.
+// highlights and scoreboard listed, from pressing Cut… for 30 s of it to the cut selected in
+// the tree, and from pressing Watch from here on a moment 25 minutes in to the game started on
+// its replay; each with the longest the window's event loop waits meanwhile.
+// Targets: the panel filled within 300 ms, the cut within 0.3 s, the game started within 150 ms,
+// the window never waiting more than 50 ms.
 
+#include "app/events/demoeventsmodel.h"
 #include "bench/benchwindow.h"
 #include "bench/syntheticmatch.h"
 
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -205,6 +208,99 @@ void BM_CutFromThePanelUntilSelected(benchmark::State& state)
     state.counters["cut_kB"] = double(cutBytes) / 1024;
 }
 BENCHMARK(BM_CutFromThePanelUntilSelected)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// A moment 25 minutes into the match, chosen in the events list: from the press of Watch from
+// here until the game, started on the cut from the lead before it to the match's end, says so.
+void BM_WatchFromHereUntilTheGameStarts(benchmark::State& state)
+{
+    QTemporaryDir root;
+    const QString program = layOut(root.path());
+    const QString game = root.path() + QStringLiteral("/game");
+    const QString started = game + QStringLiteral("/started");
+    // A game that tells it started, and ends.
+    const bool playable =
+        !program.isEmpty() &&
+        writeFile(game + QStringLiteral("/ET.exe"),
+                  "#!/bin/sh\n: > \"$(dirname \"$0\")/started\"\n") &&
+        QFile::setPermissions(game + QStringLiteral("/ET.exe"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    RefusingDialogs dialogs;
+    const std::unique_ptr<FrmMain> window = playable ? startWindow(program, dialogs) : nullptr;
+    if (!window) {
+        state.SkipWithError("the window did not start");
+        return;
+    }
+    window->resize(window->size() + QSize(600, 400));
+    TreeView* tree = demoTree(*window);
+    auto* events = window->findChild<QTreeView*>(QStringLiteral("lvwEvents"));
+    auto* watch = window->findChild<QPushButton*>(QStringLiteral("cmdWatchFromHere"));
+    const auto waitFor = [](const auto& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < GiveUpMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, TickMs);
+        return done();
+    };
+    // Clicked, as the user chooses the demo the launch plays.
+    const QPoint node =
+        tree->visualRect(tree->nodeOf(tree->library().find(QStringLiteral("a.dm_84"))).index())
+            .center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, node, tree->viewport()->mapToGlobal(node), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &click);
+    }
+    if (!waitFor([&] { return events->model()->rowCount() > 0; })) {
+        state.SkipWithError("the match's events were never listed");
+        return;
+    }
+    const QAbstractItemModel* model = events->model();
+    const qint64 moment =
+        model->index(0, 0).data(DemoEventsModel::ServerTimeRole).toLongLong() + 25 * 60 * 1000;
+    int row = 0;
+    while (row + 1 < model->rowCount() &&
+           model->index(row, 0).data(DemoEventsModel::ServerTimeRole).toLongLong() < moment)
+        ++row;
+    events->setCurrentIndex(model->index(row, 0));
+
+    QElapsedTimer clock;
+    qint64 lastTick = 0, longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(TickMs);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    qint64 worst = 0;
+    for (auto _ : state) {
+        QFile::remove(started);
+        ticker.start();
+        clock.start();
+        lastTick = 0;
+        watch->click();
+        const bool playing = waitFor([&] { return QFile::exists(started); });
+        const qint64 startedAfter = clock.elapsed();
+        ticker.stop();
+        state.SetIterationTime(double(startedAfter) / 1000);
+        worst = std::max(worst, startedAfter);
+        if (!playing || dialogs.asked) {
+            state.SkipWithError("the game did not start, or a message asked something");
+            break;
+        }
+    }
+    QFile config(game + QStringLiteral("/etpro/_krx_temp.cfg"));
+    if (!config.open(QIODevice::ReadOnly) || !config.readAll().contains("demo \"_krx_play_"))
+        state.SkipWithError("the game was not started on a replay");
+    state.counters["worst_ms"] = double(worst);
+    state.counters["longest_wait_ms"] = double(longestGap);
+}
+BENCHMARK(BM_WatchFromHereUntilTheGameStarts)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)

@@ -37,6 +37,9 @@ struct HeldTexts
     QString itmReading, errRecordingUnreadable, errRecordingDamaged, itmNoEvents, itmNoKills,
         itmRecordingCutOff, itmAllPlayers, itmClock, itmKiller, itmWeapon, itmVictim, itmWorld,
         itmChat, itmTeamChat, itmLead, actWatchFromHere;
+    // Watching moments at once: the commands of a reel, the question before one starts (%1 how
+    // many moments it plays) and what plays when the moments could not be cut out.
+    QString actWatchThese, actWatchPlayerKills, actWatchReel, itmReplayWholeDemo;
     // The highlights of the selected demo (%1 of itmMultiKill and itmSpree: its kills) and the
     // titles of the scoreboard's columns.
     QString itmHighlights, itmTripleKill, itmQuadrupleKill, itmMultiKill, itmSpree, itmTeam,

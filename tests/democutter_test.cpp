@@ -38,6 +38,7 @@ struct WholeRecording
     std::optional<WholeGameState> state;
     std::vector<WholeFrame> frames;
     QList<QByteArray> commands; // every server command once, in order
+    bool numberedOn = true;     // each new command numbered one past the one before
     bool sound = false;         // read to its end marker without a broken message
 };
 
@@ -62,11 +63,15 @@ public:
     Step gameState(const GameStateParts& parts) override
     {
         whole_.state = wholeGameStateOf(parts);
+        lastCommand_ = parts.commandSequence;
         return Step::On;
     }
-    void command(qint32, QByteArrayView text) override
+    void command(qint32 sequence, QByteArrayView text) override
     {
         whole_.commands.append(text.toByteArray());
+        if (sequence > lastCommand_ + 1)
+            whole_.numberedOn = false;
+        lastCommand_ = sequence;
     }
     Step snapshot(DemoMessage& message, const SnapshotStart& start) override
     {
@@ -78,6 +83,7 @@ public:
 private:
     WholeRecording& whole_;
     std::optional<WholeSnapshots> snapshots_;
+    qint32 lastCommand_ = 0;
 };
 
 WholeRecording readWhole(const QByteArray& path)
@@ -177,6 +183,9 @@ void expectSameRange(const QByteArray& original, const QByteArray& cutPath, cons
     const WholeRecording before = readWhole(original);
     const WholeRecording after = readWhole(cutPath);
     ASSERT_TRUE(after.sound);
+    // A recording may miss commands (the shared one does, after its game state); a cut misses
+    // none the original has.
+    EXPECT_TRUE(after.numberedOn || !before.numberedOn) << "the game would miss a server command";
     EventsShownBefore lingering(*before.state);
     std::size_t shown = 0;
     for (const WholeFrame& frame : before.frames) {
@@ -238,11 +247,14 @@ protected:
 
 TEST_P(SharedRecordingCuts, HoldTheOriginalsSnapshotsAndEvents)
 {
-    const DemoCut cut = cutDemo(original_, from_, to_);
-    ASSERT_EQ(cut.error, CutError::None);
-    EXPECT_EQ(cut.firstServerTime, from_);
-    EXPECT_EQ(cut.lastServerTime, to_);
-    expectSameRange(original_, write(cut.recording), cut);
+    for (const CutMessages messages : {CutMessages::Rewritten, CutMessages::Copied}) {
+        SCOPED_TRACE(messages == CutMessages::Copied ? "copied" : "rewritten");
+        const DemoCut cut = cutDemo(original_, from_, to_, {}, messages);
+        ASSERT_EQ(cut.error, CutError::None);
+        EXPECT_EQ(cut.firstServerTime, from_);
+        EXPECT_EQ(cut.lastServerTime, to_);
+        expectSameRange(original_, write(cut.recording), cut);
+    }
 }
 
 // The recording and the range: "oa_bots_dm_71_from1000_count1200", "..._fromEnd600_count600".
@@ -527,6 +539,103 @@ TEST_F(SyntheticCut, AnotherMapStartsTheCutOverAndEndsIt)
     ASSERT_EQ(across.error, CutError::None);
     EXPECT_EQ(across.firstServerTime, From);
     EXPECT_EQ(across.lastServerTime, snapshots_.last().serverTime);
+}
+
+// Each record of a recording after its game state, by message number: the first of a number
+// that another map's records take again.
+std::map<qint32, QByteArray> recordsOf(const QByteArray& path)
+{
+    std::map<qint32, QByteArray> records;
+    DemoRecordFile file(path);
+    DemoRecord record;
+    if (file.readHeader(0, record) != DemoRecordFile::Header::Record)
+        return records;
+    while (file.readHeader(record.end(), record) == DemoRecordFile::Header::Record)
+        records.emplace(
+            record.sequence,
+            QByteArray(reinterpret_cast<const char*>(file.message(record)), record.length));
+    return records;
+}
+
+// Two hundred snapshots, each changing one of the three before it, a kill in view from before
+// the range until the sixtieth, a config string sent in pieces late in the range, and another
+// map after the last.
+class LongSyntheticCut : public SyntheticCut
+{
+protected:
+    LongSyntheticCut()
+    {
+        for (int i = 20; i < 200; ++i) {
+            SyntheticSnapshot snapshot = snapshots_[i % 20];
+            snapshot.serverTime = 10000 + 50 * i;
+            snapshots_.append(snapshot);
+        }
+        for (int i = 6; i <= 60; ++i)
+            snapshots_[i].entities.append(obituary(demo_, 300, 1, 0, 9));
+        snapshots_[100].commands = {"print \"in\""};
+        snapshots_[150].commands = bigStringPieces(33, filler('c', 2500));
+    }
+
+    // The original followed by another map, and where the range's last snapshot's message is.
+    QByteArray original(const QList<SyntheticSnapshot>& snapshots)
+    {
+        QByteArray first = writeDemoSnapshots(demo_, snapshots);
+        first.chop(8); // its end marker
+        QList<SyntheticSnapshot> later = snapshots_.mid(0, 20);
+        for (SyntheticSnapshot& snapshot : later)
+            snapshot.serverTime += 100000;
+        return write(first + writeDemoSnapshots(demo_, later), "original.dm_84");
+    }
+};
+
+// A long cut copies the original's messages from the first that names only snapshots it shows
+// as the original does: BackupFrames - 1 messages past the last that left the kill out.
+TEST_F(LongSyntheticCut, CopiesTheOriginalsMessagesOnceTheyNameOnlyItsOwnSnapshots)
+{
+    const QByteArray path = original(snapshots_);
+    const DemoCut copied = cutDemo(path, From, 90000, {}, CutMessages::Copied);
+    ASSERT_EQ(copied.error, CutError::None);
+    EXPECT_EQ(copied.lastServerTime, snapshots_.last().serverTime) << "ends with the first map";
+    const QByteArray cutPath = write(copied.recording);
+    expectSameRange(path, cutPath, copied);
+    const DemoCut rewritten = cutDemo(path, From, 90000);
+    EXPECT_EQ(readWhole(cutPath).commands,
+              readWhole(write(rewritten.recording, "r.dm_84")).commands);
+
+    const std::map<qint32, QByteArray> before = recordsOf(path);
+    const std::map<qint32, QByteArray> after = recordsOf(cutPath);
+    const qint32 lastLeftOut = readWhole(path).frames.at(60).messageNumber;
+    for (const auto& [sequence, bytes] : after) {
+        if (sequence >= lastLeftOut + BackupFrames) {
+            EXPECT_EQ(bytes, before.at(sequence)) << sequence;
+        } else if (sequence == lastLeftOut + BackupFrames - 1) {
+            EXPECT_NE(bytes, before.at(sequence)) << "copied one message early";
+        }
+    }
+}
+
+// A server that sent a config string in other pieces than the cut sends it in numbers its
+// commands on differently: the cut writes every message again, its commands numbered on.
+TEST_F(LongSyntheticCut, WritesEveryMessageAgainWhenItNumbersCommandsUnlikeTheOriginal)
+{
+    const QByteArray value = filler('q', 2000);
+    for (const int piece : {500, 1010}) {
+        SCOPED_TRACE(piece);
+        QList<SyntheticSnapshot> snapshots = snapshots_;
+        snapshots[20].commands = {"bcs0 34 \"" + value.left(piece) + "\"\n"};
+        for (qsizetype sent = piece; sent < value.size(); sent += piece) {
+            const char* name = value.size() - sent > piece ? "bcs1 34 \"" : "bcs2 34 \"";
+            snapshots[20].commands.append(name + value.mid(sent, piece) + "\"\n");
+        }
+        const QByteArray path = original(snapshots);
+        const DemoCut copied = cutDemo(path, From, 90000, {}, CutMessages::Copied);
+        ASSERT_EQ(copied.error, CutError::None);
+        const QByteArray cutPath = write(copied.recording);
+        expectSameRange(path, cutPath, copied);
+        const DemoCut rewritten = cutDemo(path, From, 90000);
+        EXPECT_EQ(readWhole(cutPath).commands,
+                  readWhole(write(rewritten.recording, "r.dm_84")).commands);
+    }
 }
 
 TEST_F(SyntheticCut, Errors)

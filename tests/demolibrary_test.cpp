@@ -108,6 +108,8 @@ TEST_F(Library, SubfoldersFirstThenDemosEachInNameOrderIgnoringCase)
     createFile("game/etpro/demos/final.tv_84");
     createFile("game/etpro/demos/final.tv_84.txt", "text");
     createFile("game/etpro/demos/final.tv_83");
+    // What Krellix cut for the game to play a moment is not the user's.
+    createFile("game/etpro/demos/_krx_play_1_1.dm_84");
 
     const library::DemoLibrary library = scan();
     EXPECT_EQ(library.folder(), demoDir());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/events/eventtimeline.h"
+#include "core/demo/demodetails.h"
 #include "tests/windowfixture.h"
 
 #include <QAbstractItemView>
@@ -87,11 +88,25 @@ protected:
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
-    // The game's config ends with where it plays normally from.
-    bool watchedFrom(GameStart& game, int count, qint64 serverTime)
+    // The cut the game played at its `count`-th start, as it found it; empty when it played
+    // none.
+    QByteArray playedCut(GameStart& game, int count)
     {
-        return waitForGameStart(game, count) &&
-               game.config.contains(QStringLiteral("exec_at_time %1 ").arg(serverTime).toUtf8());
+        if (!waitForGameStart(game, count))
+            return {};
+        const qsizetype demo = game.config.lastIndexOf("demo \"_krx_play_");
+        if (demo < 0)
+            return {};
+        const qsizetype name = demo + int(sizeof "demo \"") - 1;
+        return game.replayFiles.value(game.config.mid(name, game.config.indexOf('"', name) - name));
+    }
+    // The game played a cut from `serverTime` on: its first snapshot's.
+    bool watchedFrom(GameStart& game, int count, qint32 serverTime)
+    {
+        const QByteArray cut = playedCut(game, count);
+        return !cut.isEmpty() &&
+               demo::readDemoDetails(QFile::encodeName(createFile("played.dm_84", cut)))
+                       .firstServerTime == serverTime;
     }
     bool selectAndWait(const QString& demo, int rowCount)
     {

@@ -22,9 +22,10 @@ namespace {
 // Each start takes the next free number N (mkdir is atomic, so starts that overlap never
 // share one) and leaves game-starts/N.args: its arguments one per line, then "--cwd" and its
 // working directory; game-starts/N.program: its own name; game-starts/N.cfg: the temporary
-// config it would execute, from the folder of the mod that fs_game names; and
-// game-starts/N.demo: the demo that the config's demo command opens, found where the game
-// finds it. The Windows game (ET.exe) keeps its mods in its own folder, the native ones (et.x86
+// config it would execute, from the folder of the mod that fs_game names; game-starts/N.demo:
+// the demo that the config's demo command opens, found where the game finds it; and in
+// game-starts/N.replay the replay's files it found in that mod's folder, its cuts and its
+// configs. The Windows game (ET.exe) keeps its mods in its own folder, the native ones (et.x86
 // and ET: Legacy's etl*) in the player's home path; only ET: Legacy opens a demo by its full
 // path, the others look in the demo folders of the mod and of etmain.
 const char* const RecordingGame = R"sh(#!/bin/sh
@@ -51,6 +52,10 @@ case "$(basename "$0"):$demo" in
     *) found "$home/$mod/demos/$demo" || found "./$mod/demos/$demo" ||
         found "$home/etmain/demos/$demo" || found "./etmain/demos/$demo" ;;
 esac
+mkdir "$log/$n.replay"
+for f in "$home/$mod"/_krx_play_* "$home/$mod"/demos/_krx_play_*; do
+    if [ -f "$f" ]; then cp "$f" "$log/$n.replay/"; fi
+done
 for a in "$@"; do printf '%s\n' "$a"; done > "$log/.$n"
 printf -- '--cwd\n%s\n' "$(pwd)" >> "$log/.$n"
 basename "$0" > "$log/$n.program"
@@ -222,6 +227,9 @@ bool TempWorld::waitForGameStart(GameStart& start, int count)
     start.arguments = lines.mid(0, cwd);
     start.config = readFile(record + ".cfg");
     start.demo = readFile(record + ".demo");
+    start.replayFiles.clear();
+    for (const QString& name : QDir(record + ".replay").entryList(QDir::Files))
+        start.replayFiles[name] = readFile(record + ".replay/" + name);
     return true;
 }
 

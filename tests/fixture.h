@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -55,8 +56,8 @@ protected:
     void installLegacyGame(const QString& program = QStringLiteral("etl.x86_64"));
 
     // What the recording game saw at its last start: its arguments one per line, its
-    // working directory, its own name, the temporary config it found and the demo that the
-    // config's demo command opened. Waits up to 5 s for the record.
+    // working directory, its own name, the temporary config it found, the demo that the
+    // config's demo command opened and a replay's files, by name. Waits up to 5 s for the record.
     struct GameStart
     {
         QStringList arguments;
@@ -64,6 +65,7 @@ protected:
         QString program;
         QByteArray config;
         QByteArray demo;
+        QMap<QString, QByteArray> replayFiles;
     };
     bool waitForGameStart(GameStart& start, int count = 1);
     int gameStartCount() const;

@@ -1,3 +1,4 @@
+#include "core/library/cutfile.h"
 #include "core/library/demolibrary.h"
 #include "core/library/folderwatch.h"
 #include "tests/fixture.h"
@@ -62,6 +63,12 @@ TEST_F(FolderWatchReports, AChangeIsCompleteOnceTheFileIsClosedAndReportsWaitFor
     EXPECT_TRUE(collectAfter(watch, [&] {
         QFile::rename(createFile(root() + "/download.dm_84"), folder + "/download.dm_84");
     }));
+    // A cut Krellix writes for the game to play, and its removal once played, change nothing.
+    const QString replay = folder + "/_krx_play_1_1.dm_84";
+    EXPECT_FALSE(collectAfter(watch, [&] {
+        ASSERT_TRUE(library::writeNewFile(replay, "cut", nullptr, library::NewFile::Temporary));
+    }));
+    EXPECT_FALSE(collectAfter(watch, [&] { ASSERT_TRUE(QFile::remove(replay)); }));
     // A watch the scan ends for a folder it no longer lists tells of no change.
     EXPECT_FALSE(collectAfter(watch, [&] { watch.unwatch(goneWatch); }));
 

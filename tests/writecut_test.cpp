@@ -1,3 +1,4 @@
+#include "core/cut/democutrunner.h"
 #include "core/cut/writecut.h"
 #include "core/demo/demodetails.h"
 #include "tests/demowriter.h"
@@ -5,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 namespace krellix::cut {
 namespace {
@@ -88,6 +93,43 @@ TEST_F(WriteCut, IntoAGivenNameNeverOverAFile)
     EXPECT_EQ(again.bytes, 0);
     EXPECT_EQ(QFileInfo(given).size(), size);
     EXPECT_EQ(files(), (QStringList{"mine.dm_84", "paused.dm_84"}));
+}
+
+// A replay's cuts play only together: the runner makes them one after another into their names,
+// and when one cannot be made, takes back those it made.
+TEST_F(WriteCut, TheRunnerMakesAReplaysCutsOrNone)
+{
+    DemoCutRunner runner;
+    std::optional<std::pair<QString, CutOutcome::Result>> finished;
+    QObject::connect(&runner, &DemoCutRunner::cutsFinished,
+                     [&](const CutInto& last, const CutOutcome& outcome) {
+                         finished.emplace(last.path, outcome.result);
+                     });
+    const auto replay = [&](qint64 fromMs, qint64 toMs, const QString& name) {
+        CutOrder made = order(fromMs, toMs);
+        made.use = CutUse::Replay;
+        return CutInto{made, folder_.filePath(name)};
+    };
+    const auto run = [&](const QList<CutInto>& cuts) {
+        finished.reset();
+        EXPECT_TRUE(runner.start(cuts));
+        EXPECT_FALSE(runner.start(cuts)) << "one batch at a time";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished.has_value(); }));
+    };
+
+    run({replay(0, 3000, "_krx_play_1_1.dm_84"), replay(12000, 14000, "_krx_play_1_2.dm_84")});
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(*finished,
+              std::pair(folder_.filePath("_krx_play_1_2.dm_84"), CutOutcome::Result::Written));
+    EXPECT_EQ(files(), (QStringList{"_krx_play_1_1.dm_84", "_krx_play_1_2.dm_84", "paused.dm_84"}));
+
+    // The second stretch lies within the pause.
+    run({replay(0, 3000, "_krx_play_2_1.dm_84"), replay(6000, 9000, "_krx_play_2_2.dm_84"),
+         replay(12000, 14000, "_krx_play_2_3.dm_84")});
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(*finished,
+              std::pair(folder_.filePath("_krx_play_2_2.dm_84"), CutOutcome::Result::Empty));
+    EXPECT_EQ(files(), (QStringList{"_krx_play_1_1.dm_84", "_krx_play_1_2.dm_84", "paused.dm_84"}));
 }
 
 } // namespace

@@ -11,31 +11,22 @@ to=${2:-1:30}
 recording=$(realpath -m tests/data/oa_bots.dm_71)
 [ -f "$recording" ] || { echo "no recording $recording" >&2; exit 1; }
 
-for tool in xvfb-run:xvfb /usr/games/openarena:openarena; do
-    command -v "${tool%%:*}" >/dev/null || {
-        sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${tool##*:}"
-    }
-done
+. tools/openarena.sh
+openarena_ready
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j8 --target krellix-demo >/dev/null
 
-# The game's home and the player's own home of its own, so that nothing of a real install
-# changes and nothing of it is used.
 play=$(mktemp -d)
 trap 'rm -rf "$play"' EXIT
-mkdir -p "$play/home" "$play/game/baseoa/demos"
+mkdir -p "$play/game/baseoa/demos"
 build/release/krellix-demo cut "$recording" "$from" "$to" -o "$play/game/baseoa/demos/cut.dm_71"
 
 log="$play/console.log"
-HOME="$play/home" timeout 300 xvfb-run -a -s "-screen 0 640x480x24" /usr/games/openarena \
-    +set fs_homepath "$play/game" +set r_mode 3 +set r_fullscreen 0 +set s_initsound 0 \
-    +set com_ansiColor 0 +set developer 1 +set in_nograb 1 \
-    +set timedemo 1 +set nextdemo quit +demo cut >"$log" 2>&1 || true
+play_in_openarena "$play/game" "$log" 1 +set nextdemo quit +demo cut
 
 # The engine prints its frame count when a demo has played to its end, then runs nextdemo.
 frames=$(grep -E '^[0-9]+ frames [0-9.]+ seconds' "$log" || true)
-errors=$(grep -E 'ERROR|Com_Error|Delta from invalid|Delta frame too old|Delta parseEntitiesNum|CL_ParseServerMessage|Illegible server message' "$log" || true)
+errors=$(engine_errors "$log")
 echo "cut $from to $to of $recording"
 echo "engine: ${frames:-no frame count}"
 [ -z "$errors" ] || { echo "engine errors:"; echo "$errors"; }

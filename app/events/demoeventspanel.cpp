@@ -96,6 +96,7 @@ void DemoEventsPanel::createControls()
     for (QWidget* view : {static_cast<QWidget*>(picEventsTimeline),
                           static_cast<QWidget*>(lvwHighlights), static_cast<QWidget*>(lvwEvents)})
         view->addAction(mnuWatchFromHere);
+    createWatchControls();
     createCutControls();
     layOut();
     fillPlayers();
@@ -290,6 +291,7 @@ void DemoEventsPanel::setTexts(const HeldTexts& texts)
     lblHighlights->setText(texts.itmHighlights);
     cmdWatchFromHere->setText(texts.actWatchFromHere);
     mnuWatchFromHere->setText(texts.actWatchFromHere);
+    setWatchTexts();
     mnuCutDemo->setText(texts.actCutDemo);
     cmdCutDemo->setText(cutting_ ? texts.itmCutting : texts.actCutDemo);
     if (cboEventsPlayer->count() > 0)
@@ -547,11 +549,10 @@ void DemoEventsPanel::watchFromHere()
     // Enter on a highlight watches it, whatever event was chosen since.
     if (lvwHighlights->hasFocus())
         highlightChosen(lvwHighlights->currentIndex());
-    const demo::DemoEvent* event = chosenEvent();
-    if (!event)
-        return;
-    const qint64 normalSpeedAt = event->serverTime - leadMs();
-    emit watchFromRequested(normalSpeedAt > model_->events()->firstServerTime ? normalSpeedAt : -1);
+    if (const demo::DemoEvent* event = chosenEvent()) {
+        emit watchRequested(watchRequest(game::WatchRequest::Kind::FromHere,
+                                         {{event->serverTime, event->serverTime}}));
+    }
 }
 
 void DemoEventsPanel::showStatus(const QString& text)

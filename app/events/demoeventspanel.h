@@ -2,6 +2,7 @@
 
 #include "app/events/teams.h"
 #include "core/cut/cutorder.h"
+#include "core/game/replayplan.h"
 #include "core/library/filestamp.h"
 #include "core/store/demoeventsloader.h"
 #include "lang/languagekeys.h"
@@ -35,7 +36,9 @@ class ScoreboardModel;
 // The moments inside the selected demo: a timeline of its kills, its highlights, the list of
 // its kills and chat lines, narrowed to one player on demand, and its scoreboard. A double click
 // on an event or the choice of a highlight hands its time (less the lead) to the time code;
-// "watch from here" (Enter) plays the demo from just before it. "Cut…" proposes the chosen
+// "watch from here" (Enter, a double click on the timeline) plays the demo from just before it;
+// "watch these" (Shift+Enter) plays the chosen events or highlights one after another, as
+// "watch this player's kills" does the kills of the player chosen. "Cut…" proposes the chosen
 // events, or the stretch dragged on the timeline, for a cut of the demo, which the user may
 // change before it is asked for.
 class DemoEventsPanel : public QWidget
@@ -64,9 +67,8 @@ public:
 signals:
     // The server time to put into the time code: the event's less the lead.
     void timeCodeChosen(qint64 serverTime);
-    // Play the demo fast up to `normalSpeedAt` (a server time), then normally; -1 when the
-    // moment is so near the start that the demo plays as usual.
-    void watchFromRequested(qint64 normalSpeedAt);
+    // Play the demo from just before a moment, or a reel of moments.
+    void watchRequested(const krellix::game::WatchRequest& request);
     void cutRequested(const krellix::cut::CutOrder& order);
 
 protected:
@@ -97,6 +99,18 @@ private:
     void updateMarks();
     void kindsChosen();
 
+    // Watching several moments (demoeventspanelwatch.cpp).
+    void createWatchControls();
+    void setWatchTexts();
+    game::WatchRequest watchRequest(game::WatchRequest::Kind kind,
+                                    QList<game::Moment> moments) const;
+    void watchEvents();
+    void watchHighlights();
+    void watchPlayerKills();
+    // The kills of the player chosen in the list of players; none for all players.
+    QList<game::Moment> chosenPlayersKills() const;
+    void updateWatchCommands();
+
     // The cut (demoeventspanelcut.cpp).
     void createCutControls();
     // The stretch a cut proposes, as server times; none when nothing is chosen.
@@ -126,6 +140,9 @@ private:
     QSpinBox* spnEventsLead = nullptr;
     QPushButton* cmdWatchFromHere = nullptr;
     QAction* mnuWatchFromHere = nullptr;
+    QAction* mnuWatchEvents = nullptr;
+    QAction* mnuWatchHighlights = nullptr;
+    QAction* mnuWatchPlayerKills = nullptr;
     QPushButton* cmdCutDemo = nullptr;
     QAction* mnuCutDemo = nullptr;
     EventTimeline* picEventsTimeline = nullptr;

@@ -240,6 +240,19 @@ void EventTimeline::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+// The first click of the two picked the mark already.
+void EventTimeline::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    const QPoint at = event->position().toPoint();
+    // The overview bar only moves the stretch shown.
+    if (zoomed() && rows().overview.contains(at))
+        return;
+    if (const Mark* nearest = nearestMark(at.x(), std::numeric_limits<int>::max() - 1))
+        emit markActivated(nearest->id);
+}
+
 void EventTimeline::keyPressEvent(QKeyEvent* event)
 {
     const qint64 centre = current_ >= viewFrom_ && current_ <= viewTo_

@@ -12,12 +12,12 @@ namespace krellix {
 // A strip that stands for a recording's length, over a time axis in round values of the match
 // clock: a tick at each moment of interest, the chosen player's own kills and deaths marked
 // above theirs, the stretches worth watching as bands in lanes of their own below, the chosen
-// moment as a cursor line. A click picks the nearest mark, the arrow keys the one before or
-// after the chosen moment; the pointer over a mark tells what happened there. A drag along the
-// strip chooses a stretch of time, shown as a band of its own until another mark or stretch is
-// chosen (Esc drops it). The wheel (or + and -) zooms in on the stretch under the pointer, Shift
-// with the wheel moves along; while zoomed, a bar above shows the stretch shown within the whole
-// and moves it when dragged.
+// moment as a cursor line. A click picks the nearest mark, a double click watches it, the arrow
+// keys pick the one before or after the chosen moment; the pointer over a mark tells what
+// happened there. A drag along the strip chooses a stretch of time, shown as a band of its own
+// until another mark or stretch is chosen (Esc drops it). The wheel (or + and -) zooms in on the
+// stretch under the pointer, Shift with the wheel moves along; while zoomed, a bar above shows the
+// stretch shown within the whole and moves it when dragged.
 class EventTimeline : public QWidget
 {
     Q_OBJECT
@@ -78,6 +78,8 @@ public:
 
 signals:
     void markPicked(int id);
+    // The nearest mark was double-clicked: the moment to watch.
+    void markActivated(int id);
     // A drag chose the stretch from `from` to `to` (server times) or dropped it (empty).
     void rangeChanged(const krellix::EventTimeline::Range& range);
 
@@ -88,6 +90,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

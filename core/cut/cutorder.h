@@ -6,12 +6,23 @@
 
 namespace krellix::cut {
 
+// What a cut is for: a demo of its own that the user keeps, every message of it checked and on
+// the disk before it takes its name; or a replay's, which the game plays at once and which goes
+// after it, its messages copied where they can be (demo::CutMessages::Copied) and not waited
+// for on the disk.
+enum class CutUse
+{
+    Kept,
+    Replay,
+};
+
 // A cut asked for: a stretch of a demo.
 struct CutOrder
 {
     QString demoPath;
     qint32 demoStart = 0; // the server time of the demo's first snapshot
     TimeRange range;
+    CutUse use = CutUse::Kept;
 
     qint32 fromServerTime() const { return qint32(demoStart + range.fromMs); }
     qint32 toServerTime() const { return qint32(demoStart + range.toMs); }

@@ -35,8 +35,10 @@ Result resultOf(demo::CutError error)
 template <typename NameOf>
 CutOutcome writeCut(const CutOrder& order, std::stop_token stop, int attempts, NameOf nameOf)
 {
-    const demo::DemoCut cut = demo::cutDemo(platform::encodeSystemText(order.demoPath),
-                                            order.fromServerTime(), order.toServerTime(), stop);
+    const bool replay = order.use == CutUse::Replay;
+    const demo::DemoCut cut = demo::cutDemo(
+        platform::encodeSystemText(order.demoPath), order.fromServerTime(), order.toServerTime(),
+        stop, replay ? demo::CutMessages::Copied : demo::CutMessages::Rewritten);
     CutOutcome outcome;
     outcome.result = resultOf(cut.error);
     if (outcome.result != Result::NotWritten)
@@ -46,7 +48,8 @@ CutOutcome writeCut(const CutOrder& order, std::stop_token stop, int attempts, N
     int error = EEXIST;
     for (int attempt = 0; attempt < attempts && error == EEXIST; ++attempt) {
         outcome.path = nameOf(cut);
-        if (library::writeNewFile(outcome.path, cut.recording, &error)) {
+        if (library::writeNewFile(outcome.path, cut.recording, &error,
+                                  replay ? library::NewFile::Temporary : library::NewFile::Kept)) {
             outcome.result = Result::Written;
             outcome.bytes = cut.recording.size();
             return outcome;

@@ -9,6 +9,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -33,10 +34,16 @@ struct CutCommand
 // Takes a recording's messages part by part and writes the cut of it: before the range, it
 // keeps the config strings and the snapshots up to date; from the first snapshot in the range,
 // it writes a game state and then every message again, until the first snapshot past the range.
+// Told to copy messages, it hands the walk back (Step::Finished, copying() true) at the first
+// message that can only name snapshots the cut shows as the original does, and copies the
+// records from there as the walker's records come (copy).
 class DemoCutter final : public MessageParts
 {
 public:
-    DemoCutter(qint32 from, qint32 to) : from_(from), to_(to) {}
+    DemoCutter(qint32 from, qint32 to, CutMessages messages)
+        : from_(from), to_(to), messages_(messages)
+    {
+    }
 
     void messageStarts(const DemoRecord& record, qint32 acknowledged) override;
     Step gameStateStarts(const Protocol& protocol) override;
@@ -49,9 +56,15 @@ public:
     Step snapshot(DemoMessage& message, const SnapshotStart& start) override;
     Step messageEnds() override;
 
+    // The records from here on are copied as they are.
+    bool copying() const { return copying_; }
+    // Reads no more of the record than tells whether it is still the range's, and copies it.
+    Step copy(RecordWalker& walker, const DemoRecord& record);
+
     DemoCut finish(CutError error);
 
 private:
+    bool copiesFrom(qint64 sequence) const;
     void take(QByteArrayView text, QList<CutCommand>& commands);
     void apply(const QList<CutCommand>& commands);
     bool start();
@@ -61,6 +74,7 @@ private:
 
     const qint32 from_;
     const qint32 to_;
+    const CutMessages messages_;
     WholeGameState state_;
     std::unique_ptr<WholeSnapshots> snapshots_;
     std::optional<LingeringEvents> lingering_;
@@ -87,6 +101,11 @@ private:
     bool lastWasShown_ = false;
     qint32 firstServerTime_ = 0;
     qint32 lastServerTime_ = 0;
+    // The first message that may be copied as it is, as far as the snapshots written tell: a
+    // delta names one of the BackupFrames - 1 messages before it, which must all be the cut's
+    // and shown unchanged.
+    qint64 copyableFrom_ = std::numeric_limits<qint64>::max();
+    bool copying_ = false;
 };
 
 void DemoCutter::messageStarts(const DemoRecord& record, qint32 acknowledged)
@@ -158,7 +177,38 @@ Step DemoCutter::messageEnds()
     } else if (frame_ && frame_->serverTime > to_) {
         return Step::Finished;
     }
-    return write(incoming_, frame_) ? Step::On : Step::Broken;
+    if (!write(incoming_, frame_))
+        return Step::Broken;
+    // The next message is numbered past this one.
+    copying_ = copiesFrom(qint64(sequence_) + 1);
+    return copying_ ? Step::Finished : Step::On;
+}
+
+// The cut's server commands must be numbered as the original's are, every one of them written,
+// none waiting for its last piece: the messages copied number theirs so.
+bool DemoCutter::copiesFrom(qint64 sequence) const
+{
+    return messages_ == CutMessages::Copied && sequence >= copyableFrom_ &&
+           cutCommand_ == lastTaken_ && bigIndex_ < 0;
+}
+
+Step DemoCutter::copy(RecordWalker& walker, const DemoRecord& record)
+{
+    const RecordWalker::MessageStart start = walker.messageStart(record);
+    if (start.broken)
+        return Step::Broken;
+    // Another map, or the first snapshot past the range: the cut ends before it.
+    if (start.gameState || (start.snapshotTime && *start.snapshotTime > to_))
+        return Step::Finished;
+    if (start.snapshotTime)
+        lastServerTime_ = *start.snapshotTime;
+    const uchar* bytes = walker.file().message(record);
+    if (!bytes)
+        return Step::Broken;
+    grow(record.length);
+    appendRecord(recording_, record.sequence,
+                 QByteArrayView(reinterpret_cast<const char*>(bytes), record.length));
+    return Step::On;
 }
 
 void DemoCutter::take(QByteArrayView text, QList<CutCommand>& commands)
@@ -261,8 +311,12 @@ bool DemoCutter::write(const QList<CutCommand>& commands, const WholeFrame* fram
             lastShown_ = {};
         }
         lastWasShown_ = leftOut;
-        if (!lastWritten_)
+        if (!lastWritten_) {
             firstServerTime_ = frame->serverTime;
+            copyableFrom_ = qint64(sequence) + BackupFrames - 1;
+        }
+        if (leftOut)
+            copyableFrom_ = std::max(copyableFrom_, qint64(sequence) + BackupFrames);
         lastWritten_ = sequence;
         lastServerTime_ = frame->serverTime;
     }
@@ -314,15 +368,20 @@ DemoCut DemoCutter::finish(CutError error)
 } // namespace
 
 DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTime,
-                std::stop_token stop)
+                std::stop_token stop, CutMessages messages)
 {
     RecordWalker walker(path);
-    DemoCutter cutter(fromServerTime, toServerTime);
+    DemoCutter cutter(fromServerTime, toServerTime, messages);
     if (!walker.start(cutter))
         return {};
     if (fromServerTime > toServerTime)
         return cutter.finish(CutError::EmptyRange);
-    switch (walker.walk(cutter, std::move(stop))) {
+    WalkEnd end = walker.walk(cutter, stop);
+    if (end == WalkEnd::Finished && cutter.copying()) {
+        end = walker.walkRecords(
+            stop, [&](const DemoRecord& record) { return cutter.copy(walker, record); });
+    }
+    switch (end) {
     case WalkEnd::Stopped:
         return cutter.finish(CutError::Cancelled);
     case WalkEnd::Damaged:

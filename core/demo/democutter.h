@@ -17,6 +17,18 @@ enum class CutError
     Cancelled,
 };
 
+// How the cut writes the original's messages once each depends only on what the cut holds as
+// the original does: its snapshots on snapshots the cut shows unchanged, its server commands
+// numbered on as the cut numbers its own.
+enum class CutMessages
+{
+    Rewritten, // read whole and written again: every message of the range is checked
+    // Copied as they are, read no further than their commands and their snapshot's time:
+    // several times faster over a long stretch, for a cut the game plays at once, which then
+    // reads them as it would read the original's.
+    Copied,
+};
+
 struct DemoCut
 {
     CutError error = CutError::NotARecording;
@@ -37,6 +49,6 @@ struct DemoCut
 // its range, no more. Message numbers and server times are the original's, so time codes keep their
 // meaning; server commands are numbered on from the game state's.
 DemoCut cutDemo(const QByteArray& path, qint32 fromServerTime, qint32 toServerTime,
-                std::stop_token stop = {});
+                std::stop_token stop = {}, CutMessages messages = CutMessages::Rewritten);
 
 } // namespace krellix::demo

@@ -15,7 +15,7 @@ void appendWord(QByteArray& recording, qint32 word)
 
 } // namespace
 
-void appendRecord(QByteArray& recording, qint32 sequence, const QByteArray& message)
+void appendRecord(QByteArray& recording, qint32 sequence, QByteArrayView message)
 {
     appendWord(recording, sequence);
     appendWord(recording, qint32(message.size()));

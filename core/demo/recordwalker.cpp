@@ -27,7 +27,11 @@ const Protocol* protocolOf(QByteArrayView serverInfo)
 class FirstSnapshotTime final : public MessageParts
 {
 public:
-    Step gameStateStarts(const Protocol&) override { return Step::Finished; }
+    Step gameStateStarts(const Protocol&) override
+    {
+        gameState = true;
+        return Step::Finished;
+    }
     Step snapshot(DemoMessage&, const SnapshotStart& start) override
     {
         time = start.serverTime;
@@ -35,6 +39,7 @@ public:
     }
 
     std::optional<qint32> time;
+    bool gameState = false;
 };
 
 // After its op: [long] server time [byte] delta back, 0 for none [byte] flags [byte] area mask
@@ -139,23 +144,23 @@ WalkEnd RecordWalker::walk(MessageParts& parts, std::stop_token stop)
     });
 }
 
-std::optional<qint32> RecordWalker::snapshotTime(const DemoRecord& record)
+RecordWalker::MessageStart RecordWalker::messageStart(const DemoRecord& record)
 {
     int held = 0;
     const uchar* start = file_.messageStart(record, held);
     if (!start)
-        return std::nullopt;
+        return {std::nullopt, false, true};
     FirstSnapshotTime parts;
     DemoMessage part(start, held);
-    readMessage(part, record, parts);
-    if (parts.time || !part.broken() || held == record.length)
-        return parts.time;
-    const uchar* bytes = file_.message(record);
-    if (!bytes)
-        return std::nullopt;
-    DemoMessage whole(bytes, record.length);
-    readMessage(whole, record, parts);
-    return parts.time;
+    Step step = readMessage(part, record, parts);
+    if (step == Step::Broken && !parts.time && !parts.gameState && held < record.length) {
+        const uchar* bytes = file_.message(record);
+        if (!bytes)
+            return {std::nullopt, false, true};
+        DemoMessage whole(bytes, record.length);
+        step = readMessage(whole, record, parts);
+    }
+    return {parts.time, parts.gameState, step == Step::Broken};
 }
 
 Step RecordWalker::readMessage(DemoMessage& message, const DemoRecord& record, MessageParts& parts)

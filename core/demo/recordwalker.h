@@ -121,11 +121,22 @@ public:
     // snapshot without decoding the rest.
     template <typename Visit> WalkEnd walkRecords(const std::stop_token& stop, Visit visit);
 
-    // The server time of the snapshot in `record`'s message, read no further; nothing when the
-    // message holds none, or anything but server commands before it. Its first fields are nearly
-    // always among the bytes read already, even when the message goes on past them: the rest of
-    // the message is read only when they are not.
-    std::optional<qint32> snapshotTime(const DemoRecord& record);
+    // What `record`'s message holds up to the first fields of its snapshot, read no further.
+    struct MessageStart
+    {
+        std::optional<qint32> snapshotTime; // of its snapshot, after nothing but server commands
+        bool gameState = false;             // a game state before any snapshot
+        bool broken = false;                // a part that cannot be parsed, or no message
+    };
+    // Its first fields are nearly always among the bytes read already, even when the message
+    // goes on past them: the rest of the message is read only when they are not.
+    MessageStart messageStart(const DemoRecord& record);
+    // The server time of the snapshot in `record`'s message, as messageStart reads it; nothing
+    // when the message holds none, or anything but server commands before it.
+    std::optional<qint32> snapshotTime(const DemoRecord& record)
+    {
+        return messageStart(record).snapshotTime;
+    }
 
     // Where the walk stands: the end of the last whole record read.
     qint64 readTo() const { return readTo_; }

@@ -20,6 +20,17 @@ bool holdsLineBreakOrQuote(const QString& text)
     return text.contains(Quote) || text.contains(u'\r') || text.contains(u'\n');
 }
 
+// The game runs the nextdemo command when a demo ends, unless a key was pressed in the game
+// meanwhile; it is set before the demo starts.
+QString playLines(const QString& demoPath, const QString& nextConfig)
+{
+    QString text;
+    if (!nextConfig.isEmpty())
+        text += QStringLiteral("set nextdemo ") + Quote + QStringLiteral("exec ") + nextConfig +
+                Quote + CRLF;
+    return text + QStringLiteral("demo ") + Quote + demoPath + Quote + CRLF;
+}
+
 } // namespace
 
 QString buildTempConfig(const QString& header, const LaunchSettings& settings)
@@ -34,7 +45,7 @@ QString buildTempConfig(const QString& header, const LaunchSettings& settings)
     }
     if (!settings.bindLine.isEmpty())
         text += settings.bindLine + CRLF;
-    text += QStringLiteral("demo ") + Quote + settings.demoPath + Quote + CRLF;
+    text += playLines(settings.demoPath, settings.nextConfig);
     if (settings.normalSpeedAt >= 0) {
         text += QStringLiteral("wait %1").arg(SeekLoadWait) + CRLF;
         text += QStringLiteral("timescale %1").arg(SeekTimescale) + CRLF;
@@ -47,6 +58,11 @@ QString buildTempConfig(const QString& header, const LaunchSettings& settings)
 QString buildSeekConfig(const QString& header)
 {
     return header + QStringLiteral("timescale 1") + CRLF;
+}
+
+QString buildReelConfig(const QString& header, const QString& demoPath, const QString& nextConfig)
+{
+    return header + playLines(demoPath, nextConfig);
 }
 
 QString buildGameParameters(const QString& mod, int fullscreen)

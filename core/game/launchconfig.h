@@ -43,6 +43,9 @@ struct LaunchSettings
     // Watching from a chosen moment: the server time (ms) at which the game returns to normal
     // speed; before it the demo runs fast. -1 plays the demo from its start as usual.
     qint64 normalSpeedAt = -1;
+    // A reel's: the config the game runs once the demo has played, through its nextdemo; empty
+    // when the game goes back to its menu then.
+    QString nextConfig;
 };
 
 // How fast the game runs a demo up to the moment chosen to watch from.
@@ -52,13 +55,18 @@ constexpr int SeekTimescale = 10;
 constexpr int SeekLoadWait = 100;
 
 // The temporary config: the header, the extra config, the option lines, the bind line and the
-// demo command; when watching from a moment, then a wait for the demo to load, the fast time
-// scale and the exec_at_time that runs the seek config at that moment. Every line ends with
-// CR LF.
+// demo command, after a reel's nextdemo; when watching from a moment, then a wait for the demo
+// to load, the fast time scale and the exec_at_time that runs the seek config at that moment.
+// Every line ends with CR LF.
 QString buildTempConfig(const QString& header, const LaunchSettings& settings);
 
 // The config the game runs at `normalSpeedAt`: the header and the line that ends the fast run.
 QString buildSeekConfig(const QString& header);
+
+// The config of a reel's later part: the header, the next part's config to run once the demo
+// at `demoPath` (below the demo folder) has played, none for the last part, and the demo
+// command. The options and the bind of the launch's config hold on.
+QString buildReelConfig(const QString& header, const QString& demoPath, const QString& nextConfig);
 
 // The game's command line: the mod, the display mode and the temporary config to execute.
 QString buildGameParameters(const QString& mod, int fullscreen);

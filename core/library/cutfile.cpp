@@ -50,7 +50,7 @@ QString cutNameFor(const QString& demoPath, qint32 fromMs, qint32 toMs)
            freeNameIn(slash < 0 ? QStringLiteral(".") : demoPath.left(slash), cut);
 }
 
-bool writeNewFile(const QString& path, const QByteArray& bytes, int* error)
+bool writeNewFile(const QString& path, const QByteArray& bytes, int* error, NewFile kind)
 {
     const QByteArray final = platform::nativePath(path);
     const qsizetype slash = final.lastIndexOf('/');
@@ -71,7 +71,8 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, int* error)
     int failure = fd < 0 ? errno : 0;
     if (fd >= 0) {
         errno = 0;
-        if (!platform::writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+        if (!platform::writeAll(fd, bytes.constData(), bytes.size()) ||
+            (kind == NewFile::Kept && ::fsync(fd) != 0))
             failure = errno ? errno : EIO;
         if (::close(fd) != 0 && failure == 0)
             failure = errno;

@@ -11,9 +11,19 @@ namespace krellix::library {
 // the extension when a file of that name exists.
 QString cutNameFor(const QString& demoPath, qint32 fromMs, qint32 toMs);
 
+// What a new file is for: a file kept reaches the disk before it takes its name, so that a
+// crash leaves it whole or not at all; a temporary one, played at once and removed after, does
+// not wait for the disk.
+enum class NewFile
+{
+    Kept,
+    Temporary,
+};
+
 // Writes `bytes` as the new file `path` through a temporary file in the same folder, renamed
 // into place only once it is whole, never over an existing file. False with `error` set to the
 // system's error number (EEXIST when `path` exists) when not written; nothing is left behind.
-bool writeNewFile(const QString& path, const QByteArray& bytes, int* error = nullptr);
+bool writeNewFile(const QString& path, const QByteArray& bytes, int* error = nullptr,
+                  NewFile kind = NewFile::Kept);
 
 } // namespace krellix::library

@@ -1,5 +1,7 @@
 #include "core/library/folderwatch.h"
 
+#include "core/library/replaynames.h"
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -142,6 +144,10 @@ bool FolderWatch::readInto(Changes& changes)
         for (ssize_t at = 0; at < filled;) {
             const auto* report = reinterpret_cast<const inotify_event*>(reports + at);
             at += ssize_t(sizeof(inotify_event) + report->len);
+            // What Krellix writes for the game to play changes nothing the tree shows.
+            if (report->len > 0 &&
+                isReplayFileName(QByteArrayView(static_cast<const char*>(report->name))))
+                continue;
             if (noteWriting(*report) || !(report->mask & NoChangeYet) || (report->mask & IN_ISDIR))
                 complete = true;
             if (report->mask & IN_Q_OVERFLOW) {

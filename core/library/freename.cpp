@@ -8,13 +8,16 @@
 
 namespace krellix::library {
 
+bool isNameTaken(const QString& folder, const QString& name)
+{
+    struct stat info = {};
+    return ::lstat(platform::nativePath(folder + u'/' + name).constData(), &info) == 0 ||
+           errno != ENOENT;
+}
+
 QString freeNameIn(const QString& folder, const QString& name)
 {
-    const auto taken = [&](const QString& candidate) {
-        struct stat info = {};
-        return ::lstat(platform::nativePath(folder + u'/' + candidate).constData(), &info) == 0 ||
-               errno != ENOENT;
-    };
+    const auto taken = [&](const QString& candidate) { return isNameTaken(folder, candidate); };
     if (!taken(name))
         return name;
     const qsizetype dot = name.lastIndexOf(u'.');

@@ -9,4 +9,7 @@ namespace krellix::library {
 // is free: a file Krellix writes or takes in never replaces one.
 QString freeNameIn(const QString& folder, const QString& name);
 
+// Whether `name` is taken in `folder`, as freeNameIn() tells.
+bool isNameTaken(const QString& folder, const QString& name);
+
 } // namespace krellix::library

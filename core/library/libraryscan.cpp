@@ -2,6 +2,7 @@
 #include "core/library/demonames.h"
 #include "core/library/keysort.h"
 #include "core/library/openforwriting.h"
+#include "core/library/replaynames.h"
 #include "core/platform/systemtext.h"
 
 #include <fcntl.h>
@@ -267,7 +268,7 @@ bool LibraryScan::list(platform::DirectoryReader& reader, int watch, OpenFolder&
             return;
         }
         const QStringView text = viewOf(names, listedName);
-        if (IsDemoFileName(text)) {
+        if (IsDemoFileName(text) && !isReplayFileName(text)) {
             if (writing && isBeingWritten(reader, watch, QByteArray(itemName)))
                 names.resize(listedName.at);
             else
