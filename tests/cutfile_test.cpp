@@ -29,6 +29,7 @@ TEST(CutName, BesideTheDemoAfterItsRange)
         {"/demos/noextension", 1000, 2000, "/demos/noextension_0-01-0-02"},
         {"/demos/.hidden", 1000, 2000, "/demos/.hidden_0-01-0-02"},
         {"/demos/before start.dm_84", -300, 61499, "/demos/before start_0-00-1-01.dm_84"},
+        {"/demos/final.tv_84", 5000, 20000, "/demos/final_0-05-0-20.dm_84"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cutNameFor(c.demo, c.from, c.to), c.name) << c.demo;

@@ -43,7 +43,11 @@ QString cutNameFor(const QString& demoPath, qint32 fromMs, qint32 toMs)
     const qsizetype slash = demoPath.lastIndexOf(QLatin1Char('/'));
     const QString name = demoPath.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    QString extension = dot > 0 ? name.mid(dot) : QString();
+    // The cut of a relay's recording is a demo of the relay's own view: what the cutter writes,
+    // and what the game and other tools read by a demo's name.
+    if (extension.compare(QLatin1String(".tv_84"), Qt::CaseInsensitive) == 0)
+        extension = QStringLiteral(".dm_84");
     const QString cut = (dot > 0 ? name.left(dot) : name) + QLatin1Char('_') + clockText(fromMs) +
                         QLatin1Char('-') + clockText(toMs) + extension;
     return demoPath.left(slash + 1) +

@@ -8,7 +8,8 @@ namespace krellix::library {
 // Where a cut of the demo at `demoPath` goes: beside it, named
 // `<name>_<m-ss>-<m-ss><extension>` after the range's start and end on the demo's own clock
 // (milliseconds since its first snapshot, to the nearest second), with ` (2)`, ` (3)`... before
-// the extension when a file of that name exists.
+// the extension when a file of that name exists. A relay's recording (`.tv_84`) is cut to a demo
+// (`.dm_84`).
 QString cutNameFor(const QString& demoPath, qint32 fromMs, qint32 toMs);
 
 // What a new file is for: a file kept reaches the disk before it takes its name, so that a
