@@ -1,7 +1,9 @@
 #include "cli/positionscommand.h"
 
+#include "cli/demojson.h"
 #include "cli/jsonline.h"
 #include "cli/output.h"
+#include "core/demo/demoevents.h"
 #include "core/demo/tracks.h"
 #include "core/platform/systemtext.h"
 
@@ -58,29 +60,15 @@ std::optional<PositionsArguments> parseArguments(int argc, char** argv)
     return arguments;
 }
 
-QString errorName(demo::TracksError error)
-{
-    switch (error) {
-    case demo::TracksError::None:
-        return QStringLiteral("none");
-    case demo::TracksError::NotARecording:
-        return QStringLiteral("notARecording");
-    case demo::TracksError::Damaged:
-        return QStringLiteral("damaged");
-    case demo::TracksError::Cancelled:
-        return QStringLiteral("cancelled");
-    }
-    return {};
-}
-
-QByteArray tracksJson(const QString& file, const demo::Tracks& tracks, qint64 every)
+QByteArray tracksJson(const QString& file, const demo::DemoEvents& events,
+                      const demo::Tracks& tracks, qint64 every)
 {
     JsonLine json;
     json.beginObject()
         .text("file", file)
-        .text("error", errorName(tracks.error))
-        .boolean("cutOff", tracks.cutOff)
-        .number("recordingClient", tracks.recordingClient)
+        .text("error", eventsErrorName(events.error))
+        .boolean("cutOff", events.cutOff)
+        .number("recordingClient", events.recordingClient)
         .beginArray("samples");
     std::optional<qint64> lastPrinted;
     for (const demo::TrackSample& sample : tracks.samples) {
@@ -117,17 +105,16 @@ int runPositions(int argc, char** argv)
     }
     int result = AllRead;
     for (const QByteArray& path : arguments->files) {
-        const demo::Tracks tracks = demo::readTracks(path);
-        printLine(tracksJson(platform::decodeSystemText(path), tracks, arguments->every));
-        if (tracks.error == demo::TracksError::NotARecording) {
+        demo::Tracks tracks;
+        const demo::DemoEvents events = demo::readDemoEventsAndTracks(path, tracks);
+        printLine(tracksJson(platform::decodeSystemText(path), events, tracks, arguments->every));
+        if (!events.known()) {
             tellWhyUnreadable(path);
             result = SomeUnreadable;
-        } else if (tracks.error == demo::TracksError::Damaged) {
-            const qint64 last = tracks.samples.empty() ? 0
-                                                       : tracks.samples.back().serverTime -
-                                                             tracks.samples.front().serverTime;
-            tellAbout(path, "damaged at byte " + QByteArray::number(tracks.readTo) + ", after " +
-                                playTime(last) + ": what lies before it is printed");
+        } else if (events.error == demo::DemoEventsError::Damaged) {
+            tellAbout(path, "damaged at byte " + QByteArray::number(events.readTo) + ", after " +
+                                playTime(events.lastServerTime - events.firstServerTime) +
+                                ": what lies before it is printed");
             if (result == AllRead)
                 result = SomeDamaged;
         }

@@ -2,6 +2,7 @@
 // truth: OpenArena's oa_dm1 (its entity lump's spawn points, GPL map data) under the bots'
 // recording played on it.
 
+#include "core/demo/demoevents.h"
 #include "core/demo/tracks.h"
 #include "core/maps/mapentities.h"
 #include "tests/demowriter.h"
@@ -21,6 +22,19 @@ namespace {
 
 using demo::TrackPlace;
 using demo::Tracks;
+
+struct Read
+{
+    demo::DemoEvents events;
+    Tracks tracks;
+};
+
+Read readTracks(const QByteArray& path)
+{
+    Read read;
+    read.events = demo::readDemoEventsAndTracks(path, read.tracks);
+    return read;
+}
 
 QByteArray writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
@@ -59,9 +73,8 @@ TEST_P(TracksOfSyntheticRecordings, HoldThePlayersInViewAndTheRecorder)
     QTemporaryDir dir;
     const QByteArray path = writeFile(dir, "tracks.dm_84", writeDemoSnapshots(demo, written));
 
-    const Tracks tracks = demo::readTracks(path);
-    EXPECT_EQ(tracks.error, demo::TracksError::None);
-    EXPECT_EQ(tracks.recordingClient, 0);
+    const auto [events, tracks] = readTracks(path);
+    EXPECT_EQ(events.error, demo::DemoEventsError::None);
     ASSERT_EQ(tracks.samples.size(), written.size());
     for (int i = 0; i < written.size(); ++i) {
         const auto places = tracks.placesOf(tracks.samples[i]);
@@ -87,11 +100,77 @@ TEST_P(TracksOfSyntheticRecordings, HoldThePlayersInViewAndTheRecorder)
 
 INSTANTIATE_TEST_SUITE_P(Protocols, TracksOfSyntheticRecordings, testing::Values(71, 84));
 
+// The team map data as the mods send it: the original game's types (a construction without a
+// place), ET: Legacy's (one more player type, every entity placed), a map with floors; words that
+// no layout takes are none.
+TEST(TeamMapData, GivesTheTeamMatesOfEveryLayout)
+{
+    const auto players = [](const char* command) {
+        return demo::teamMapPlayers(QByteArray(command).split(' '));
+    };
+    using Mates = QList<demo::TeamMapPlayer>;
+    EXPECT_EQ(players("entnfo 2 1 0 10 -3 90 4 3 17 1 -2 0 45 6"),
+              (Mates{{.client = 4, .team = 1, .x = 1280, .y = -384, .yaw = 90},
+                     {.client = 6, .team = 2, .x = -256, .yaw = 45, .alive = false}}));
+    EXPECT_EQ(players("entnfo 2 0 3 1 1 0 22 0 5 5 270 9"),
+              (Mates{{.client = 22, .team = 1, .x = 128, .y = 128},
+                     {.client = 9, .team = 1, .x = 640, .y = 640, .yaw = 270}}));
+    EXPECT_EQ(players("entnfo 1 0 0 2 3 1 180 12"),
+              (Mates{{.client = 12, .team = 1, .x = 256, .y = 384, .z = 128, .yaw = 180}}));
+    EXPECT_EQ(players("entnfo 0 0"), Mates{});
+    EXPECT_FALSE(players("entnfo 1 0 0 2"));
+    EXPECT_FALSE(players("entnfo 1 0 0 2 3 1 180 12 7"));
+    EXPECT_FALSE(players("cs 5 x"));
+}
+
+// A team mate out of view is where the last team map data put them, marked coarse, until the
+// player is in view or the data is stale; one in view is where the snapshot shows them.
+TEST(Tracks, TeamMatesOutOfViewFromTheTeamMapData)
+{
+    SyntheticDemo demo;
+    demo.players = {{0, "Recorder", 1}, {3, "InView", 1}, {5, "Away", 1}};
+    QList<SyntheticSnapshot> written;
+    for (int i = 0; i < 100; ++i) {
+        SyntheticSnapshot snapshot;
+        snapshot.serverTime = 20000 + 50 * i;
+        snapshot.deltaBack = i == 0 ? 0 : 1;
+        snapshot.entities = {{.number = 3, .x = 100, .y = 200, .z = 0}};
+        if (i == 10)
+            snapshot.commands = {"entnfo 2 0 0 7 7 0 3 0 -4 2 90 5"};
+        written.append(snapshot);
+    }
+    QTemporaryDir dir;
+    const QByteArray path = writeFile(dir, "mates.dm_84", writeDemoSnapshots(demo, written));
+
+    const Tracks tracks = readTracks(path).tracks;
+    ASSERT_EQ(tracks.samples.size(), written.size());
+    const auto clients = [&tracks](int i) {
+        QList<int> seen;
+        for (const TrackPlace& place : tracks.placesOf(tracks.samples[i]))
+            seen.append(place.client);
+        return seen;
+    };
+    EXPECT_EQ(clients(9), (QList<int>{0, 3}));
+    EXPECT_EQ(clients(10), (QList<int>{0, 3, 5}));
+    const auto places = tracks.placesOf(tracks.samples[30]);
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_FALSE(places[1].coarse());
+    EXPECT_EQ(places[1].x, 100);
+    const TrackPlace away{.x = -512,
+                          .y = 256,
+                          .z = 0,
+                          .yaw = 16384,
+                          .client = 5,
+                          .state = 1 | TrackPlace::AliveBit | TrackPlace::CoarseBit};
+    EXPECT_EQ(places[2], away);
+    EXPECT_EQ(clients(99), (QList<int>{0, 3})); // four seconds and more after the data
+}
+
 TEST(Tracks, OfAFileThatIsNoRecordingAreNone)
 {
     QTemporaryDir dir;
-    const Tracks tracks = demo::readTracks(writeFile(dir, "text.dm_84", "no demo"));
-    EXPECT_EQ(tracks.error, demo::TracksError::NotARecording);
+    const auto [events, tracks] = readTracks(writeFile(dir, "text.dm_84", "no demo"));
+    EXPECT_FALSE(events.known());
     EXPECT_TRUE(tracks.samples.empty());
 }
 
@@ -143,10 +222,10 @@ constexpr qint32 Consecutive = 100;
 // spawn point, and the recording player starts on one, facing its way.
 TEST_F(TracksOnOaDm1, PlayersAliveAgainStandOnASpawnPoint)
 {
-    const Tracks tracks = demo::readTracks(path);
-    ASSERT_EQ(tracks.error, demo::TracksError::None);
+    const auto [events, tracks] = readTracks(path);
+    ASSERT_EQ(events.error, demo::DemoEventsError::None);
     const TrackPlace first = tracks.placesOf(tracks.samples.front())[0];
-    EXPECT_EQ(first.client, tracks.recordingClient);
+    EXPECT_EQ(first.client, events.recordingClient);
     EXPECT_LE(nearestSpawn(first), 64);
     EXPECT_NEAR(first.yawDegrees(), 90, 1); // the spot at 104 1392 24 faces angle 90
 
@@ -179,7 +258,7 @@ TEST_F(TracksOnOaDm1, NoTrackJumpsFartherThanTheTopSpeedAllows)
     const auto destination = maps::numbersOf<3>(destinations[0].value("origin"));
     ASSERT_TRUE(destination);
 
-    const Tracks tracks = demo::readTracks(path);
+    const Tracks tracks = readTracks(path).tracks;
     std::map<int, std::pair<qint32, TrackPlace>> last;
     int steps = 0;
     for (const demo::TrackSample& sample : tracks.samples) {
@@ -212,10 +291,10 @@ TEST_F(TracksOnOaDm1, OfARecordingCutOffAreThoseUpToTheCut)
     QTemporaryDir dir;
     const QByteArray half = writeFile(dir, "half.dm_71", bytes.left(bytes.size() / 2 + 7));
 
-    const Tracks all = demo::readTracks(path);
-    const Tracks cut = demo::readTracks(half);
-    EXPECT_EQ(cut.error, demo::TracksError::None);
-    EXPECT_TRUE(cut.cutOff);
+    const Tracks all = readTracks(path).tracks;
+    const auto [cutEvents, cut] = readTracks(half);
+    EXPECT_EQ(cutEvents.error, demo::DemoEventsError::None);
+    EXPECT_TRUE(cutEvents.cutOff);
     ASSERT_GT(cut.samples.size(), 100u);
     ASSERT_LT(cut.samples.size(), all.samples.size());
     for (std::size_t i = 0; i < cut.samples.size(); ++i) {

@@ -1,17 +1,11 @@
 #include "core/demo/tracks.h"
 
-#include "core/demo/fieldtables.h"
-#include "core/demo/gamestate.h"
+#include "core/demo/eventsnapshots.h"
 #include "core/demo/matchstate.h"
-#include "core/demo/recordwalker.h"
-#include "core/demo/servercommand.h"
-#include "core/demo/wholesnapshots.h"
 
-#include <array>
+#include <algorithm>
 #include <bit>
 #include <cmath>
-#include <memory>
-#include <optional>
 
 namespace krellix::demo {
 
@@ -19,156 +13,100 @@ namespace {
 
 constexpr quint32 PlayerType = 1; // ET_PLAYER in every game of the family
 constexpr quint32 DeadFlag = 1;   // EF_DEAD
-constexpr int HealthStat = 0;     // STAT_HEALTH: the recording player is dead at 0 and below
+// The server sends its team map data every two seconds: one older than this is stale.
+constexpr qint32 TeamMapLife = 4000;
 
-qint16 unitsOf(quint32 bits)
+qint16 unitsOf(float units)
 {
-    const float units = std::bit_cast<float>(bits);
     if (!std::isfinite(units))
         return 0;
-    return qint16(std::lround(std::fmax(-32768.0f, std::fmin(32767.0f, units))));
+    return qint16(std::lround(std::clamp(units, -32768.0f, 32767.0f)));
 }
 
-quint16 yawOf(quint32 bits)
+quint16 yawOf(float degrees)
 {
-    const float degrees = std::bit_cast<float>(bits);
     if (!std::isfinite(degrees))
         return 0;
     return quint16(qint64(std::lround(double(degrees) * 65536.0 / 360.0)) & 0xffff);
 }
 
-// The fields a place takes, found by their engine names in the protocol's tables.
-struct PlaceFields
+TrackPlace placeOf(int client, const std::array<quint32, 3>& origin, quint32 yaw, int team,
+                   bool alive)
 {
-    explicit PlaceFields(const Protocol& protocol)
-    {
-        for (int axis = 0; axis < 3; ++axis) {
-            const std::string index = "[" + std::to_string(axis) + "]";
-            origin[axis] = findField(protocol.playerFields, "origin" + index);
-            base[axis] = findField(protocol.entityFields, "pos.trBase" + index);
-        }
-        viewYaw = findField(protocol.playerFields, "viewangles[1]");
-        entityYaw = findField(protocol.entityFields, "apos.trBase[1]");
-        type = findField(protocol.entityFields, "eType");
-        flags = findField(protocol.entityFields, "eFlags");
-    }
-
-    std::array<quint8, 3> origin{};
-    std::array<quint8, 3> base{};
-    quint8 viewYaw = 0;
-    quint8 entityYaw = 0;
-    quint8 type = 0;
-    quint8 flags = 0;
-};
-
-// Takes each snapshot's places as the walk hands the snapshots on, and the commands that
-// change the players' teams.
-class TrackReader final : public MessageParts
-{
-public:
-    explicit TrackReader(Tracks& result) : result_(result) {}
-
-    Step gameStateStarts(const Protocol& protocol) override
-    {
-        if (snapshots_)
-            snapshots_->startOver();
-        else
-            snapshots_.emplace(protocol);
-        fields_.emplace(protocol);
-        return Step::On;
-    }
-    void baseline(DemoMessage& message, const Protocol&, int number) override
-    {
-        snapshots_->readBaseline(message, number);
-    }
-    Step gameState(const GameStateParts& parts) override
-    {
-        match_.emplace(gameStateOf(parts));
-        result_.recordingClient = parts.clientNumber;
-        return Step::On;
-    }
-    void command(qint32, QByteArrayView text) override { match_->applyCommand(commandWords(text)); }
-    Step snapshot(DemoMessage& message, const SnapshotStart& start) override
-    {
-        if (const WholeFrame* frame = snapshots_->read(message, start))
-            take(*frame);
-        return Step::On;
-    }
-
-private:
-    void take(const WholeFrame& frame);
-    quint8 stateOf(int client, bool alive) const
-    {
-        return quint8((match_->team(client) & TrackPlace::TeamMask) |
-                      (alive ? TrackPlace::AliveBit : 0));
-    }
-
-    Tracks& result_;
-    std::optional<WholeSnapshots> snapshots_;
-    std::optional<PlaceFields> fields_;
-    std::optional<MatchState> match_;
-};
-
-void TrackReader::take(const WholeFrame& frame)
-{
-    const PlaceFields& fields = *fields_;
-    TrackSample sample;
-    sample.serverTime = frame.serverTime;
-    sample.first = quint32(result_.places.size());
-
-    const int recorder = result_.recordingClient;
-    const WholePlayer::Values& player = frame.player.values;
-    const bool recorderAlive =
-        qint16(player.value(WholePlayer::FirstArray + HealthStat) & 0xffff) > 0;
-    bool recorderPlaced = false;
-    const auto placeRecorder = [&] {
-        result_.places.push_back({.x = unitsOf(player.value(fields.origin[0])),
-                                  .y = unitsOf(player.value(fields.origin[1])),
-                                  .z = unitsOf(player.value(fields.origin[2])),
-                                  .yaw = yawOf(player.value(fields.viewYaw)),
-                                  .client = quint8(recorder),
-                                  .state = stateOf(recorder, recorderAlive)});
-        recorderPlaced = true;
-    };
-    for (const WholeEntity& entity : frame.entities) {
-        if (entity.number >= MaxClients)
-            break; // by rising number: no player after these
-        if (entity.fields.value(fields.type) != PlayerType || entity.number == recorder)
-            continue;
-        if (!recorderPlaced && entity.number > recorder)
-            placeRecorder();
-        const bool alive = (entity.fields.value(fields.flags) & DeadFlag) == 0;
-        result_.places.push_back({.x = unitsOf(entity.fields.value(fields.base[0])),
-                                  .y = unitsOf(entity.fields.value(fields.base[1])),
-                                  .z = unitsOf(entity.fields.value(fields.base[2])),
-                                  .yaw = yawOf(entity.fields.value(fields.entityYaw)),
-                                  .client = quint8(entity.number),
-                                  .state = stateOf(entity.number, alive)});
-    }
-    if (!recorderPlaced)
-        placeRecorder();
-    sample.count = quint16(result_.places.size() - sample.first);
-    result_.samples.push_back(sample);
+    return {.x = unitsOf(std::bit_cast<float>(origin[0])),
+            .y = unitsOf(std::bit_cast<float>(origin[1])),
+            .z = unitsOf(std::bit_cast<float>(origin[2])),
+            .yaw = yawOf(std::bit_cast<float>(yaw)),
+            .client = quint8(client),
+            .state = quint8((team & TrackPlace::TeamMask) | (alive ? TrackPlace::AliveBit : 0))};
 }
 
 } // namespace
 
-Tracks readTracks(const QByteArray& path, std::stop_token stop)
+void TrackRecorder::gameState(int recordingClient)
 {
-    Tracks result;
-    RecordWalker walker(path);
-    const auto reader = std::make_unique<TrackReader>(result);
-    if (!walker.start(*reader))
-        return Tracks();
-    result.error = TracksError::None;
-    const WalkEnd end = walker.walk(*reader, std::move(stop));
-    if (end == WalkEnd::Stopped)
-        result.error = TracksError::Cancelled;
-    else if (end == WalkEnd::Damaged)
-        result.error = TracksError::Damaged;
-    result.cutOff = end == WalkEnd::CutOff;
-    result.readTo = walker.readTo();
-    return result;
+    recorder_ = recordingClient;
+    teamMap_.clear();
+}
+
+void TrackRecorder::command(const QList<QByteArray>& words, qint32 lastServerTime)
+{
+    if (std::optional<QList<TeamMapPlayer>> players = teamMapPlayers(words)) {
+        teamMap_ = std::move(*players);
+        teamMapTime_ = lastServerTime;
+    }
+}
+
+void TrackRecorder::take(const EventSnapshot& snapshot, const MatchState& match)
+{
+    std::vector<TrackPlace>& places = tracks_.places;
+    TrackSample sample;
+    sample.serverTime = snapshot.serverTime;
+    sample.first = quint32(places.size());
+
+    std::array<bool, MaxClients> inView{};
+    inView[recorder_] = true;
+    places.push_back(placeOf(recorder_, snapshot.player.origin, snapshot.player.yaw,
+                             match.team(recorder_), snapshot.player.health > 0));
+    for (const EventEntity& entity : snapshot.entities) {
+        if (entity.number >= MaxClients)
+            break; // by rising number: no player after these
+        if (entity[EventEntity::Type] != PlayerType || entity.number == recorder_)
+            continue;
+        inView[entity.number] = true;
+        places.push_back(placeOf(entity.number,
+                                 {entity[EventEntity::PositionX], entity[EventEntity::PositionY],
+                                  entity[EventEntity::PositionZ]},
+                                 entity[EventEntity::Yaw], match.team(entity.number),
+                                 (entity[EventEntity::Flags] & DeadFlag) == 0));
+    }
+    if (snapshot.serverTime - teamMapTime_ > TeamMapLife)
+        teamMap_.clear();
+    for (const TeamMapPlayer& mate : teamMap_) {
+        if (inView[mate.client])
+            continue;
+        inView[mate.client] = true;
+        TrackPlace place{.x = qint16(mate.x),
+                         .y = qint16(mate.y),
+                         .z = qint16(mate.z),
+                         .yaw = yawOf(float(mate.yaw)),
+                         .client = quint8(mate.client),
+                         .state = quint8((mate.team & TrackPlace::TeamMask) |
+                                         (mate.alive ? TrackPlace::AliveBit : 0) |
+                                         TrackPlace::CoarseBit)};
+        places.push_back(place);
+    }
+    // By client number, as the JSON and the overview take them.
+    std::sort(places.begin() + sample.first, places.end(),
+              [](const TrackPlace& a, const TrackPlace& b) { return a.client < b.client; });
+    sample.count = quint16(places.size() - sample.first);
+    tracks_.samples.push_back(sample);
+}
+
+void TrackRecorder::finish()
+{
+    tracks_.samples.shrink_to_fit();
+    tracks_.places.shrink_to_fit();
 }
 
 } // namespace krellix::demo

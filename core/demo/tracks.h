@@ -4,8 +4,9 @@
 #include <QList>
 #include <QtGlobal>
 
+#include "core/demo/teammapdata.h"
+
 #include <span>
-#include <stop_token>
 #include <vector>
 
 namespace krellix::demo {
@@ -42,22 +43,9 @@ struct TrackSample
     quint16 count = 0;
 };
 
-// Why a reading of the tracks ended early; what was read before stays.
-enum class TracksError
-{
-    None,
-    NotARecording,
-    Damaged,
-    Cancelled,
-};
-
 // The tracks of a recording: every snapshot's places, held in one array.
 struct Tracks
 {
-    TracksError error = TracksError::NotARecording;
-    bool cutOff = false; // the game stopped while it recorded: not damage
-    qint64 readTo = 0;   // where the reading stopped
-    int recordingClient = -1;
     std::vector<TrackSample> samples;
     std::vector<TrackPlace> places;
 
@@ -73,9 +61,30 @@ struct Tracks
     }
 };
 
-// Reads where every player stood in each snapshot of the recording at `path` (its bytes as the
-// system knows them): the players in view from their entities, the recording player from the
-// player state. Checks `stop` as it goes.
-Tracks readTracks(const QByteArray& path, std::stop_token stop = {});
+struct EventSnapshot;
+class MatchState;
+
+// Takes each snapshot the event reader reads into tracks: the players in view from their
+// entities, the recording player from the player state, and the team mates out of view from
+// the last team map data, marked coarse.
+class TrackRecorder
+{
+public:
+    explicit TrackRecorder(Tracks& tracks) : tracks_(tracks) {}
+
+    // A game state, with the client that recorded: the team map data is forgotten.
+    void gameState(int recordingClient);
+    // A server command's words: an `entnfo` is kept until the next.
+    void command(const QList<QByteArray>& words, qint32 lastServerTime);
+    void take(const EventSnapshot& snapshot, const MatchState& match);
+    // Gives back the room the growing arrays took beyond what they hold.
+    void finish();
+
+private:
+    Tracks& tracks_;
+    int recorder_ = -1;
+    QList<TeamMapPlayer> teamMap_;
+    qint32 teamMapTime_ = 0;
+};
 
 } // namespace krellix::demo
