@@ -29,21 +29,6 @@ QString kindName(demo::DemoEventKind kind)
     return {};
 }
 
-QString errorName(demo::DemoEventsError error)
-{
-    switch (error) {
-    case demo::DemoEventsError::None:
-        return QStringLiteral("none");
-    case demo::DemoEventsError::NotARecording:
-        return QStringLiteral("notARecording");
-    case demo::DemoEventsError::Damaged:
-        return QStringLiteral("damaged");
-    case demo::DemoEventsError::Cancelled:
-        return QStringLiteral("cancelled");
-    }
-    return {};
-}
-
 void writeEvent(JsonLine& json, const demo::DemoEvent& event)
 {
     json.beginObject()
@@ -73,7 +58,7 @@ void writeEvent(JsonLine& json, const demo::DemoEvent& event)
 // the file gave no recording and nothing more is to be said.
 bool writeReading(JsonLine& json, const QString& file, const demo::DemoEvents& events)
 {
-    json.beginObject().text("file", file).text("error", errorName(events.error));
+    json.beginObject().text("file", file).text("error", eventsErrorName(events.error));
     if (!events.known())
         return false;
     json.boolean("cutOff", events.cutOff).number("readTo", events.readTo);
@@ -113,6 +98,21 @@ QString highlightKindName(demo::HighlightKind kind)
 }
 
 } // namespace
+
+QString eventsErrorName(demo::DemoEventsError error)
+{
+    switch (error) {
+    case demo::DemoEventsError::None:
+        return QStringLiteral("none");
+    case demo::DemoEventsError::NotARecording:
+        return QStringLiteral("notARecording");
+    case demo::DemoEventsError::Damaged:
+        return QStringLiteral("damaged");
+    case demo::DemoEventsError::Cancelled:
+        return QStringLiteral("cancelled");
+    }
+    return {};
+}
 
 QByteArray detailsJson(const QString& file, const demo::DemoDetails& details)
 {

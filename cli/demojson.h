@@ -10,6 +10,9 @@ namespace krellix {
 // What `krellix-demo info` prints for one recording: one JSON object, compact.
 QByteArray detailsJson(const QString& file, const demo::DemoDetails& details);
 
+// The name of a reading's error, as every command that reads the events prints it.
+QString eventsErrorName(demo::DemoEventsError error);
+
 // What `krellix-demo events` prints for one recording.
 QByteArray eventsJson(const QString& file, const demo::DemoEvents& events);
 

@@ -1,6 +1,7 @@
 #include "cli/cutcommand.h"
 #include "cli/demojson.h"
 #include "cli/output.h"
+#include "cli/positionscommand.h"
 #include "core/platform/systemtext.h"
 #include "core/version.h"
 
@@ -55,12 +56,14 @@ int answerWithTheParser(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral(
         "Reads Enemy Territory demo recordings and prints, as one JSON object a line per "
         "file,\ntheir details (info), their kills, chat lines and announcements (events), their "
-        "multi-kills,\nsprees and objectives (highlights) or each player's score (scores); or "
-        "writes a part of\none as a recording of its own (cut FILE FROM TO [-o OUT])."));
+        "multi-kills,\nsprees and objectives (highlights), each player's score (scores) or where "
+        "every player\nstood (positions FILE... [--every MS]); or writes a part of one as a "
+        "recording of its own\n(cut FILE FROM TO [-o OUT])."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("info, events, highlights, scores or cut"));
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("info, events, highlights, scores, positions or cut"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Demo recordings."),
                                  QStringLiteral("FILE..."));
     parser.process(app); // ends the process for help, the version and an unknown option
@@ -74,9 +77,12 @@ using EventsJson = QByteArray (*)(const QString&, const krellix::demo::DemoEvent
 
 int main(int argc, char** argv)
 {
-    // The cut takes times and an output file of its own, not a list of files.
+    // The cut takes times and an output file of its own, the positions a spacing: not only a
+    // list of files.
     if (argc >= 2 && qstrcmp(argv[1], "cut") == 0)
         return krellix::runCut(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "positions") == 0)
+        return krellix::runPositions(argc, argv);
     bool anyOption = false;
     const QList<QByteArray> arguments = positionalArguments(argc, argv, anyOption);
     const QByteArray command = arguments.value(0);

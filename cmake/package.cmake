@@ -1,7 +1,8 @@
 # `cpack -G DEB` (or the `package` target) turns the install rules into a Debian package.
 # The libraries the program links come from dpkg-shlibdeps; what it loads or starts at run time
 # is named here: Qt's platform plugins to open a window at all, Qt's SQLite driver for the
-# library index, xdg-utils for opening folders and notes, Liberation Sans (the font the
+# library index, Qt's image plug-ins for the maps' command map pictures (TGA), xdg-utils for
+# opening folders and notes, Liberation Sans (the font the
 # window's fixed layout is measured in: the wider DejaVu Sans that a bare system falls back to
 # cuts the options' captions short), Qt's translations of its own dialogs' texts, and Wine,
 # which only the Windows game needs: players of the Linux game would get a gigabyte they never
@@ -22,7 +23,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6sql6-sqlite, xdg-utils, fonts-liberation2 | fonts-liberation")
+    "qt6-qpa-plugins, libqt6sql6-sqlite, qt6-image-formats-plugins, xdg-utils, fonts-liberation2 | fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
 set(CPACK_STRIP_FILES ON)

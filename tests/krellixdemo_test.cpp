@@ -318,6 +318,49 @@ TEST_F(KrellixDemo, WritesEveryCharacterOfANameAsValidJson)
         EXPECT_EQ(players[i]["name"].toString(), details.players[i].name) << i;
 }
 
+// The positions as the tracks hold them, every snapshot or one a spacing at most; a spacing
+// that is no number is a mistake in the command.
+TEST_F(KrellixDemo, PositionsOfEachFile)
+{
+    const ProgramRun run = runProgram({"positions", shortRecording, longRecording});
+    EXPECT_EQ(run.exitCode, 0) << run.error.toStdString();
+    ASSERT_EQ(run.objects.size(), 2);
+    const QJsonArray samples = run.objects[0]["samples"].toArray();
+    ASSERT_EQ(samples.size(), 227); // every snapshot of the recording
+    EXPECT_EQ(samples[0].toObject()["serverTime"].toInt(), 2950);
+    EXPECT_EQ(samples[0].toObject()["players"].toArray(),
+              QJsonArray({QJsonObject{{"client", 0},
+                                      {"x", 1128},
+                                      {"y", 1424},
+                                      {"z", 72},
+                                      {"yaw", 225},
+                                      {"team", 0},
+                                      {"alive", true},
+                                      {"coarse", false}}}));
+
+    const ProgramRun spaced = runProgram({"positions", "--every", "1000", longRecording});
+    EXPECT_EQ(spaced.exitCode, 0);
+    ASSERT_EQ(spaced.objects.size(), 1);
+    // The first snapshot, then each first one at least a second after the last printed.
+    QJsonArray expected;
+    for (const QJsonValue& sample : run.objects[1]["samples"].toArray()) {
+        const int serverTime = sample.toObject()["serverTime"].toInt();
+        if (expected.isEmpty() ||
+            serverTime >= expected.last().toObject()["serverTime"].toInt() + 1000)
+            expected.append(sample);
+    }
+    EXPECT_GT(expected.size(), 200);
+    EXPECT_EQ(spaced.objects[0]["samples"].toArray(), expected);
+
+    for (const QStringList& wrong :
+         {QStringList{"positions", "--every", "soon", shortRecording},
+          QStringList{"positions", shortRecording, "--every"}, QStringList{"positions"}}) {
+        const ProgramRun refused = runProgram(wrong);
+        EXPECT_EQ(refused.exitCode, 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(refused.error.contains("usage: krellix-demo positions"));
+    }
+}
+
 // A file that is no recording gets its object and a failing exit; a wrong command gets the
 // usage on standard error.
 TEST_F(KrellixDemo, Failures)
@@ -332,11 +375,11 @@ TEST_F(KrellixDemo, Failures)
     const ProgramRun wrong = runProgram({"play", shortRecording});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.objects.isEmpty());
-    EXPECT_TRUE(wrong.error.contains("info, events, highlights, scores or cut"));
+    EXPECT_TRUE(wrong.error.contains("info, events, highlights, scores, positions or cut"));
 
     const ProgramRun help = runProgram(QStringList{"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.contains("info, events, highlights, scores or cut"));
+    EXPECT_TRUE(help.output.contains("info, events, highlights, scores, positions or cut"));
 }
 
 // What gives no recording gets the same JSON, and a line on standard error that says why.

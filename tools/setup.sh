@@ -12,6 +12,8 @@ packages=(
     dpkg-dev file
     desktop-file-utils appstream
     qt6-translations-l10n
+    # The maps' pk3 files (zip) and their command map pictures (TGA).
+    libzip-dev qt6-image-formats-plugins
 )
 
 missing=()

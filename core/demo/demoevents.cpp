@@ -8,6 +8,7 @@
 #include "core/demo/matchstate.h"
 #include "core/demo/recordwalker.h"
 #include "core/demo/servercommand.h"
+#include "core/demo/tracks.h"
 
 #include <algorithm>
 #include <memory>
@@ -21,7 +22,11 @@ namespace {
 class EventReader final : public MessageParts
 {
 public:
-    explicit EventReader(DemoEvents& result) : result_(result) {}
+    EventReader(DemoEvents& result, Tracks* tracks) : result_(result)
+    {
+        if (tracks)
+            tracks_.emplace(*tracks);
+    }
 
     Step gameStateStarts(const Protocol& protocol) override;
     void baseline(DemoMessage& message, const Protocol&, int number) override
@@ -45,6 +50,7 @@ private:
     DemoEvents& result_;
     std::optional<EventSnapshots> snapshots_;
     std::optional<MatchState> match_;
+    std::optional<TrackRecorder> tracks_;
     const ModFacts* mod_ = nullptr;
     bool anySnapshot_ = false;
     QList<DemoEvent> waitingLines_; // chat and prints, until the snapshot that shows them
@@ -77,6 +83,8 @@ Step EventReader::gameState(const GameStateParts& parts)
     result_.recordingClient = state.clientNumber;
     mod_ = &modFacts(state.protocol->number, gameName);
     eventSeenIn_.fill(-1);
+    if (tracks_)
+        tracks_->gameState(state.clientNumber);
     return Step::On;
 }
 
@@ -90,6 +98,8 @@ Step EventReader::snapshot(DemoMessage& message, const SnapshotStart& start)
 void EventReader::command(qint32, QByteArrayView text)
 {
     const QList<QByteArray> words = commandWords(text);
+    if (tracks_)
+        tracks_->command(words, result_.lastServerTime);
     if (std::optional<DemoEvent> print = printAnnouncement(words)) {
         print->killer = playerNamedIn(print->text, match_->names());
         if (print->killer >= 0)
@@ -120,6 +130,8 @@ void EventReader::take(const EventSnapshot& snapshot)
     for (DemoEvent& chat : waitingLines_)
         timed(std::move(chat), snapshot.serverTime);
     waitingLines_.clear();
+    if (tracks_)
+        tracks_->take(snapshot, *match_);
 
     ++snapshotsRead_;
     const auto obituary = quint32(mod_->eventBase + mod_->obituary);
@@ -195,6 +207,8 @@ PlayerTally& EventReader::tally(int client)
 
 void EventReader::finish()
 {
+    if (tracks_)
+        tracks_->finish();
     for (DemoEvent& chat : waitingLines_)
         timed(std::move(chat), result_.lastServerTime);
     waitingLines_.clear();
@@ -225,11 +239,13 @@ bool isKill(const DemoEvent& event)
            event.kind == DemoEventKind::Suicide;
 }
 
-DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop)
+namespace {
+
+DemoEvents readEvents(const QByteArray& path, std::stop_token stop, Tracks* tracks)
 {
     DemoEvents result;
     RecordWalker walker(path);
-    const auto reader = std::make_unique<EventReader>(result);
+    const auto reader = std::make_unique<EventReader>(result, tracks);
     if (!walker.start(*reader))
         return DemoEvents();
     result.error = DemoEventsError::None;
@@ -242,6 +258,18 @@ DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop)
     result.readTo = walker.readTo();
     reader->finish();
     return result;
+}
+
+} // namespace
+
+DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop)
+{
+    return readEvents(path, std::move(stop), nullptr);
+}
+
+DemoEvents readDemoEventsAndTracks(const QByteArray& path, Tracks& tracks, std::stop_token stop)
+{
+    return readEvents(path, std::move(stop), &tracks);
 }
 
 } // namespace krellix::demo

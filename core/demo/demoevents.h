@@ -131,4 +131,10 @@ constexpr int EventReaderVersion = 4;
 // it goes.
 DemoEvents readDemoEvents(const QByteArray& path, std::stop_token stop = {});
 
+struct Tracks;
+
+// The same, and from the same reading where every player stood in each snapshot, into `tracks`.
+DemoEvents readDemoEventsAndTracks(const QByteArray& path, Tracks& tracks,
+                                   std::stop_token stop = {});
+
 } // namespace krellix::demo

@@ -11,9 +11,10 @@ namespace krellix::demo {
 
 class DemoMessage;
 
-// The fields of an entity that tell what event it stands for: the few the event reader keeps of
-// the engine's whole entity state (WholeEntity keeps them all). The others are read past: their
-// values never change how later messages are read.
+// The fields of an entity that tell what event it stands for and where it is: the few the event
+// reader keeps of the engine's whole entity state (WholeEntity keeps them all), so that the
+// players' tracks come with the events from one reading. The others are read past: their values
+// never change how later messages are read.
 struct EventEntity
 {
     enum Field
@@ -27,6 +28,11 @@ struct EventEntity
         EventParm,
         Weapon,
         LoopSound,
+        // Where it is and which way it faces: a float's bits each.
+        PositionX,
+        PositionY,
+        PositionZ,
+        Yaw,
         // Only this game has these: a popup message's parts.
         Density,
         Team,
@@ -56,6 +62,10 @@ constexpr std::array<std::string_view, EventEntity::FieldCount> EventFieldNames 
     names[EventEntity::EventParm] = "eventParm";
     names[EventEntity::Weapon] = "weapon";
     names[EventEntity::LoopSound] = "loopSound";
+    names[EventEntity::PositionX] = "pos.trBase[0]";
+    names[EventEntity::PositionY] = "pos.trBase[1]";
+    names[EventEntity::PositionZ] = "pos.trBase[2]";
+    names[EventEntity::Yaw] = "apos.trBase[1]";
     names[EventEntity::Density] = "density";
     names[EventEntity::Team] = "teamNum";
     names[EventEntity::Effect1] = "effect1Time";
@@ -93,7 +103,32 @@ private:
     std::array<qint8, MaxEntityFields> keptAs_;
 };
 
-// Passes over a player state's change: the event reader keeps nothing of it.
+// Where the recording player is, from their player state: float bits of the origin and the
+// view's yaw, and the health (their first stat).
+struct PlayerPlace
+{
+    std::array<quint32, 3> origin{};
+    quint32 yaw = 0;
+    qint16 health = 0;
+
+    bool operator==(const PlayerPlace&) const = default;
+};
+
+// Where each of PlayerPlace's fields lies in a player state table, found by name.
+struct PlayerPlaceFields
+{
+    explicit PlayerPlaceFields(const Protocol& protocol);
+
+    std::array<quint8, 3> origin{};
+    quint8 yaw = 0;
+};
+
+// Reads a player state's change of `from` into `to`, keeping the place and passing over the
+// rest.
+void readPlayerPlace(DemoMessage& message, const Protocol& protocol,
+                     const PlayerPlaceFields& fields, const PlayerPlace& from, PlayerPlace& to);
+
+// Passes over a player state's change, keeping nothing of it: a relay's states of every client.
 void skipPlayerState(DemoMessage& message, const Protocol& protocol);
 
 } // namespace krellix::demo

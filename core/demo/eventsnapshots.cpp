@@ -6,7 +6,7 @@
 namespace krellix::demo {
 
 EventSnapshots::EventSnapshots(const Protocol& protocol)
-    : protocol_(protocol), decoder_(protocol), frames_(protocol)
+    : protocol_(protocol), decoder_(protocol), playerFields_(protocol), frames_(protocol)
 {
     building_.entities.reserve(MaxEntities);
 }
@@ -27,14 +27,15 @@ void EventSnapshots::readBaseline(DemoMessage& message, int number)
 std::optional<EventSnapshot> EventSnapshots::read(DemoMessage& message, const SnapshotStart& start)
 {
     const DeltaFrames<Frame>::Base base = frames_.base(start);
-    skipPlayerState(message, protocol_);
+    readPlayerPlace(message, protocol_, playerFields_,
+                    base.frame ? base.frame->player : PlayerPlace{}, building_.player);
     const qint64 firstEntity = frames_.entitiesRead();
     readEntities(message, base.frame);
     if (message.broken() || !base.valid)
         return std::nullopt;
     building_.serverTime = start.serverTime;
     const Frame& frame = frames_.hold(building_, start.messageNumber, firstEntity);
-    return EventSnapshot{frame.serverTime, frame.entities};
+    return EventSnapshot{frame.serverTime, frame.player, frame.entities};
 }
 
 void EventSnapshots::readEntities(DemoMessage& message, const Frame* from)

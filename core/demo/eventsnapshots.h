@@ -13,15 +13,18 @@ namespace krellix::demo {
 class DemoMessage;
 struct SnapshotStart;
 
-// One snapshot as the recording's player saw it: the server's clock and every entity in view.
+// One snapshot as the recording's player saw it: the server's clock, where they were and every
+// entity in view.
 struct EventSnapshot
 {
     qint32 serverTime = 0;
+    PlayerPlace player;
     std::span<const EventEntity> entities; // by entity number; valid until the next read
 };
 
 // The snapshots of a recording as the event reader needs them: of each entity, the fields that
-// tell an event (DeltaFrames says why not all). Holds the frames a delta may change and the
+// tell an event and where it is, and the recording player's place (DeltaFrames says why not
+// all). Holds the frames a delta may change and the
 // baselines, nothing else: its memory stays within BackupFrames + 1 times MaxEntities entities
 // however long the recording is.
 class EventSnapshots
@@ -45,12 +48,14 @@ private:
         qint32 messageNumber = 0;
         qint64 firstEntity = 0;
         qint32 serverTime = 0;
+        PlayerPlace player;
         std::vector<EventEntity> entities;
 
         // What a frame held goes back to be filled again: its entities' room is kept.
         friend void swap(Frame& a, Frame& b) noexcept
         {
             std::swap(a.serverTime, b.serverTime);
+            std::swap(a.player, b.player);
             a.entities.swap(b.entities);
         }
     };
@@ -59,6 +64,7 @@ private:
 
     const Protocol& protocol_;
     EventEntityDecoder decoder_;
+    PlayerPlaceFields playerFields_;
     std::array<EventEntity, MaxEntities> baselines_{};
     DeltaFrames<Frame> frames_;
     Frame building_;
