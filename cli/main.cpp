@@ -1,6 +1,7 @@
 #include "cli/cutcommand.h"
 #include "cli/demojson.h"
 #include "cli/output.h"
+#include "cli/profilecommand.h"
 #include "core/platform/systemtext.h"
 #include "core/version.h"
 
@@ -55,12 +56,14 @@ int answerWithTheParser(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral(
         "Reads Enemy Territory demo recordings and prints, as one JSON object a line per "
         "file,\ntheir details (info), their kills, chat lines and announcements (events), their "
-        "multi-kills,\nsprees and objectives (highlights) or each player's score (scores); or "
-        "writes a part of\none as a recording of its own (cut FILE FROM TO [-o OUT])."));
+        "multi-kills,\nsprees and objectives (highlights) or each player's score (scores); a "
+        "player's figures over\nrecordings as one object (profile NAME FILE...); or writes a "
+        "part of one as a recording\nof its own (cut FILE FROM TO [-o OUT])."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("info, events, highlights, scores or cut"));
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("info, events, highlights, scores, profile or cut"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Demo recordings."),
                                  QStringLiteral("FILE..."));
     parser.process(app); // ends the process for help, the version and an unknown option
@@ -80,6 +83,9 @@ int main(int argc, char** argv)
     bool anyOption = false;
     const QList<QByteArray> arguments = positionalArguments(argc, argv, anyOption);
     const QByteArray command = arguments.value(0);
+    // The profile's first argument is the player's name, the others its files.
+    if (command == "profile" && !anyOption && arguments.size() >= 3)
+        return krellix::runProfile(arguments[1], arguments.mid(2));
     const QHash<QByteArray, EventsJson> readingsOfEvents = {
         {"events", &krellix::eventsJson},
         {"highlights", &krellix::highlightsJson},

@@ -367,7 +367,7 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
             if (digests.contains(demo.digest))
                 continue;
             const auto known = stamps.constFind(demo.digest);
-            if (known != stamps.cend() && known->readerVersion == demo::EventReaderVersion) {
+            if (known != stamps.cend() && known->isCurrent()) {
                 digests.insert(demo.digest);
                 ++current;
             } else if (const auto waiting = staleByDigest.constFind(demo.digest);
@@ -386,7 +386,7 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
         digests.insert(digest);
         // A demo read by an older reader is as stale as one whose file changed.
         const auto known = stamps.constFind(digest);
-        if (known != stamps.cend() && *known == IndexedStamp{*stamp, demo::EventReaderVersion}) {
+        if (known != stamps.cend() && known->file == *stamp && known->isCurrent()) {
             ++current;
             continue;
         }
@@ -463,7 +463,7 @@ void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, Indexe
         return;
     }
     if (kept) {
-        stamps.insert(written.demo.digest, {written.demo.stamp, written.demo.readerVersion});
+        stamps.insert(written.demo.digest, {written.demo.stamp, written.demo.readerVersion, true});
         staleByDigest.remove(written.demo.digest);
         QMetaObject::invokeMethod(
             owner,

@@ -27,6 +27,7 @@ DemoSearchFacts searchFactsOf(const demo::DemoDetails& details, const demo::Demo
 {
     DemoSearchFacts facts = searchFactsOf(details);
     facts.indexed = true;
+    facts.figures = players::demoFiguresOf(events);
     for (const demo::PlayerTally& player : events.players) {
         if (!facts.players.contains(player.name))
             facts.players.append(player.name);

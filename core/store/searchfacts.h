@@ -2,6 +2,7 @@
 
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
+#include "core/players/demofigures.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -31,7 +32,8 @@ struct DemoSearchFacts
     bool objective = false; // the game announced what happened to an objective
     qint64 lengthMs = -1;   // -1 when not known
     QDateTime recordedAt;
-    bool indexed = false; // the kills are known
+    bool indexed = false;         // the kills are known
+    players::DemoFigures figures; // once indexed
 };
 
 // What the details alone tell the search, before the demo is indexed.
