@@ -103,7 +103,12 @@ QList<demo::ScoreLine> scoresOf(const players::DemoFigures& figures)
 
 TEST(PackedFigures, GiveBackWhatWasPackedAndRefuseDamage)
 {
-    const players::DemoFigures figures = players::demoFiguresOf(smallMatch());
+    players::DemoFigures figures = players::demoFiguresOf(smallMatch());
+    // Numbers past what four bits hold: a long match's.
+    figures.lines[0].score.suicides = 15;
+    figures.lines[0].score.teamKills = 40;
+    figures.lines[0].weapons[0].kills = 300;
+    figures.lines[0].victims[1].kills = 16;
     const QByteArray packed = store::packFigures(figures);
     EXPECT_EQ(store::unpackFigures(packed, figures.weapons, scoresOf(figures)), figures);
     EXPECT_EQ(store::unpackFigures(store::packFigures({}), {}, {}), players::DemoFigures());

@@ -1,11 +1,15 @@
 #include "core/library/pathdigest.h"
 #include "core/store/libraryindex.h"
+#include "core/store/libraryindexer.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace krellix {
 namespace {
@@ -81,6 +85,46 @@ TEST(PlayerIndex, TakesOverAnIndexFromBeforeThePlayersFigures)
     ASSERT_EQ(told().figures.lines.size(), 1);
     EXPECT_EQ(told().figures.lines[0].score.name, "^1Blaze");
     EXPECT_EQ(index.joins().playerOf("blaze"), "zed");
+}
+
+// The indexer writes the joins on its writer's thread and tells them: once its index is open,
+// and after each join; a later start finds them.
+TEST(PlayerIndex, TheIndexerKeepsTheNamesJoinedAndTellsThem)
+{
+    QTemporaryDir dir;
+    std::mutex toldMutex;
+    QList<players::NameJoins> told;
+    const auto tells = [&] {
+        std::lock_guard lock(toldMutex);
+        return told;
+    };
+    const auto receiver = [&](const players::NameJoins& joins) {
+        std::lock_guard lock(toldMutex);
+        told.append(joins);
+    };
+    {
+        store::LibraryIndexer indexer(dir.path());
+        indexer.tellJoins(receiver);
+        indexer.index(QList<QByteArray>());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tells().size() == 1; }));
+        EXPECT_TRUE(tells()[0].isEmpty());
+        indexer.joinPlayers("zed", "blaze");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tells().size() == 2; }));
+        EXPECT_EQ(tells()[1].playerOf("zed"), "blaze");
+        indexer.index(QList<QByteArray>());
+        indexer.joinPlayers("vortex", "zed");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tells().size() == 3; }));
+        EXPECT_EQ(tells()[2].playerOf("vortex"), "blaze") << "told at each join, not each list";
+    }
+    told.clear();
+    store::LibraryIndexer again(dir.path());
+    again.tellJoins(receiver);
+    again.index(QList<QByteArray>());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tells().size() == 1; }));
+    EXPECT_EQ(tells()[0].playerOf("vortex"), "blaze");
+    again.joinPlayers("zed", QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tells().size() == 2; }));
+    EXPECT_EQ(tells()[1].playerOf("vortex"), "zed");
 }
 
 } // namespace

@@ -225,21 +225,44 @@ TEST_F(PlayerTableTest, MomentsAcrossTheLibraryOfTheKindsAsked)
     };
     for (const auto& c : cases) {
         QList<players::MomentKind> found;
-        for (const players::LibraryMoment& moment : table.moments(every, c.filter, {}))
+        for (const players::LibraryMoment& moment :
+             table.moments(every, c.filter, {}, players::MomentOrder::Newest, 10).moments)
             found.append(moment.kind);
+        std::sort(found.begin(), found.end()); // the kinds found, whatever their order
         EXPECT_EQ(found, c.found) << c.filter.players.join(u' ').toStdString() << " "
                                   << c.filter.weapons.join(u' ').toStdString();
     }
     QBitArray first(3);
     first.setBit(0);
-    EXPECT_TRUE(table.moments(first, asking(0, 0, true, false), {}).isEmpty());
-    const QList<players::LibraryMoment> dynamite =
-        table.moments(every, asking(0, 0, true, false), {});
+    const auto newest = [&](const QBitArray& demos, const players::MomentFilter& filter) {
+        return table.moments(demos, filter, {}, players::MomentOrder::Newest, 10).moments;
+    };
+    EXPECT_TRUE(newest(first, asking(0, 0, true, false)).isEmpty());
+    const QList<players::LibraryMoment> dynamite = newest(every, asking(0, 0, true, false));
     ASSERT_EQ(dynamite.size(), 1);
     EXPECT_EQ(dynamite[0].demo, 1);
     EXPECT_EQ(dynamite[0].player, "Zed");
     EXPECT_EQ(dynamite[0].target, "the Gate");
     EXPECT_EQ(dynamite[0].team, demo::AlliesTeam);
+
+    // The biggest first, or the newest; the first few of them, and how many there are.
+    const auto kindsOf = [&](players::MomentOrder order, qsizetype most) {
+        const players::MomentList list =
+            table.moments(every, asking(3, 5, true, false), {}, order, most);
+        QList<players::MomentKind> kinds;
+        for (const players::LibraryMoment& moment : list.moments)
+            kinds.append(moment.kind);
+        return std::pair(kinds, list.total);
+    };
+    using Kind = players::MomentKind;
+    EXPECT_EQ(
+        kindsOf(players::MomentOrder::Biggest, 10),
+        std::pair(QList<Kind>({Kind::Spree, Kind::MultiKill, Kind::Objective}), qsizetype(3)));
+    EXPECT_EQ(kindsOf(players::MomentOrder::Newest, 10),
+              std::pair(QList<Kind>({Kind::Objective, Kind::MultiKill, Kind::Spree}), qsizetype(3)))
+        << "June's first, then May's by their times, the latest first";
+    EXPECT_EQ(kindsOf(players::MomentOrder::Biggest, 1),
+              std::pair(QList<Kind>({Kind::Spree}), qsizetype(3)));
 }
 
 // The real recordings, through the library index as the program reads them: each player's

@@ -87,6 +87,7 @@ DemoFigures demoFiguresOf(const demo::DemoEvents& events)
                 if (!moment.weapons.contains(weapon))
                     moment.weapons.append(weapon);
             }
+            std::sort(moment.weapons.begin(), moment.weapons.end());
         }
         figures.moments.append(moment);
     }

@@ -50,7 +50,8 @@ struct Moment
     demo::ObjectiveAction objective = demo::ObjectiveAction::None;
     int team = 0;
     QString target;
-    QList<int> weapons; // multi-kills and sprees: the weapons of their kills, by index, each once
+    QList<int>
+        weapons; // multi-kills and sprees: the weapons of their kills, each index once, in order
 
     bool operator==(const Moment&) const = default;
 };

@@ -66,6 +66,7 @@ struct FiguresOf
 struct LibraryMoment
 {
     qint32 demo = -1; // the number the table knows the demo by
+    QString demoPath; // where the demo is, for whoever knows it: the table leaves it empty
     MomentKind kind = MomentKind::MultiKill;
     QString player; // as shown; empty for an objective that names nobody
     QString playerKey;
@@ -78,6 +79,22 @@ struct LibraryMoment
     QStringList weapons; // of a multi-kill's or a spree's kills
     QString map;
     QDateTime recordedAt; // invalid when not known
+};
+
+// In which order a list of moments comes: the most kills first (objectives, of none, after
+// the others), or the newest demos first; the same either way by the demos' dates, the newest
+// first, then by their times.
+enum class MomentOrder
+{
+    Biggest,
+    Newest,
+};
+
+// The moments a list asked for: the first of them in the order asked, and how many there are.
+struct MomentList
+{
+    QList<LibraryMoment> moments;
+    qsizetype total = 0;
 };
 
 // A player's page: their record with every weapon, map and opponent, their figures by map

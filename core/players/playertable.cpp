@@ -4,7 +4,10 @@
 #include "core/demo/colourcodes.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <thread>
+#include <tuple>
 
 namespace krellix::players {
 
@@ -184,6 +187,7 @@ void PlayerTable::setDemo(qint32 demo, const DemoFigures& figures, const QString
         stored.suicides = quint16(std::min(line.score.suicides, 0xffff));
         stored.bestMultiKill = quint16(std::min(line.bestMultiKill, 0xffff));
         stored.bestSpree = quint16(std::min(line.score.bestSpree, 0xffff));
+        stored.firstUse = quint32(uses_.size());
         for (const KillCount& used : line.weapons) {
             if (used.of >= weaponCount)
                 continue;
@@ -259,7 +263,7 @@ std::vector<PlayerTable::Id> PlayerTable::shownSpellings() const
     return shown;
 }
 
-void PlayerTable::add(Sums& sums, qint32 demo, int line, const std::vector<Id>& playerOf) const
+void PlayerTable::add(Sums& sums, qint32 demo, int line, const std::vector<Id>& owners) const
 {
     const Demo& d = demos_[size_t(demo)];
     const Line& l = lines_[d.firstLine + quint32(line)];
@@ -271,16 +275,17 @@ void PlayerTable::add(Sums& sums, qint32 demo, int line, const std::vector<Id>& 
             sums.maps.add(d.map, 1);
         sums.spellings.add(l.name, 1);
     }
-    quint32 use = d.firstUse;
-    for (int before = 0; before < line; ++before)
-        use += lines_[d.firstLine + quint32(before)].uses;
-    for (const quint32 end = use + l.uses; use < end; ++use)
+    for (quint32 use = l.firstUse; use < l.firstUse + l.uses; ++use)
         sums.weapons.add(weaponIds_[d.firstWeapon + uses_[use].weapon], int(killsOf(use)));
     const quint32 n = d.lines;
+    const quint8* const row = kills_.data() + d.firstCell + quint32(line) * n;
+    const quint8* const column = kills_.data() + d.firstCell + quint32(line);
     for (quint32 other = 0; other < n; ++other) {
-        const Id player = playerOf[lines_[d.firstLine + other].name];
-        sums.victims.add(player, int(killsAt(d.firstCell + quint32(line) * n + other)));
-        sums.killers.add(player, int(killsAt(d.firstCell + other * n + quint32(line))));
+        const Id player = owners[d.firstLine + other];
+        if (row[other] != 0)
+            sums.victims.add(player, int(killsAt(d.firstCell + quint32(line) * n + other)));
+        if (column[other * n] != 0)
+            sums.killers.add(player, int(killsAt(d.firstCell + other * n + quint32(line))));
     }
 }
 
@@ -319,14 +324,18 @@ QList<PlayerRecord> PlayerTable::records(const QBitArray& demos, const NameJoins
 {
     const std::vector<Id> playerOf = playersOf(joins);
     const qint32 end = qint32(std::min<qsizetype>(demos.size(), qsizetype(demos_.size())));
-    // Each player's lines, found in one walk over the demos: their numbers by player.
+    // Each player's lines, found in one walk over the demos: their numbers by player, and the
+    // player of every line, which the opponents' tallies read.
+    std::vector<Id> owners(lines_.size(), None);
     std::vector<quint32> start(keys_.size() + 1);
     for (qint32 demo = 0; demo < end; ++demo) {
         const Demo& d = demos_[size_t(demo)];
         if (!d.set || !demos.testBit(demo))
             continue;
-        for (quint32 l = d.firstLine; l < d.firstLine + d.lines; ++l)
-            ++start[playerOf[lines_[l].name] + 1];
+        for (quint32 l = d.firstLine; l < d.firstLine + d.lines; ++l) {
+            owners[l] = playerOf[lines_[l].name];
+            ++start[owners[l] + 1];
+        }
     }
     for (size_t p = 1; p < start.size(); ++p)
         start[p] += start[p - 1];
@@ -342,19 +351,37 @@ QList<PlayerRecord> PlayerTable::records(const QBitArray& demos, const NameJoins
         if (!d.set || !demos.testBit(demo))
             continue;
         for (quint16 l = 0; l < d.lines; ++l)
-            postings[filled[playerOf[lines_[d.firstLine + l].name]]++] = {demo, l};
+            postings[filled[owners[d.firstLine + l]]++] = {demo, l};
     }
 
+    // The players in as many parts of about as many lines as there are threads for them.
     const std::vector<Id> shown = shownSpellings();
-    Sums sums(texts_.size(), keys_.size(), spellings_.size());
-    QList<PlayerRecord> records;
-    for (Id player = 0; player < Id(keys_.size()); ++player) {
-        if (start[player] == start[player + 1] || keys_[player].isEmpty())
-            continue;
-        for (quint32 p = start[player]; p < start[player + 1]; ++p)
-            add(sums, postings[p].demo, postings[p].line, playerOf);
-        records.append(recordOf(player, sums, joins, shown, most));
+    const int parts = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<QList<PlayerRecord>> found(static_cast<size_t>(parts));
+    const auto addUp = [&](int part) {
+        const quint32 from = start.back() / quint32(parts) * quint32(part);
+        const quint32 to = part + 1 == parts ? start.back() + 1
+                                             : start.back() / quint32(parts) * quint32(part + 1);
+        Sums sums(texts_.size(), keys_.size(), spellings_.size());
+        for (Id player = 0; player < Id(keys_.size()); ++player) {
+            // A player is of the part where their first line falls.
+            if (start[player] == start[player + 1] || start[player] < from || start[player] >= to ||
+                keys_[player].isEmpty())
+                continue;
+            for (quint32 p = start[player]; p < start[player + 1]; ++p)
+                add(sums, postings[p].demo, postings[p].line, owners);
+            found[size_t(part)].append(recordOf(player, sums, joins, shown, most));
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int part = 1; part < parts; ++part)
+            helpers.emplace_back(addUp, part);
+        addUp(0);
     }
+    QList<PlayerRecord> records;
+    for (QList<PlayerRecord>& part : found)
+        records.append(std::move(part));
     return records;
 }
 
@@ -366,6 +393,7 @@ std::optional<PlayerPage> PlayerTable::page(const QString& name, const QBitArray
         return std::nullopt;
     const Id player = *found;
     const std::vector<Id> playerOf = playersOf(joins);
+    std::vector<Id> owners(lines_.size(), None); // of the lines of the demos the player is in
     const std::vector<Id> shown = shownSpellings();
     Sums sums(texts_.size(), keys_.size(), spellings_.size());
     QHash<Id, PlayerFigures> byMap;
@@ -383,7 +411,10 @@ std::optional<PlayerPage> PlayerTable::page(const QString& name, const QBitArray
                 continue;
             const bool newDemo = mine == 0;
             mine |= quint64(1) << (l & 63);
-            add(sums, demo, l, playerOf);
+            if (newDemo)
+                for (quint32 o = d.firstLine; o < d.firstLine + d.lines; ++o)
+                    owners[o] = playerOf[lines_[o].name];
+            add(sums, demo, l, owners);
             if (d.map != None)
                 addLine(byMap[d.map], line, newDemo);
             if (d.recordedAtKnown)
@@ -438,12 +469,12 @@ LibraryMoment PlayerTable::momentOf(qint32 demo, const StoredMoment& stored,
     return moment;
 }
 
-QList<LibraryMoment> PlayerTable::moments(const QBitArray& demos, const MomentFilter& filter,
-                                          const NameJoins& joins) const
+MomentList PlayerTable::moments(const QBitArray& demos, const MomentFilter& filter,
+                                const NameJoins& joins, MomentOrder order, qsizetype most) const
 {
-    QList<LibraryMoment> found;
+    MomentList list;
     if (!filter.asksAny())
-        return found;
+        return list;
     // Which keys and which weapons the filter's words name, each looked at once.
     const auto holdsAll = [](const QString& text, const QStringList& words) {
         return std::all_of(words.begin(), words.end(),
@@ -458,9 +489,17 @@ QList<LibraryMoment> PlayerTable::moments(const QBitArray& demos, const MomentFi
         for (Id text = 0; text < Id(texts_.size()); ++text)
             named[text] = texts_[text].toCaseFolded().contains(word);
     }
-    const std::vector<Id> playerOf = playersOf(joins);
-    const std::vector<Id> shown = shownSpellings();
-
+    // Those found, by the demo and the moment's place in moments_; only the first few become
+    // moments of the list.
+    struct Found
+    {
+        qint64 recordedAtMs;
+        qint32 start;
+        quint16 kills;
+        qint32 demo;
+        quint32 moment;
+    };
+    std::vector<Found> found;
     const qint32 end = qint32(std::min<qsizetype>(demos.size(), qsizetype(demos_.size())));
     for (qint32 demo = 0; demo < end; ++demo) {
         const Demo& d = demos_[size_t(demo)];
@@ -499,10 +538,25 @@ QList<LibraryMoment> PlayerTable::moments(const QBitArray& demos, const MomentFi
                 if (!named)
                     continue;
             }
-            found.append(momentOf(demo, moment, playerOf, shown));
+            found.push_back(
+                {d.recordedAtKnown ? d.recordedAtMs : std::numeric_limits<qint64>::min(),
+                 moment.startServerTime, order == MomentOrder::Biggest ? moment.kills : quint16(0),
+                 demo, m});
         }
     }
-    return found;
+    const auto before = [](const Found& a, const Found& b) {
+        return std::tie(a.kills, a.recordedAtMs, a.start) >
+               std::tie(b.kills, b.recordedAtMs, b.start);
+    };
+    const auto first =
+        found.begin() + qsizetype(std::min(size_t(std::max<qsizetype>(most, 0)), found.size()));
+    std::partial_sort(found.begin(), first, found.end(), before);
+    const std::vector<Id> playerOf = playersOf(joins);
+    const std::vector<Id> shown = shownSpellings();
+    for (auto moment = found.begin(); moment != first; ++moment)
+        list.moments.append(momentOf(moment->demo, moments_[moment->moment], playerOf, shown));
+    list.total = qsizetype(found.size());
+    return list;
 }
 
 } // namespace krellix::players

@@ -17,7 +17,8 @@ namespace krellix::players {
 
 // The players of the library: every demo's figures of its players and its moments, each demo a
 // few rows of numbers (names, maps and weapons held once as numbers), added up on demand over
-// the demos a search found. Not thread-safe: build it and use it on one thread.
+// the demos a search found (the players' list on a few threads). Not thread-safe: build it and
+// use it on one thread.
 class PlayerTable
 {
 public:
@@ -34,10 +35,9 @@ public:
     // none when the player is in none of them.
     std::optional<PlayerPage> page(const QString& name, const QBitArray& demos,
                                    const NameJoins& joins) const;
-    // The moments of those demos that `filter` asks for, in the order of the demos' numbers and
-    // of their times.
-    QList<LibraryMoment> moments(const QBitArray& demos, const MomentFilter& filter,
-                                 const NameJoins& joins) const;
+    // The moments of those demos that `filter` asks for: the first `most` of them in `order`.
+    MomentList moments(const QBitArray& demos, const MomentFilter& filter, const NameJoins& joins,
+                       MomentOrder order, qsizetype most) const;
 
 private:
     using Id = quint32;
@@ -72,7 +72,8 @@ private:
         quint16 suicides = 0;
         quint16 bestMultiKill = 0;
         quint16 bestSpree = 0;
-        quint16 uses = 0; // weapons killed with, in uses_
+        quint16 uses = 0; // weapons killed with, in uses_ from firstUse on
+        quint32 firstUse = 0;
     };
 
     struct Use
@@ -105,7 +106,8 @@ private:
     Id spellingId(const QString& name);
     quint32 killsAt(quint32 cell) const;
     quint32 killsOf(quint32 use) const;
-    void add(Sums& sums, qint32 demo, int line, const std::vector<Id>& playerOf) const;
+    // Adds a line to a player's sums; `owners` gives the player of each line of lines_.
+    void add(Sums& sums, qint32 demo, int line, const std::vector<Id>& owners) const;
     PlayerRecord recordOf(Id player, Sums& sums, const NameJoins& joins,
                           const std::vector<Id>& shown, int most) const;
     LibraryMoment momentOf(qint32 demo, const StoredMoment& moment, const std::vector<Id>& playerOf,

@@ -2,46 +2,133 @@
 
 #include "core/store/varints.h"
 
+#include <limits>
+#include <vector>
+
 namespace krellix::store {
 
 namespace {
 
-// A row of `size` counts, most of them zero in a long match: each count as it is, a run of
-// zeros as a zero and the run's length less one.
-void putRow(QByteArray& out, const QList<players::KillCount>& counts, int size)
-{
-    int next = 0; // the first index not written yet
-    const auto zerosUpTo = [&](int end) {
-        if (end > next) {
-            putNumber(out, 0);
-            putNumber(out, quint64(end - next - 1));
-        }
-    };
-    for (const players::KillCount& count : counts) {
-        zerosUpTo(count.of);
-        putNumber(out, quint64(count.kills));
-        next = count.of + 1;
-    }
-    zerosUpTo(size);
-}
+// The players' numbers are small: each takes four bits, and one of fifteen or more the escape
+// 15, its value less 15 following as a number after all the nibbles. A row of counts (a player's
+// kills by weapon, or by victim) is a nibble of four cells' bits that tell which are not zero,
+// then each of those less one.
+constexpr quint8 Escape = 15;
 
-std::optional<QList<players::KillCount>> rowOf(NumberReader& in, int size)
+class NibbleWriter
 {
-    QList<players::KillCount> counts;
-    for (int index = 0; index < size;) {
-        const std::optional<quint64> count = in.number();
-        if (!count)
-            return std::nullopt;
-        if (*count > 0) {
-            counts.append({index++, int(*count)});
-            continue;
+public:
+    void put(quint64 value)
+    {
+        if (value < Escape) {
+            nibbles_.push_back(quint8(value));
+            return;
         }
-        const std::optional<quint64> more = in.number();
-        if (!more || *more >= quint64(size - index))
-            return std::nullopt;
-        index += int(*more) + 1;
+        nibbles_.push_back(Escape);
+        putNumber(escapes_, value - Escape);
     }
-    return counts;
+
+    void putRow(const QList<players::KillCount>& counts, int size)
+    {
+        // The counts come by their indexes, each within the row and above zero.
+        qsizetype next = 0;
+        for (int group = 0; group < size; group += 4) {
+            quint8 bits = 0;
+            for (qsizetype c = next; c < counts.size() && counts[c].of < group + 4; ++c)
+                bits |= quint8(1 << (counts[c].of - group));
+            nibbles_.push_back(bits);
+            for (; next < counts.size() && counts[next].of < group + 4; ++next)
+                put(quint64(counts[next].kills - 1));
+        }
+    }
+
+    // The nibbles, two a byte (the first in the low half), after their count, then the
+    // escaped values.
+    void writeTo(QByteArray& out) const
+    {
+        putNumber(out, quint64(nibbles_.size()));
+        for (size_t n = 0; n < nibbles_.size(); n += 2)
+            out += char(nibbles_[n] | (n + 1 < nibbles_.size() ? nibbles_[n + 1] << 4 : 0));
+        out += escapes_;
+    }
+
+private:
+    std::vector<quint8> nibbles_;
+    QByteArray escapes_;
+};
+
+class NibbleReader
+{
+public:
+    // Reads the nibbles' count and bytes from `in`, which then gives the escaped values.
+    explicit NibbleReader(NumberReader& in) : in_(in)
+    {
+        const std::optional<quint64> count = in.number();
+        const std::optional<QByteArrayView> bytes =
+            count ? in.bytes((*count + 1) / 2) : std::nullopt;
+        if (!bytes)
+            return;
+        count_ = qsizetype(*count);
+        bytes_ = *bytes;
+        sound_ = true;
+    }
+
+    bool sound() const { return sound_; }
+    bool atEnd() const { return at_ == count_; }
+
+    std::optional<quint64> value()
+    {
+        const std::optional<quint8> n = nibble();
+        if (!n || *n < Escape)
+            return n;
+        const std::optional<quint64> escaped = in_.number();
+        if (!escaped || *escaped > std::numeric_limits<quint32>::max())
+            return std::nullopt;
+        return *escaped + Escape;
+    }
+
+    std::optional<QList<players::KillCount>> row(int size)
+    {
+        QList<players::KillCount> counts;
+        for (int group = 0; group < size; group += 4) {
+            const std::optional<quint8> bits = nibble();
+            if (!bits || (*bits >> std::min(size - group, 4)) != 0)
+                return std::nullopt;
+            for (int cell = 0; cell < 4; ++cell) {
+                if (!(*bits >> cell & 1))
+                    continue;
+                const std::optional<quint64> kills = value();
+                if (!kills)
+                    return std::nullopt;
+                counts.append({group + cell, int(*kills + 1)});
+            }
+        }
+        return counts;
+    }
+
+private:
+    std::optional<quint8> nibble()
+    {
+        if (!sound_ || at_ == count_)
+            return std::nullopt;
+        const auto byte = quint8(bytes_[at_ / 2]);
+        return quint8(at_++ % 2 == 0 ? byte & 0xf : byte >> 4);
+    }
+
+    NumberReader& in_;
+    QByteArrayView bytes_;
+    qsizetype count_ = 0;
+    qsizetype at_ = 0;
+    bool sound_ = false;
+};
+
+// A moment's weapons, one bit each, eight a byte.
+void putWeapons(QByteArray& out, const QList<int>& weapons, int size)
+{
+    QByteArray bits((size + 7) / 8, '\0');
+    for (const int weapon : weapons)
+        bits[weapon / 8] = char(bits[weapon / 8] | (1 << (weapon % 8)));
+    out += bits;
 }
 
 } // namespace
@@ -51,13 +138,15 @@ QByteArray packFigures(const players::DemoFigures& figures)
     QByteArray out;
     const int lines = int(figures.lines.size());
     putNumber(out, quint64(lines));
+    NibbleWriter numbers;
     for (const players::PlayerLine& line : figures.lines) {
         for (const int number :
              {line.score.teamKills, line.score.suicides, line.score.bestSpree, line.bestMultiKill})
-            putNumber(out, quint64(number));
-        putRow(out, line.weapons, int(figures.weapons.size()));
-        putRow(out, line.victims, lines);
+            numbers.put(quint64(number));
+        numbers.putRow(line.weapons, int(figures.weapons.size()));
+        numbers.putRow(line.victims, lines);
     }
+    numbers.writeTo(out);
 
     QStringList targets; // each once: the same gate is built and destroyed all match long
     for (const players::Moment& moment : figures.moments)
@@ -84,9 +173,7 @@ QByteArray packFigures(const players::DemoFigures& figures)
             continue;
         }
         putNumber(out, quint64(moment.kills));
-        putNumber(out, quint64(moment.weapons.size()));
-        for (const int weapon : moment.weapons)
-            putNumber(out, quint64(weapon));
+        putWeapons(out, moment.weapons, int(figures.weapons.size()));
     }
     return out;
 }
@@ -101,23 +188,28 @@ std::optional<players::DemoFigures> unpackFigures(QByteArrayView bytes, const QS
     const std::optional<quint64> lines = in.number();
     if (!lines || *lines != quint64(scores.size()))
         return std::nullopt;
+    NibbleReader numbers(in);
+    if (!numbers.sound())
+        return std::nullopt;
     for (const demo::ScoreLine& score : scores) {
         players::PlayerLine line{score, 0, {}, {}};
         for (int* number : {&line.score.teamKills, &line.score.suicides, &line.score.bestSpree,
                             &line.bestMultiKill}) {
-            const std::optional<quint64> value = in.number();
+            const std::optional<quint64> value = numbers.value();
             if (!value)
                 return std::nullopt;
             *number = int(*value);
         }
-        std::optional<QList<players::KillCount>> byWeapon = rowOf(in, weaponCount);
-        std::optional<QList<players::KillCount>> byVictim = rowOf(in, int(scores.size()));
+        std::optional<QList<players::KillCount>> byWeapon = numbers.row(weaponCount);
+        std::optional<QList<players::KillCount>> byVictim = numbers.row(int(scores.size()));
         if (!byWeapon || !byVictim)
             return std::nullopt;
         line.weapons = std::move(*byWeapon);
         line.victims = std::move(*byVictim);
         figures.lines.append(std::move(line));
     }
+    if (!numbers.atEnd())
+        return std::nullopt;
 
     const std::optional<quint64> targetCount = in.number();
     if (!targetCount || *targetCount > quint64(bytes.size()))
@@ -157,16 +249,16 @@ std::optional<players::DemoFigures> unpackFigures(QByteArrayView bytes, const QS
             moment.team = int(*team);
             moment.target = *target > 0 ? targets[qsizetype(*target - 1)] : QString();
         } else {
-            const std::optional<quint64> kills = in.number(), used = in.number();
-            if (!kills || !used || *used > quint64(weaponCount))
+            const std::optional<quint64> kills = in.number();
+            const std::optional<QByteArrayView> bits = in.bytes(quint64(weaponCount + 7) / 8);
+            if (!kills || !bits)
                 return std::nullopt;
             moment.kills = int(*kills);
-            for (quint64 w = 0; w < *used; ++w) {
-                const std::optional<quint64> weapon = in.number();
-                if (!weapon || *weapon >= quint64(weaponCount))
-                    return std::nullopt;
-                moment.weapons.append(int(*weapon));
-            }
+            for (int weapon = 0; weapon < weaponCount; ++weapon)
+                if (quint8((*bits)[weapon / 8]) >> (weapon % 8) & 1)
+                    moment.weapons.append(weapon);
+            if (weaponCount % 8 != 0 && quint8(bits->back()) >> (weaponCount % 8) != 0)
+                return std::nullopt;
         }
         figures.moments.append(std::move(moment));
     }

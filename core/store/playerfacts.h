@@ -13,9 +13,10 @@
 namespace krellix::store {
 
 // A demo's figures of its players and its moments as the library index stores them, in one
-// value beside its packed kills: numbers as variable-length integers, each player's kills by
-// weapon and by victim as rows in which a run of zeros takes two numbers. The players' names,
-// teams, kills and deaths are the player table's; the weapons' names the demo's.
+// value beside its packed kills: the players' small numbers four bits each, each player's
+// kills by weapon and by victim as rows of which only the counts that are not zero take room,
+// the moments' numbers as variable-length integers. The players' names, teams, kills and
+// deaths are the player table's; the weapons' names the demo's.
 QByteArray packFigures(const players::DemoFigures& figures);
 
 // The figures back, each line's score taken from `scores` (the demo's players seen in its
