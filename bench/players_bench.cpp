@@ -51,7 +51,9 @@ const Library& benchLibrary()
                 return now.uordblks + now.hblkhd; // the large blocks are mapped
             };
             const size_t before = heap();
-            built->players.setDemo(demo, facts.figures, facts.map, facts.recordedAt);
+            built->players.setDemo(
+                demo, facts.figures,
+                {facts.map, facts.recordedAt, facts.firstServerTime, facts.lengthMs});
             tableBytes += heap() - before;
         }
         std::printf("Player table of %d demos: %.1f MB of the heap (%.0f bytes a demo)\n",

@@ -115,8 +115,9 @@ int runProfile(const QByteArray& name, const QList<QByteArray>& paths)
                 result = SomeDamaged;
         }
         const demo::DemoDetails details = demo::readDemoDetails(path);
-        table.setDemo(qint32(files.size()), players::demoFiguresOf(events), details.map,
-                      details.recordedAt);
+        table.setDemo(
+            qint32(files.size()), players::demoFiguresOf(events),
+            {details.map, details.recordedAt, details.firstServerTime, details.lengthMs()});
         files.append(platform::decodeSystemText(path));
     }
     const QString asked = platform::decodeSystemText(name);

@@ -66,7 +66,7 @@ protected:
                           0,
                           {},
                           {0}}};
-        table.setDemo(0, first, "oasis", may);
+        table.setDemo(0, first, {"oasis", may});
 
         players::DemoFigures second;
         second.weapons = {"Thompson"};
@@ -81,11 +81,11 @@ protected:
                            demo::AlliesTeam,
                            "the Gate",
                            {}}};
-        table.setDemo(1, second, "radar", june);
+        table.setDemo(1, second, {"radar", june});
 
         players::DemoFigures third;
         third.lines = {line("Zed", 0, 0, {}, {})};
-        table.setDemo(2, third, "radar", june);
+        table.setDemo(2, third, {"radar", june});
     }
 
     static const PlayerFigures* figuresOf(const QList<players::PlayerRecord>& records,
@@ -318,7 +318,7 @@ TEST(PlayerTableRecordings, FiguresAreTheSumsOfTheScoreboardsAndTheAnalysersKill
     store::LibraryIndex(dir.path())
         .readSearchFacts([&](const QByteArray&, const store::DemoSearchFacts& facts) {
             EXPECT_TRUE(facts.indexed);
-            table.setDemo(demo++, facts.figures, facts.map, facts.recordedAt);
+            table.setDemo(demo++, facts.figures, {facts.map, facts.recordedAt});
         });
     const QList<players::PlayerRecord> records = table.records(QBitArray(demo, true), {});
     EXPECT_EQ(records.size(), sums.size());

@@ -78,7 +78,9 @@ struct LibraryMoment
     QString target;
     QStringList weapons; // of a multi-kill's or a spree's kills
     QString map;
-    QDateTime recordedAt; // invalid when not known
+    QDateTime recordedAt;     // invalid when not known
+    qint64 demoStart = 0;     // the demo's first snapshot's server time
+    qint64 demoLengthMs = -1; // -1 when not known
 };
 
 // In which order a list of moments comes: the most kills first (objectives, of none, after

@@ -146,9 +146,9 @@ std::vector<PlayerTable::Id> PlayerTable::spellingsOf(const Demo& demo) const
     return spellings;
 }
 
-void PlayerTable::setDemo(qint32 demo, const DemoFigures& figures, const QString& map,
-                          const QDateTime& recordedAt)
+void PlayerTable::setDemo(qint32 demo, const DemoFigures& figures, const DemoInfo& info)
 {
+    const QDateTime& recordedAt = info.recordedAt;
     if (demo < 0)
         return;
     removeDemo(demo);
@@ -158,7 +158,9 @@ void PlayerTable::setDemo(qint32 demo, const DemoFigures& figures, const QString
     Demo& d = demos_[size_t(demo)];
     d = Demo();
     d.set = true;
-    d.map = textId(map);
+    d.map = textId(info.map);
+    d.firstServerTime = qint32(info.firstServerTime);
+    d.lengthMs = qint32(std::clamp<qint64>(info.lengthMs, -1, std::numeric_limits<qint32>::max()));
     d.recordedAtKnown = recordedAt.isValid();
     if (d.recordedAtKnown) {
         d.recordedAtMs = recordedAt.toMSecsSinceEpoch();
@@ -464,6 +466,8 @@ LibraryMoment PlayerTable::momentOf(qint32 demo, const StoredMoment& stored,
             moment.weapons.append(texts_[weaponIds_[d.firstWeapon + quint32(w)]]);
     if (d.map != None)
         moment.map = texts_[d.map];
+    moment.demoStart = d.firstServerTime;
+    moment.demoLengthMs = d.lengthMs;
     if (d.recordedAtKnown)
         moment.recordedAt = QDateTime::fromMSecsSinceEpoch(d.recordedAtMs);
     return moment;

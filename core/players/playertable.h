@@ -22,10 +22,19 @@ namespace krellix::players {
 class PlayerTable
 {
 public:
-    // The demo that the caller numbers `demo`, recorded on `map` at `recordedAt` (invalid when
-    // not known): what it tells of its players replaces what was known of it.
-    void setDemo(qint32 demo, const DemoFigures& figures, const QString& map,
-                 const QDateTime& recordedAt);
+    // What the table keeps of a demo beside its players, for its figures by map and by month
+    // and for its moments.
+    struct DemoInfo
+    {
+        QString map;
+        QDateTime recordedAt; // invalid when not known
+        qint64 firstServerTime = 0;
+        qint64 lengthMs = -1; // -1 when not known
+    };
+
+    // The demo that the caller numbers `demo`: what it tells of its players replaces what was
+    // known of it.
+    void setDemo(qint32 demo, const DemoFigures& figures, const DemoInfo& info);
     void removeDemo(qint32 demo);
 
     // Every player of the demos set in `demos` (by number), under the joins: one record per
@@ -60,6 +69,8 @@ private:
         bool recordedAtKnown = false;
         Id map = None;
         qint32 month = 0; // year * 12 + the month's number less one, where recorded at is known
+        qint32 firstServerTime = 0;
+        qint32 lengthMs = -1;
         qint64 recordedAtMs = 0;
     };
 

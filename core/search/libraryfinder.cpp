@@ -196,8 +196,9 @@ void LibraryFinder::learnIndexed(const QByteArray& digest, const store::DemoSear
         id = searcher_->idOf(digest);
         searcher_->search.setFacts(id, facts);
     }
-    searcher_->learnFigures({id, facts.indexed ? std::optional(facts.figures) : std::nullopt,
-                             facts.map, facts.recordedAt});
+    searcher_->learnFigures({id,
+                             facts.indexed ? std::optional(facts.figures) : std::nullopt,
+                             {facts.map, facts.recordedAt, facts.firstServerTime, facts.lengthMs}});
 }
 
 void LibraryFinder::forgetIndexed(const QList<QByteArray>& digests)
@@ -216,7 +217,7 @@ void LibraryFinder::forgetIndexed(const QList<QByteArray>& digests)
     }
     lock.unlock();
     for (const qint32 id : forgotten)
-        searcher_->learnFigures({id, std::nullopt, {}, {}});
+        searcher_->learnFigures({id, std::nullopt, {}});
 }
 
 void LibraryFinder::learnDetails(const library::DemoLibrary& library, qint32 entry,

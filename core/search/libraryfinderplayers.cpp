@@ -18,7 +18,7 @@ void LibraryFinder::Searcher::learnFigures(finder::LearntFigures learnt)
     }
     learnWaitingFigures();
     if (learnt.figures)
-        playerTable.setDemo(learnt.id, *learnt.figures, learnt.map, learnt.recordedAt);
+        playerTable.setDemo(learnt.id, *learnt.figures, learnt.info);
     else
         playerTable.removeDemo(learnt.id);
     players.unlock();
@@ -34,7 +34,7 @@ void LibraryFinder::Searcher::learnWaitingFigures()
     }
     for (const finder::LearntFigures& learnt : waiting) {
         if (learnt.figures)
-            playerTable.setDemo(learnt.id, *learnt.figures, learnt.map, learnt.recordedAt);
+            playerTable.setDemo(learnt.id, *learnt.figures, learnt.info);
         else
             playerTable.removeDemo(learnt.id);
     }

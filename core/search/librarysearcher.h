@@ -37,8 +37,7 @@ struct LearntFigures
 {
     qint32 id = -1;
     std::optional<players::DemoFigures> figures;
-    QString map;
-    QDateTime recordedAt;
+    players::PlayerTable::DemoInfo info;
 };
 
 // A question about the players, of one of three kinds.

@@ -339,7 +339,8 @@ void LibraryIndex::readSearchFacts(
                     facts.server = demos.value(4).toString();
                     facts.mod = demos.value(5).toString();
                     facts.modFolder = demos.value(6).toString();
-                    facts.lengthMs = demos.value(8).toLongLong() - demos.value(7).toLongLong();
+                    facts.firstServerTime = demos.value(7).toLongLong();
+                    facts.lengthMs = demos.value(8).toLongLong() - facts.firstServerTime;
                     if (!demos.isNull(9))
                         facts.recordedAt =
                             QDateTime::fromMSecsSinceEpoch(demos.value(9).toLongLong());

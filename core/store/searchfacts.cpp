@@ -19,6 +19,7 @@ DemoSearchFacts searchFactsOf(const demo::DemoDetails& details)
     for (const demo::DemoPlayer& player : details.players)
         facts.players.append(player.name);
     facts.lengthMs = details.lengthMs();
+    facts.firstServerTime = details.firstServerTime;
     facts.recordedAt = details.recordedAt;
     return facts;
 }
