@@ -66,7 +66,7 @@ protected:
                           0,
                           {},
                           {0}}};
-        table.setDemo(0, first, {"oasis", may});
+        table.setDemo(0, first, {"oasis", may, 5000, 600'000});
 
         players::DemoFigures second;
         second.weapons = {"Thompson"};
@@ -176,6 +176,8 @@ TEST_F(PlayerTableTest, APlayersPageHasTheirMapsMonthsAndMoments)
     EXPECT_EQ(page->moments[0].weapons, QStringList({"MP40", "Panzerfaust"}));
     EXPECT_EQ(page->moments[0].map, "oasis");
     EXPECT_EQ(page->moments[0].recordedAt, may);
+    EXPECT_EQ(page->moments[0].demoStart, 5000);
+    EXPECT_EQ(page->moments[0].demoLengthMs, 600'000);
     EXPECT_EQ(page->moments[1].kind, players::MomentKind::Spree);
 
     players::NameJoins joins;
