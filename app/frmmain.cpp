@@ -2,6 +2,7 @@
 
 #include "app/events/demoeventspanel.h"
 #include "app/libraryservices.h"
+#include "app/players/playerspane.h"
 #include "app/search/librarysearchbar.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
@@ -132,6 +133,7 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& s
     treeDetails_ = std::make_unique<TreeDetails>(*tvwDemos, services_.detailsLoader(), texts_);
     restoreWindowState();
     createSearchBar();
+    createPlayersPane();
     connect(&services_.follower(), &library::LibraryFollower::changed, this, &FrmMain::followDisk);
 }
 
@@ -414,10 +416,12 @@ void FrmMain::resizeEvent(QResizeEvent* event)
     const bool eventsShown = grown.width() > 0 && grown.height() >= EventsPanelFromHeight;
     if (eventsShown) {
         const int panelHeight = treeArea.height() * 2 / 5;
-        pnlDemoEvents->setGeometry(treeArea.adjusted(0, treeArea.height() - panelHeight, 0, 0));
+        pnlDemoEvents->setGeometry(
+            placePlayersPane(treeArea.adjusted(0, treeArea.height() - panelHeight, 0, 0)));
         treeArea.setBottom(treeArea.bottom() - panelHeight - PanelGap);
     }
     pnlDemoEvents->setVisible(eventsShown);
+    pnlPlayers->setVisible(eventsShown && playersShown_);
     tvwDemos->setGeometry(treeArea);
     cmdStartDemo->setGeometry(
         ButtonStart.translated(0, grown.height()).adjusted(0, 0, grown.width(), 0));

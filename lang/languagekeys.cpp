@@ -216,6 +216,41 @@ constexpr LanguageKey Keys[] = {
                     "Krellix is already running, but %1 could not be handed to it: no Krellix of "
                     "yours answers at %2. Open the demo in the running Krellix, or close it and "
                     "try again."),
+    heldWithEnglish("Items", "itmPlayersTab", &HeldTexts::itmPlayersTab, "Players"),
+    heldWithEnglish("Items", "itmPlayersCount", &HeldTexts::itmPlayersCount,
+                    "%1 players in the demos found"),
+    heldWithEnglish("Items", "itmMomentsTab", &HeldTexts::itmMomentsTab, "Moments (%1)"),
+    heldWithEnglish("Items", "itmMomentsShown", &HeldTexts::itmMomentsShown,
+                    "The first %1 of %2 moments, as sorted"),
+    heldWithEnglish("Items", "itmMomentsHint", &HeldTexts::itmMomentsHint,
+                    "Type multikill:4, spree:7, dynamite or objective in the search box to list "
+                    "those moments of every demo found."),
+    heldWithEnglish("Items", "itmDemos", &HeldTexts::itmDemos, "Demos"),
+    heldWithEnglish("Items", "itmKillsPerDeath", &HeldTexts::itmKillsPerDeath, "K/D"),
+    heldWithEnglish("Items", "itmWeapons", &HeldTexts::itmWeapons, "Weapons"),
+    heldWithEnglish("Items", "itmMaps", &HeldTexts::itmMaps, "Maps"),
+    heldWithEnglish("Items", "itmBestMultiKill", &HeldTexts::itmBestMultiKill, "Best multi-kill"),
+    heldWithEnglish("Items", "itmMostKilled", &HeldTexts::itmMostKilled, "Kills most"),
+    heldWithEnglish("Items", "itmMostKilledBy", &HeldTexts::itmMostKilledBy, "Killed most by"),
+    heldWithEnglish("Items", "itmMonth", &HeldTexts::itmMonth, "Month"),
+    heldWithEnglish("Items", "itmPlayer", &HeldTexts::itmPlayer, "Player"),
+    heldWithEnglish("Items", "itmMomentDemo", &HeldTexts::itmMomentDemo, "Demo"),
+    heldWithEnglish("Items", "itmMomentWhat", &HeldTexts::itmMomentWhat, "What"),
+    heldWithEnglish("Items", "itmMomentTime", &HeldTexts::itmMomentTime, "Time"),
+    heldWithEnglish("Items", "itmPlayerJoined", &HeldTexts::itmPlayerJoined, "also %1"),
+    heldWithEnglish("Items", "itmPlayerFigures", &HeldTexts::itmPlayerFigures,
+                    "%1 demos, %2 kills, %3 deaths (%4 kills a death), %5 team kills, %6 suicides; "
+                    "best multi-kill %7, best spree %8."),
+    heldWithEnglish("Items", "itmPlayerOpponents", &HeldTexts::itmPlayerOpponents,
+                    "Weapons: %1. Kills most: %2. Killed most by: %3."),
+    heldWithEnglish("Items", "itmNoPlayerDemos", &HeldTexts::itmNoPlayerDemos,
+                    "This player is in none of the demos found."),
+    heldWithEnglish("Actions", "actPlayerPage", &HeldTexts::actPlayerPage, "Player's page"),
+    heldWithEnglish("Actions", "actSamePlayer", &HeldTexts::actSamePlayer, "The same player as %1"),
+    heldWithEnglish("Actions", "actSeparatePlayer", &HeldTexts::actSeparatePlayer,
+                    "Not the same player: %1"),
+    heldWithEnglish("Actions", "actOpenMoment", &HeldTexts::actOpenMoment, "Open at this moment"),
+    heldWithEnglish("Actions", "actShowPlayers", &HeldTexts::actShowPlayers, "Players and moments"),
 };
 
 } // namespace

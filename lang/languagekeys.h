@@ -67,6 +67,16 @@ struct HeldTexts
     // The Krellix already running could not be handed the demo (%1): no Krellix of this user's
     // answers where it should (%2).
     QString errHandOver;
+    // The players of the library: the list's tab and its count (%1), the moments' tab (%1 of
+    // them) with the count of those shown (%1 of %2) and the hint while the search asks for none,
+    // the columns' titles, a player's page (%1 of itmPlayerJoined the names joined; %1 to %8 of
+    // itmPlayerFigures the figures, %1 to %3 of itmPlayerOpponents the weapons, victims and
+    // killers), the commands (%1 the player, or the names joined) and the search box's entry.
+    QString itmPlayersTab, itmPlayersCount, itmMomentsTab, itmMomentsShown, itmMomentsHint,
+        itmDemos, itmKillsPerDeath, itmWeapons, itmMaps, itmBestMultiKill, itmMostKilled,
+        itmMostKilledBy, itmMonth, itmPlayer, itmMomentDemo, itmMomentWhat, itmMomentTime,
+        itmPlayerJoined, itmPlayerFigures, itmPlayerOpponents, itmNoPlayerDemos, actPlayerPage,
+        actSamePlayer, actSeparatePlayer, actOpenMoment, actShowPlayers;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

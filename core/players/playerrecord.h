@@ -41,7 +41,8 @@ struct PlayerRecord
 {
     QString key;        // the name Krellix knows the player by (nameKey())
     QString name;       // as shown: without colour codes, as written in most of the demos
-    QStringList joined; // the names joined to it, as shown
+    QStringList joined;     // the names joined to it, as shown
+    QStringList joinedKeys; // the same, as Krellix knows them
     PlayerFigures figures;
     // The most first; ties by name. Whom they killed and who killed them: kills of other teams'
     // players only.

@@ -298,7 +298,9 @@ PlayerRecord PlayerTable::recordOf(Id player, Sums& sums, const NameJoins& joins
     record.key = keys_[player];
     // As the player's own name is written in most demos, else as the names joined to it are.
     record.name = shown[player] != None ? spellings_[shown[player]] : record.key;
-    for (const QString& joined : joins.joinedWith(record.key)) {
+    record.joinedKeys = joins.joinedWith(record.key);
+    record.joinedKeys.sort();
+    for (const QString& joined : std::as_const(record.joinedKeys)) {
         const auto key = keyIds_.constFind(joined);
         record.joined.append(key != keyIds_.cend() && shown[*key] != None ? spellings_[shown[*key]]
                                                                           : joined);

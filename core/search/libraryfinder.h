@@ -91,8 +91,10 @@ signals:
     void playerPageFound(quint64 ticket, const std::optional<krellix::players::PlayerPage>& page);
     // Each moment with its demo's path in the demo folder.
     void momentsFound(quint64 ticket, const krellix::players::MomentList& moments);
-    // What the players add up to may have changed: demos were indexed, names joined.
+    // What the players add up to may have changed: demos were indexed or forgotten.
     void playersChanged();
+    // The names joined changed.
+    void joinsChanged();
 
 private:
     // The search table and its thread, which takes up listings and what is learnt.

@@ -176,7 +176,8 @@ void LibraryFinder::learnJoins(const players::NameJoins& joins)
         std::lock_guard lock(searcher_->playersMutex);
         searcher_->joins = joins;
     }
-    searcher_->postChange();
+    QMetaObject::invokeMethod(
+        this, [this] { emit joinsChanged(); }, Qt::QueuedConnection);
 }
 
 } // namespace krellix::search
