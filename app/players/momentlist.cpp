@@ -1,5 +1,6 @@
 #include "app/players/momentlist.h"
 
+#include "app/players/fittedcolumns.h"
 #include "app/players/momentsmodel.h"
 
 #include <QAction>
@@ -118,6 +119,7 @@ void MomentList::setTexts(const HeldTexts& texts)
 void MomentList::setMoments(QList<players::LibraryMoment> moments, const QString& status)
 {
     model_->setMoments(std::move(moments));
+    fitColumnsOnce(*lvwMoments);
     lblStatus->setText(status);
     lblStatus->setVisible(!status.isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "app/players/playerpage.h"
 
 #include "app/players/figuresmodel.h"
+#include "app/players/fittedcolumns.h"
 #include "app/players/momentlist.h"
 #include "app/players/playersmodel.h"
 
@@ -86,6 +87,8 @@ void PlayerPageView::showPage(const std::optional<players::PlayerPage>& page)
     page_ = page;
     maps_->setParts(page ? page->maps : QList<players::FiguresOf>());
     months_->setParts(page ? page->months : QList<players::FiguresOf>());
+    fitColumnsOnce(*lvwPlayerMaps);
+    fitColumnsOnce(*lvwPlayerMonths);
     lstPlayerMoments->setMoments(page ? page->moments : QList<players::LibraryMoment>());
     showFigures();
 }

@@ -1,6 +1,7 @@
 #include "app/players/playerspane.h"
 
 #include "app/libraryservices.h"
+#include "app/players/fittedcolumns.h"
 #include "app/players/momentlist.h"
 #include "app/players/momentsmodel.h"
 #include "app/players/playerpage.h"
@@ -86,6 +87,9 @@ void PlayersPane::createControls()
     tabPlayers->addTab(lstMoments, QString());
     pgPlayer = new PlayerPageView(tabPlayers);
     pgPlayer->setObjectName(QStringLiteral("pgPlayer"));
+    // The page's tab shows while a player's page is open.
+    tabPlayers->addTab(pgPlayer, QString());
+    tabPlayers->setTabVisible(tabPlayers->indexOf(pgPlayer), false);
     connectList(*lstMoments);
     connectList(pgPlayer->moments());
 
@@ -106,10 +110,12 @@ void PlayersPane::createControls()
     connect(lvwPlayers->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &PlayersPane::updateJoinCommands);
     connect(model_, &QAbstractItemModel::modelReset, this, &PlayersPane::updateJoinCommands);
+    for (QAction* command : {mnuPlayerPage, mnuSamePlayer, mnuSeparatePlayer})
+        command->setEnabled(false);
     connect(pgPlayer, &PlayerPageView::backRequested, this, [this] {
         pageKey_.clear();
-        tabPlayers->removeTab(tabPlayers->indexOf(pgPlayer));
         tabPlayers->setCurrentWidget(pgPlayers);
+        tabPlayers->setTabVisible(tabPlayers->indexOf(pgPlayer), false);
     });
     // The moments of the library come the biggest or the newest first, as the list is sorted.
     connect(lstMoments, &MomentList::sortedBy, this, [this](int column, Qt::SortOrder) {
@@ -122,7 +128,6 @@ void PlayersPane::createControls()
             askMoments();
         }
     });
-    updateJoinCommands();
 }
 
 void PlayersPane::connectList(MomentList& list)
@@ -181,8 +186,7 @@ void PlayersPane::showEvent(QShowEvent* event)
 void PlayersPane::showPlayer(const QString& key)
 {
     pageKey_ = key;
-    if (tabPlayers->indexOf(pgPlayer) < 0)
-        tabPlayers->addTab(pgPlayer, QString());
+    tabPlayers->setTabVisible(tabPlayers->indexOf(pgPlayer), true);
     const int row = model_->rowOf(key);
     tabPlayers->setTabText(tabPlayers->indexOf(pgPlayer),
                            row >= 0 ? model_->recordAt(row).name : key);
@@ -239,6 +243,7 @@ void PlayersPane::playersFound(quint64 ticket, const QList<players::PlayerRecord
     const QModelIndex current = lvwPlayers->currentIndex();
     const QString chosen = current.isValid() ? model_->recordAt(current.row()).key : QString();
     model_->setRecords(records);
+    fitColumnsOnce(*lvwPlayers);
     if (const int row = model_->rowOf(chosen); row >= 0)
         lvwPlayers->setCurrentIndex(model_->index(row, 0));
     lblPlayersStatus->setText(texts_.itmPlayersCount.arg(number(records.size())));
@@ -277,6 +282,8 @@ QList<players::PlayerRecord> PlayersPane::chosenRecords() const
 
 void PlayersPane::updateJoinCommands()
 {
+    if (texts_.actSamePlayer.isEmpty())
+        return; // the language is not applied yet
     const QModelIndex current = lvwPlayers->currentIndex();
     const bool any = current.isValid();
     const players::PlayerRecord* record = any ? &model_->recordAt(current.row()) : nullptr;

@@ -38,6 +38,9 @@ void LibraryFinder::Searcher::learnWaitingFigures()
         else
             playerTable.removeDemo(learnt.id);
     }
+    // What was told while an answer was added up is not in that answer.
+    if (!waiting.empty())
+        postChange();
 }
 
 void LibraryFinder::Searcher::postChange()

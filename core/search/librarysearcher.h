@@ -95,7 +95,7 @@ struct LibraryFinder::Searcher
     void takeUp(finder::Listing listing);
     void learn(const std::vector<finder::LearntDetails>& learnt);
     void learnFigures(finder::LearntFigures learnt);
-    void learnWaitingFigures(); // under playersMutex
+    void learnWaitingFigures(); // under playersMutex; tells of the change
     void postChange();
     // The demos of the last listing taken up that meet `query`, by number; and where each is,
     // by number, as its entry of that listing.
