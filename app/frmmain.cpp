@@ -2,6 +2,7 @@
 
 #include "app/events/demoeventspanel.h"
 #include "app/libraryservices.h"
+#include "app/players/playerspane.h"
 #include "app/search/librarysearchbar.h"
 #include "app/treedetails.h"
 #include "core/dialogs.h"
@@ -155,6 +156,7 @@ FrmMain::FrmMain(const QString& programDir, Dialogs& dialogs, LibraryServices& s
     treeDetails_ = std::make_unique<TreeDetails>(*tvwDemos, services_.detailsLoader(), texts_);
     restoreWindowState();
     createSearchBar();
+    createPlayersPane();
     connect(&services_.follower(), &library::LibraryFollower::changed, this, &FrmMain::followDisk);
 }
 
@@ -469,8 +471,10 @@ void FrmMain::resizeEvent(QResizeEvent* event)
         picMain->setPixmap(banner_.copy(0, 0, bannerWidth, banner_.height()));
     // The events of the selected demo take the lower part of a window enlarged both ways.
     const bool eventsShown = grown.width() > 0 && grown.height() >= EventsPanelFromHeight;
-    splDemos->setGeometry(treeArea);
+    // The players of the library, when shown, take the right of the tree and the events.
+    splDemos->setGeometry(eventsShown ? placePlayersPane(treeArea) : treeArea);
     splDemos->setVisible(eventsShown);
+    pnlPlayers->setVisible(eventsShown && playersShown_);
     if (eventsShown)
         placeTreeInSplitter();
     else

@@ -35,10 +35,15 @@ class QTimer;
 
 namespace krellix {
 
+namespace players {
+struct LibraryMoment;
+}
+
 class Dialogs;
 class DemoEventsPanel;
 class LibraryServices;
 class LibrarySearchBar;
+class PlayersPane;
 class TreeDetails;
 
 // The program's only window: the demo tree, the launch button and the playback options.
@@ -234,6 +239,20 @@ private:
     void cutRunner_Finished(const cut::CutOrder& order, const cut::CutOutcome& outcome);
     void showWrittenCut(const QString& writtenPath);
 
+    // The players of the library and their moments (playermoments.cpp).
+    void createPlayersPane();
+    // Shows or hides the pane; shown, it takes the right of the events panel's place, in a
+    // window enlarged enough for it.
+    void showPlayersPane(bool shown);
+    // The events panel's place, less the pane's where it is shown.
+    QRect placePlayersPane(const QRect& eventsArea);
+    // A moment of the library: its demo chosen in the tree and shown in the events panel, the
+    // time code set to just before it; played from there; or a cut of it asked for. False when
+    // its demo is no longer listed.
+    bool openMoment(const players::LibraryMoment& moment);
+    void watchMoment(const players::LibraryMoment& moment);
+    void cutMoment(const players::LibraryMoment& moment);
+
     // Launch (launch.cpp).
     void cmdStartDemo_Click();
     // Writes the config and starts the game on it with `mod`, which finds the demo that
@@ -340,6 +359,9 @@ private:
     QSplitter* splDemos = nullptr; // the tree's place above the panel
     QWidget* treeSlot_ = nullptr;  // that place in the splitter
     LibrarySearchBar* barLibrarySearch = nullptr;
+    PlayersPane* pnlPlayers = nullptr;
+    QAction* mnuShowPlayers = nullptr;
+    bool playersShown_ = false;
     Label* lblModTitle = nullptr;
     Label* lblModValue = nullptr;
     Label* lblVersionTitle = nullptr;

@@ -26,6 +26,8 @@ LibraryServices::LibraryServices(const QString& cacheFolder, LibraryReaders read
     indexer_.tellIndexed([this](const QByteArray& digest, const store::DemoSearchFacts& facts) {
         finder_.learnIndexed(digest, facts);
     });
+    // The players are added up under the names joined, as the index keeps them.
+    indexer_.tellJoins([this](const players::NameJoins& joins) { finder_.learnJoins(joins); });
     connect(&indexer_, &store::LibraryIndexer::demoIndexed, this,
             [this](const QByteArray& digest, const store::DemoSearchFacts& facts) {
                 finder_.learnIndexed(digest, facts);

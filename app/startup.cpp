@@ -1,5 +1,6 @@
 #include "app/events/demoeventspanel.h"
 #include "app/frmmain.h"
+#include "app/players/playerspane.h"
 #include "app/search/librarysearchbar.h"
 #include "core/messagetexts.h"
 
@@ -95,6 +96,8 @@ void FrmMain::Language()
     lblExecAtTime->setCaption(texts_.itmNone);
     pnlDemoEvents->setTexts(texts_);
     barLibrarySearch->setTexts(texts_);
+    pnlPlayers->setTexts(texts_);
+    mnuShowPlayers->setText(texts_.actShowPlayers);
 }
 
 void FrmMain::setCaptionOf(const QString& controlName, const QString& caption)

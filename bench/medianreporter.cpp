@@ -11,8 +11,9 @@ void MedianReporter::ReportRuns(const std::vector<Run>& reports)
                                                               : run.repetitions == 1;
         if (!median || run.error_occurred)
             continue;
-        medians_[run.run_name.function_name] =
-            run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+        const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+        medians_[run.run_name.function_name] = run.GetAdjustedCPUTime() / unit * 1e3;
+        wallMedians_[run.run_name.function_name] = run.GetAdjustedRealTime() / unit * 1e3;
     }
 }
 
@@ -20,6 +21,14 @@ std::optional<double> MedianReporter::medianMilliseconds(const std::string& benc
 {
     const auto found = medians_.find(benchmark);
     if (found == medians_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<double> MedianReporter::medianWallMilliseconds(const std::string& benchmark) const
+{
+    const auto found = wallMedians_.find(benchmark);
+    if (found == wallMedians_.end())
         return std::nullopt;
     return found->second;
 }

@@ -17,9 +17,12 @@ public:
 
     // In milliseconds; none when the benchmark did not run or failed.
     std::optional<double> medianMilliseconds(const std::string& benchmark) const;
+    // The same in wall-clock time, for work shared among threads.
+    std::optional<double> medianWallMilliseconds(const std::string& benchmark) const;
 
 private:
     std::map<std::string, double> medians_;
+    std::map<std::string, double> wallMedians_;
 };
 
 } // namespace krellix::bench

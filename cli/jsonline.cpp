@@ -49,6 +49,13 @@ JsonLine& JsonLine::number(const char* key, qint64 value)
     return *this;
 }
 
+JsonLine& JsonLine::decimal(const char* key, double value)
+{
+    start(key);
+    out_ += QByteArray::number(value, 'f', 2);
+    return *this;
+}
+
 JsonLine& JsonLine::boolean(const char* key, bool value)
 {
     start(key);

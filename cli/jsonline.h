@@ -22,6 +22,7 @@ public:
 
     // A member of the object being written; without a key, an element of the array.
     JsonLine& number(const char* key, qint64 value);
+    JsonLine& decimal(const char* key, double value); // with two decimals
     JsonLine& boolean(const char* key, bool value);
     JsonLine& text(const char* key, const QString& value);
     JsonLine& number(qint64 value) { return number(nullptr, value); }

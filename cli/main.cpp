@@ -2,6 +2,7 @@
 #include "cli/demojson.h"
 #include "cli/output.h"
 #include "cli/positionscommand.h"
+#include "cli/profilecommand.h"
 #include "core/platform/systemtext.h"
 #include "core/version.h"
 
@@ -57,13 +58,14 @@ int answerWithTheParser(int argc, char** argv)
         "Reads Enemy Territory demo recordings and prints, as one JSON object a line per "
         "file,\ntheir details (info), their kills, chat lines and announcements (events), their "
         "multi-kills,\nsprees and objectives (highlights), each player's score (scores) or where "
-        "every player\nstood (positions FILE... [--every MS]); or writes a part of one as a "
-        "recording of its own\n(cut FILE FROM TO [-o OUT])."));
+        "every player\nstood (positions FILE... [--every MS]); a player's figures over recordings "
+        "as one\nobject (profile NAME FILE...); or writes a part of one as a recording of its "
+        "own\n(cut FILE FROM TO [-o OUT])."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("info, events, highlights, scores, positions or cut"));
+        QStringLiteral("info, events, highlights, scores, positions, profile or cut"));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Demo recordings."),
                                  QStringLiteral("FILE..."));
     parser.process(app); // ends the process for help, the version and an unknown option
@@ -86,6 +88,9 @@ int main(int argc, char** argv)
     bool anyOption = false;
     const QList<QByteArray> arguments = positionalArguments(argc, argv, anyOption);
     const QByteArray command = arguments.value(0);
+    // The profile's first argument is the player's name, the others its files.
+    if (command == "profile" && !anyOption && arguments.size() >= 3)
+        return krellix::runProfile(arguments[1], arguments.mid(2));
     const QHash<QByteArray, EventsJson> readingsOfEvents = {
         {"events", &krellix::eventsJson},
         {"highlights", &krellix::highlightsJson},

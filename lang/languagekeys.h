@@ -96,6 +96,16 @@ struct HeldTexts
     // followed by the folders where the game looks for mods; the demo could not be linked
     // where the game playing that mod finds it (followed by the link's path).
     QString actOtherModLegacy, errModMissing, errDemoLink;
+    // The players of the library: the list's tab and its count (%1), the moments' tab (%1 of
+    // them) with the count of those shown (%1 of %2) and the hint while the search asks for none,
+    // the columns' titles, a player's page (%1 of itmPlayerJoined the names joined; %1 to %8 of
+    // itmPlayerFigures the figures, %1 to %3 of itmPlayerOpponents the weapons, victims and
+    // killers), the commands (%1 the player, or the names joined) and the search box's entry.
+    QString itmPlayersTab, itmPlayersCount, itmMomentsTab, itmMomentsShown, itmMomentsHint,
+        itmDemos, itmKillsPerDeath, itmWeapons, itmMaps, itmBestMultiKill, itmMostKilled,
+        itmMostKilledBy, itmMonth, itmMomentDemo, itmMomentWhat, itmMomentTime, itmPlayerJoined,
+        itmPlayerFigures, itmPlayerOpponents, itmNoPlayerDemos, actPlayerPage, actSamePlayer,
+        actSeparatePlayer, actOpenMoment, actShowPlayers;
 };
 
 // One key of the language file and where its value goes: the caption of the control with

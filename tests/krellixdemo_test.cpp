@@ -2,6 +2,7 @@
 #include "core/demo/highlights.h"
 #include "core/platform/systemtext.h"
 #include "sys/wholefile.h"
+#include "tests/demoprogram.h"
 #include "tests/demowriter.h"
 #include "tests/realrecordings.h"
 
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -20,59 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
-
 namespace krellix {
 namespace {
-
-struct ProgramRun
-{
-    int exitCode = -1;
-    QList<QJsonObject> objects; // one a line of its output
-    QByteArray output;
-    QByteArray error;
-};
-
-// The program gets exactly these bytes as its arguments: the process's own start would pass
-// them through text, which loses bytes that are not UTF-8.
-ProgramRun runProgram(const QList<QByteArray>& arguments)
-{
-    QList<QByteArray> words = {QByteArrayLiteral(KRELLIX_DEMO_PROGRAM)};
-    words += arguments;
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    QProcess process;
-    // In the child, its output already on the pipes.
-    process.setChildProcessModifier([&argv] {
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    });
-    process.start(QStringLiteral(KRELLIX_DEMO_PROGRAM), {});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    ProgramRun run;
-    run.exitCode = process.exitCode();
-    run.error = process.readAllStandardError();
-    run.output = process.readAllStandardOutput();
-    for (const QByteArray& line : run.output.split('\n')) {
-        if (line.isEmpty() || !line.startsWith('{'))
-            continue;
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-        run.objects.append(document.object());
-    }
-    return run;
-}
-
-ProgramRun runProgram(const QStringList& arguments)
-{
-    QList<QByteArray> bytes;
-    for (const QString& argument : arguments)
-        bytes.append(platform::encodeSystemText(argument));
-    return runProgram(bytes);
-}
 
 class KrellixDemo : public ::testing::Test
 {
@@ -375,11 +324,11 @@ TEST_F(KrellixDemo, Failures)
     const ProgramRun wrong = runProgram({"play", shortRecording});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.objects.isEmpty());
-    EXPECT_TRUE(wrong.error.contains("info, events, highlights, scores, positions or cut"));
+    EXPECT_TRUE(wrong.error.contains("info, events, highlights, scores, positions, profile or cut"));
 
     const ProgramRun help = runProgram(QStringList{"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.contains("info, events, highlights, scores, positions or cut"));
+    EXPECT_TRUE(help.output.contains("info, events, highlights, scores, positions, profile or cut"));
 }
 
 // What gives no recording gets the same JSON, and a line on standard error that says why.

@@ -188,7 +188,7 @@ TEST_F(IniFiles, LargeFileIsReadToTheEnd)
 TEST(LanguageKeys, EachTargetIsSetByOneKey)
 {
     const auto keys = languageKeys();
-    ASSERT_EQ(keys.size(), 180u);
+    ASSERT_EQ(keys.size(), 205u);
     std::set<std::string> names, controls;
     std::vector<QString HeldTexts::*> held;
     for (const LanguageKey& key : keys) {
@@ -202,7 +202,7 @@ TEST(LanguageKeys, EachTargetIsSetByOneKey)
         }
     }
     EXPECT_EQ(controls.size(), 15u);
-    EXPECT_EQ(held.size(), 165u);
+    EXPECT_EQ(held.size(), 190u);
 }
 
 class LanguageFile : public ::testing::TestWithParam<const char*>

@@ -133,5 +133,79 @@ TEST_F(LibraryFinderTest, HandsTheIndexerOnlyThePathsOfDemosNotTakenOver)
                                          digestOf(demoDir() + "/cup/quarter.dm_84")}));
 }
 
+// The players of the listed demos that the search finds, added up on the finder's thread under
+// the names joined; the moments named by their demos' paths; a demo forgotten counts no more.
+TEST_F(LibraryFinderTest, AnswersWithThePlayersAndTheMomentsOfTheDemosFound)
+{
+    const auto withFigures = [](const QString& map, const char* name, int kills) {
+        store::DemoSearchFacts facts;
+        facts.map = map;
+        facts.indexed = true;
+        facts.players = {QString::fromUtf8(name)};
+        facts.sprees.insert(facts.players[0], kills);
+        players::PlayerLine line;
+        line.score.name = QString::fromUtf8(name);
+        line.score.kills = kills;
+        facts.figures.lines = {line};
+        facts.figures.moments = {{players::MomentKind::Spree,
+                                  0,
+                                  kills,
+                                  1000,
+                                  9000,
+                                  demo::ObjectiveAction::None,
+                                  0,
+                                  {},
+                                  {}}};
+        return facts;
+    };
+    const QString final = demoDir() + "/cup/final.dm_84", semi = demoDir() + "/cup/semi.dm_84";
+    finder.learnIndexed(digestOf(final), withFigures("oasis", "^1Blaze", 6));
+    finder.learnIndexed(digestOf(semi), withFigures("radar", "Zed", 5));
+    finder.takeUpListing(library::DemoLibrary::scan(demoDir()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finder.isListed(); }));
+
+    QList<players::PlayerRecord> records;
+    QObject::connect(&finder, &search::LibraryFinder::playersFound,
+                     [&](quint64 ticket, const QList<players::PlayerRecord>& found) {
+                         EXPECT_EQ(ticket, 7u);
+                         records = found;
+                     });
+    const auto ask = [&](const QString& words) {
+        records.clear();
+        finder.askPlayers(7, search::parseSearchQuery(words));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !records.isEmpty(); }));
+        QStringList names;
+        for (const players::PlayerRecord& record : records)
+            names << QStringLiteral("%1 %2").arg(record.name).arg(record.figures.kills);
+        return names;
+    };
+    EXPECT_EQ(ask(""), QStringList({"Blaze 6", "Zed 5"}));
+    EXPECT_EQ(ask("map:radar"), QStringList({"Zed 5"}));
+    players::NameJoins joins;
+    joins.join("zed", "blaze");
+    finder.learnJoins(joins);
+    EXPECT_EQ(ask(""), QStringList({"Blaze 11"}));
+
+    players::MomentList moments;
+    QObject::connect(&finder, &search::LibraryFinder::momentsFound,
+                     [&](quint64, const players::MomentList& found) { moments = found; });
+    finder.askMoments(8, search::parseSearchQuery(u"spree:6"), players::MomentOrder::Biggest, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moments.total > 0; }));
+    ASSERT_EQ(moments.moments.size(), 1);
+    EXPECT_EQ(moments.moments[0].demoPath, "cup/final.dm_84");
+    EXPECT_EQ(moments.moments[0].player, "Blaze");
+
+    std::optional<players::PlayerPage> page;
+    QObject::connect(
+        &finder, &search::LibraryFinder::playerPageFound,
+        [&](quint64, const std::optional<players::PlayerPage>& found) { page = found; });
+    finder.forgetIndexed({digestOf(final)});
+    finder.askPlayerPage(9, "ZED", search::SearchQuery());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.has_value(); }));
+    EXPECT_EQ(page->record.figures.kills, 5) << "what was known of the final is forgotten";
+    ASSERT_EQ(page->moments.size(), 1);
+    EXPECT_EQ(page->moments[0].demoPath, "cup/semi.dm_84");
+}
+
 } // namespace
 } // namespace krellix::test

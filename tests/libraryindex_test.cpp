@@ -207,6 +207,8 @@ TEST(LibraryIndexTest, TakesOverAnIndexFromBeforeTheReadersVersionWasKept)
         ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE demo DROP COLUMN objectives")));
         ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE player DROP COLUMN best_multikill")));
         ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE player DROP COLUMN best_spree")));
+        ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE demo DROP COLUMN figures")));
+        ASSERT_TRUE(query.exec(QStringLiteral("DROP TABLE player_join")));
         ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version=1")));
     }
     QSqlDatabase::removeDatabase("older");

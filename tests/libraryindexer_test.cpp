@@ -12,6 +12,8 @@
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -255,6 +257,20 @@ TEST_F(LibraryIndexerTest, ReadsAgainWhatAnOlderReaderRead)
 
     EXPECT_EQ(indexAll(*indexer(), {oasis, radar}), std::pair(2, 2));
     EXPECT_TRUE(read().isEmpty()) << "both are current";
+
+    // Oasis as an index kept it before it kept the players' figures: read again too.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "before");
+        db.setDatabaseName(cache_.path() + QStringLiteral("/library.sqlite"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE demo SET figures = NULL WHERE digest = ?"));
+        query.addBindValue(library::pathDigest(oasis));
+        ASSERT_TRUE(query.exec());
+    }
+    QSqlDatabase::removeDatabase("before");
+    EXPECT_EQ(indexAll(*indexer(), {oasis, radar}), std::pair(2, 2));
+    EXPECT_EQ(read(), QStringList({"oasis.dm_84"}));
 }
 
 // A reading of a file that changed under it is of neither recording: it is thrown away and the

@@ -13,9 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPalette>
 #include <QSettings>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace krellix {
 
@@ -73,6 +76,15 @@ void LibrarySearchBar::createControls()
     txtSearch->setClearButtonEnabled(true);
     txtSearch->installEventFilter(this);
     connect(txtSearch, &QLineEdit::textChanged, this, &LibrarySearchBar::search);
+    txtSearch->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(txtSearch, &QLineEdit::customContextMenuRequested, this, [this](const QPoint& at) {
+        const std::unique_ptr<QMenu> menu(txtSearch->createStandardContextMenu());
+        if (!menuActions_.isEmpty()) {
+            menu->addSeparator();
+            menu->addActions(menuActions_);
+        }
+        menu->exec(txtSearch->mapToGlobal(at));
+    });
 
     lblSearchCount = new QLabel(this);
     lblSearchCount->setObjectName(QStringLiteral("lblSearchCount"));
@@ -149,6 +161,11 @@ void LibrarySearchBar::setIndexingPaused(bool paused)
     QSettings(settingsPath_, QSettings::IniFormat).setValue(PausedKey, paused);
 }
 
+void LibrarySearchBar::addMenuAction(QAction* action)
+{
+    menuActions_.append(action);
+}
+
 bool LibrarySearchBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtSearch && event->type() == QEvent::KeyPress) {
@@ -187,6 +204,7 @@ void LibrarySearchBar::search()
 {
     sinceSearch_.restart();
     const search::SearchQuery query = search::parseSearchQuery(txtSearch->text());
+    emit searched(query);
     if (query.isEmpty()) {
         lblSearchCount->clear();
         if (tree_.isNarrowed()) {

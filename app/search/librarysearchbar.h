@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/search/libraryfinder.h"
+#include "core/search/searchquery.h"
 #include "core/store/indexconnection.h"
 #include "lang/languagekeys.h"
 
@@ -44,8 +45,12 @@ public:
     // Empties the box: the tree shows every demo again.
     void clearSearch();
     void setIndexingPaused(bool paused);
+    // An entry of the box's context menu, after the editing ones.
+    void addMenuAction(QAction* action);
 
 signals:
+    // What the box holds was searched for (at each word typed, and again as the index grows).
+    void searched(const krellix::search::SearchQuery& query);
     // The tree was narrowed to other demos, or shows them all again.
     void narrowed();
     // The user is done with the box (Esc, Enter, the down arrow): the tree takes the focus.
@@ -74,6 +79,7 @@ private:
     QLabel* lblSearchCount = nullptr;
     QLabel* lblIndexing = nullptr;
     QAction* actPauseIndexing = nullptr;
+    QList<QAction*> menuActions_;
     QBitArray shown_; // the demos the tree was last narrowed to
     QElapsedTimer sinceSearch_;
     QTimer searchAgain_;

@@ -1,5 +1,7 @@
 #include "core/search/libraryfinder.h"
 
+#include "core/search/librarysearcher.h"
+
 #include "core/library/pathdigest.h"
 #include "core/platform/systemtext.h"
 
@@ -21,54 +23,7 @@ namespace {
 // at a time.
 constexpr qint32 DemosPerHold = 1024;
 
-struct Listing
-{
-    library::DemoLibrary library;
-    quint64 number = 0;
-};
-
-// A demo's details, with the listing that numbers the demo.
-struct LearntDetails
-{
-    library::DemoLibrary library;
-    qint32 entry = -1;
-    demo::SharedDetails details;
-};
-
 } // namespace
-
-struct LibraryFinder::Searcher
-{
-    std::function<void(ListedDemos)> listedDemos;
-    LibraryFinder* owner = nullptr;
-
-    // The search and what ties it to the listing.
-    mutable std::mutex mutex;
-    SearchTable search;
-    QHash<QByteArray, qint32> idOfDigest;
-    std::vector<QByteArray> digestOfId; // the same bytes, shared
-    library::DemoLibrary listedLibrary; // the last listing taken up
-    std::vector<qint32> idOfEntry;      // its demos' numbers in the search; -1 for folders
-    quint64 listedNumber = 0;
-    quint64 lastNumber = 0; // of the last listing handed to the finder
-    // By number, the details last learnt: what tells the search of a demo whose indexed
-    // facts were forgotten.
-    std::vector<demo::SharedDetails> detailsOfId;
-
-    // The work for the finder's thread: a listing to take up, details of demos to learn (the
-    // window's thread only hands them over).
-    std::mutex jobMutex;
-    std::condition_variable jobWake;
-    std::optional<Listing> job;
-    std::vector<LearntDetails> details;
-    std::atomic<bool> stop = false; // also ends a listing being taken up
-    std::jthread thread;
-
-    qint32 idOf(const QByteArray& digest);
-    void takeUp(Listing listing);
-    void learn(const std::vector<LearntDetails>& learnt);
-    void run();
-};
 
 qint32 LibraryFinder::Searcher::idOf(const QByteArray& digest)
 {
@@ -84,23 +39,30 @@ qint32 LibraryFinder::Searcher::idOf(const QByteArray& digest)
 void LibraryFinder::Searcher::run()
 {
     for (;;) {
-        std::optional<Listing> listing;
-        std::vector<LearntDetails> learnt;
+        std::optional<finder::Listing> listing;
+        std::vector<finder::LearntDetails> learnt;
+        std::optional<finder::PlayerQuestion> players, page, moments;
         {
             std::unique_lock lock(jobMutex);
-            jobWake.wait(lock, [this] { return stop || job || !details.empty(); });
+            jobWake.wait(lock, [this] {
+                return stop || job || !details.empty() || playersAsked || pageAsked || momentsAsked;
+            });
             if (stop)
                 return;
             listing = std::exchange(job, std::nullopt);
             learnt = std::exchange(details, {});
+            players = std::exchange(playersAsked, std::nullopt);
+            page = std::exchange(pageAsked, std::nullopt);
+            moments = std::exchange(momentsAsked, std::nullopt);
         }
         if (listing)
             takeUp(std::move(*listing));
         learn(learnt);
+        answer(std::move(players), std::move(page), std::move(moments));
     }
 }
 
-void LibraryFinder::Searcher::takeUp(Listing listing)
+void LibraryFinder::Searcher::takeUp(finder::Listing listing)
 {
     const library::DemoLibrary& library = listing.library;
     library::DemoLibrary earlier;
@@ -167,7 +129,7 @@ void LibraryFinder::Searcher::takeUp(Listing listing)
         listedDemos(std::move(demos));
 }
 
-void LibraryFinder::Searcher::learn(const std::vector<LearntDetails>& learnt)
+void LibraryFinder::Searcher::learn(const std::vector<finder::LearntDetails>& learnt)
 {
     // Known by their paths, as the index knows them: a listing taken up meanwhile renumbers
     // the entries, not the demos.
@@ -221,7 +183,7 @@ void LibraryFinder::takeUpListing(const library::DemoLibrary& library)
     }
     {
         std::lock_guard lock(searcher_->jobMutex);
-        searcher_->job = Listing{library, number};
+        searcher_->job = finder::Listing{library, number};
     }
     searcher_->jobWake.notify_all();
 }
@@ -234,13 +196,21 @@ bool LibraryFinder::isListed() const
 
 void LibraryFinder::learnIndexed(const QByteArray& digest, const store::DemoSearchFacts& facts)
 {
-    std::lock_guard lock(searcher_->mutex);
-    searcher_->search.setFacts(searcher_->idOf(digest), facts);
+    qint32 id = -1;
+    {
+        std::lock_guard lock(searcher_->mutex);
+        id = searcher_->idOf(digest);
+        searcher_->search.setFacts(id, facts);
+    }
+    searcher_->learnFigures({id,
+                             facts.indexed ? std::optional(facts.figures) : std::nullopt,
+                             {facts.map, facts.recordedAt, facts.firstServerTime, facts.lengthMs}});
 }
 
 void LibraryFinder::forgetIndexed(const QList<QByteArray>& digests)
 {
-    std::lock_guard lock(searcher_->mutex);
+    std::unique_lock lock(searcher_->mutex);
+    std::vector<qint32> forgotten;
     for (const QByteArray& digest : digests) {
         const qint32 id = searcher_->idOf(digest);
         if (!searcher_->search.isIndexed(id))
@@ -249,7 +219,11 @@ void LibraryFinder::forgetIndexed(const QList<QByteArray>& digests)
         const demo::SharedDetails details = size_t(id) < known.size() ? known[size_t(id)] : nullptr;
         searcher_->search.setFacts(id, details ? store::searchFactsOf(*details)
                                                : store::DemoSearchFacts());
+        forgotten.push_back(id);
     }
+    lock.unlock();
+    for (const qint32 id : forgotten)
+        searcher_->learnFigures({id, std::nullopt, {}});
 }
 
 void LibraryFinder::learnDetails(const library::DemoLibrary& library, qint32 entry,

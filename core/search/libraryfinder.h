@@ -2,6 +2,8 @@
 
 #include "core/demo/demodetails.h"
 #include "core/library/demolibrary.h"
+#include "core/players/namejoins.h"
+#include "core/players/playerrecord.h"
 #include "core/search/searchtable.h"
 #include "core/store/libraryindexer.h"
 
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace krellix::search {
 
@@ -64,11 +67,34 @@ public:
     // The demos of the last listing that meet `query`; nothing while it is not listed.
     LibraryMatches find(const SearchQuery& query) const;
 
+    // The players of the library: what the index knows of the players of the demos of the last
+    // listing taken up that meet `query`, added up under the names joined (see
+    // players::PlayerTable), on the finder's thread; each answer comes with its `ticket`. A
+    // question asked again before it was answered is answered once, the last time.
+    void askPlayers(quint64 ticket, const SearchQuery& query);
+    // The page of the player `name` names (written any way) over those demos.
+    void askPlayerPage(quint64 ticket, const QString& name, const SearchQuery& query);
+    // The moments of those demos that the query's words ask for (momentFilterOf()): the first
+    // `most` in `order`.
+    void askMoments(quint64 ticket, const SearchQuery& query, players::MomentOrder order,
+                    qsizetype most);
+    // The names joined, as the index keeps them. Thread-safe.
+    void learnJoins(const players::NameJoins& joins);
+
 signals:
     // The last listing is searchable.
     void listed();
     // Details were learnt since: a search may find more than it did.
     void learnt();
+    void playersFound(quint64 ticket, const QList<krellix::players::PlayerRecord>& players);
+    // None when the player is in none of the demos.
+    void playerPageFound(quint64 ticket, const std::optional<krellix::players::PlayerPage>& page);
+    // Each moment with its demo's path in the demo folder.
+    void momentsFound(quint64 ticket, const krellix::players::MomentList& moments);
+    // What the players add up to may have changed: demos were indexed or forgotten.
+    void playersChanged();
+    // The names joined changed.
+    void joinsChanged();
 
 private:
     // The search table and its thread, which takes up listings and what is learnt.

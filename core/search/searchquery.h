@@ -66,6 +66,7 @@ struct SearchQuery
 
     // Nothing typed that narrows or that needs saying.
     bool isEmpty() const { return terms.isEmpty() && ignored.isEmpty(); }
+    bool operator==(const SearchQuery&) const = default;
 };
 
 // The form in which texts are compared: colour codes removed and letter case folded.

@@ -3,7 +3,9 @@
 #include "core/demo/announcements.h"
 #include "core/demo/colourcodes.h"
 #include "core/demo/highlights.h"
+#include "core/store/libraryindexjobs.h"
 #include "core/store/packedkills.h"
+#include "core/store/playerfacts.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -54,36 +56,6 @@ demo::DemoDetails detailsOf(const QSqlQuery& row, int first)
 
 } // namespace
 
-template <typename Job> bool LibraryIndex::guarded(Job job, bool retry)
-{
-    for (int attempt = 0; attempt < (retry ? 2 : 1); ++attempt) {
-        if (!isOpen())
-            return false;
-        connection_->lastFailure = 0;
-        const bool done = job(*connection_);
-        if (!connection_->damaged)
-            return done;
-        startAfresh();
-    }
-    return false;
-}
-
-template <typename Job> bool LibraryIndex::changing(Job job, bool retry)
-{
-    if (access_ != store::IndexAccess::Writable)
-        return false;
-    if (guarded(job, retry))
-        return true;
-    // A write the disk refused: nothing more is written until the index is opened again.
-    if (connection_ && !connection_->damaged) {
-        const store::IndexAccess why =
-            store::accessAfterFailure(filePath(), connection_->lastFailure);
-        if (why != store::IndexAccess::Writable)
-            access_ = why;
-    }
-    return false;
-}
-
 QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
 {
     QHash<QByteArray, IndexedStamp> stamps;
@@ -91,7 +63,8 @@ QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
         [&](store::IndexConnection& c) {
             stamps.clear();
             QSqlQuery query = c.prepared(QStringLiteral(
-                "SELECT digest, size, modified_ns, inode, changed_ns, reader FROM demo"));
+                "SELECT digest, size, modified_ns, inode, changed_ns, reader, figures IS NOT NULL"
+                " FROM demo"));
             if (!c.run(query))
                 return false;
             while (query.next())
@@ -100,7 +73,7 @@ QHash<QByteArray, IndexedStamp> LibraryIndex::stamps()
                     {library::FileStamp{query.value(1).toLongLong(), query.value(2).toLongLong(),
                                         quint64(query.value(3).toLongLong()),
                                         query.value(4).toLongLong()},
-                     query.value(5).toInt()});
+                     query.value(5).toInt(), query.value(6).toBool()});
             return c.finished(query);
         },
         false);
@@ -122,6 +95,7 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                 const demo::DemoDetails& d = demo.details;
                 const demo::DemoEvents& e = demo.events;
                 const PackedKills packed = packKills(e.events);
+                const players::DemoFigures figures = players::demoFiguresOf(e);
                 const auto teamKills = std::count_if(
                     e.events.cbegin(), e.events.cend(), [](const demo::DemoEvent& event) {
                         return event.kind == demo::DemoEventKind::TeamKill;
@@ -164,6 +138,7 @@ bool LibraryIndex::write(const IndexedDemo& demo)
                     {"team_kills", qint64(teamKills)},
                     {"weapons", packed.weapons.join(WeaponSeparator)},
                     {"objectives", objectives},
+                    {"figures", packFigures(figures)},
                 };
                 QStringList names;
                 for (const auto& column : columns)
@@ -348,24 +323,24 @@ void LibraryIndex::readSearchFacts(
             // follow one another.
             QSqlQuery demos = c.prepared(QStringLiteral(
                 "SELECT id, digest, known, map, server, game_name, mod_folder, first_time,"
-                " last_time, recorded_at, team_kills, weapons, reader, objectives FROM demo"
-                " ORDER BY id"));
+                " last_time, recorded_at, team_kills, weapons, reader, objectives, figures"
+                " FROM demo ORDER BY id"));
             QSqlQuery players = c.prepared(QStringLiteral(
-                "SELECT demo, name, kills, deaths, best_multikill, best_spree, client FROM player"
-                " ORDER BY demo, position"));
+                "SELECT demo, name, kills, deaths, best_multikill, best_spree, client, team,"
+                " in_events FROM player ORDER BY demo, position"));
             if (!c.run(demos) || !c.run(players))
                 return false;
             bool playerRow = players.next();
             while (demos.next()) {
                 const qint64 id = demos.value(0).toLongLong();
                 store::DemoSearchFacts facts;
-                facts.indexed = demos.value(12).toInt() == demo::EventReaderVersion;
                 if (demos.value(2).toBool()) {
                     facts.map = demos.value(3).toString();
                     facts.server = demos.value(4).toString();
                     facts.mod = demos.value(5).toString();
                     facts.modFolder = demos.value(6).toString();
-                    facts.lengthMs = demos.value(8).toLongLong() - demos.value(7).toLongLong();
+                    facts.firstServerTime = demos.value(7).toLongLong();
+                    facts.lengthMs = demos.value(8).toLongLong() - facts.firstServerTime;
                     if (!demos.isNull(9))
                         facts.recordedAt =
                             QDateTime::fromMSecsSinceEpoch(demos.value(9).toLongLong());
@@ -377,6 +352,7 @@ void LibraryIndex::readSearchFacts(
                 const QString weapons = demos.value(11).toString();
                 if (!weapons.isEmpty())
                     facts.weapons = weapons.split(WeaponSeparator);
+                QList<demo::ScoreLine> scores; // the players the events saw, by client number
                 for (; playerRow && players.value(0).toLongLong() <= id;
                      playerRow = players.next()) {
                     if (players.value(0).toLongLong() != id)
@@ -393,7 +369,21 @@ void LibraryIndex::readSearchFacts(
                         if (const int kills = players.value(column).toInt(); kills > 0)
                             (*feats)[name] = std::max(feats->value(name), kills);
                     }
+                    if (players.value(8).toBool())
+                        scores.append({players.value(6).toInt(), name, players.value(7).toInt(),
+                                       players.value(2).toInt(), players.value(3).toInt()});
                 }
+                std::sort(scores.begin(), scores.end(),
+                          [](const demo::ScoreLine& a, const demo::ScoreLine& b) {
+                              return a.clientNumber < b.clientNumber;
+                          });
+                // Figures that cannot be read are as good as none: the demo is read again.
+                std::optional<players::DemoFigures> figures;
+                if (!demos.isNull(14))
+                    figures = unpackFigures(demos.value(14).toByteArray(), facts.weapons, scores);
+                facts.indexed = demos.value(12).toInt() == demo::EventReaderVersion && figures;
+                if (figures)
+                    facts.figures = std::move(*figures);
                 take(demos.value(1).toByteArray(), std::move(facts));
             }
             return c.finished(demos) && c.finished(players);

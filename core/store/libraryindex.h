@@ -3,6 +3,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/library/filestamp.h"
+#include "core/players/namejoins.h"
 #include "core/store/indexconnection.h"
 #include "core/store/searchfacts.h"
 
@@ -34,7 +35,11 @@ struct IndexedStamp
 {
     library::FileStamp file;
     int readerVersion = 0;
+    // Its players' figures and moments are kept: a demo indexed before the index kept them is
+    // read again.
+    bool figuresKept = false;
 
+    bool isCurrent() const { return readerVersion == demo::EventReaderVersion && figuresKept; }
     bool operator==(const IndexedStamp&) const = default;
 };
 
@@ -72,12 +77,19 @@ public:
 
     std::optional<IndexedDemo> read(const QByteArray& digest);
     // Each indexed demo as the search knows it, in the order they were indexed. A demo read by
-    // an older reader counts as not indexed: it is read again.
+    // an older reader, or whose players' figures were not kept, counts as not indexed: it is
+    // read again.
     void readSearchFacts(
         const std::function<void(const QByteArray& digest, store::DemoSearchFacts facts)>& take);
     // Each indexed demo's details.
     void readDetails(
         const std::function<void(const QByteArray& digest, demo::DemoDetails details)>& take);
+
+    // The names the user joined (playerjoins.cpp); none when the index cannot be read.
+    players::NameJoins joins();
+    // Keeps that `name` is the same player as `sameAs`, or no longer the same as anyone when
+    // `sameAs` is empty. False when it could not be written.
+    bool writeJoin(const QString& name, const QString& sameAs);
 
 private:
     enum class OpenMode

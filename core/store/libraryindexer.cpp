@@ -71,6 +71,8 @@ struct LibraryIndexer::Shared
     DetailsReader readDetails;
     LibraryIndexer* owner = nullptr;
     IndexedFacts tellIndexed; // once, then emptied
+    JoinsReceiver tellJoins;
+    bool joinsTold = false; // by the writer: the names joined were told once the index opened
 
     std::mutex mutex;
     std::condition_variable readersWake, writerWake, roomToWrite;
@@ -81,7 +83,8 @@ struct LibraryIndexer::Shared
     QHash<QByteArray, std::stop_source> reading;
     QSet<QByteArray> readAgain; // changed while read: read once more in this list
     std::deque<Written> toWrite;
-    QSet<QByteArray> listed; // the digests of the list last taken up
+    std::deque<std::pair<QString, QString>> joinsToWrite; // a name, and the one it is joined to
+    QSet<QByteArray> listed;                              // the digests of the list last taken up
     // Of the demos listed and not indexed yet (by the writer only): what reads them when a
     // later list gives no path, having taken them over.
     QHash<QByteArray, Item> staleByDigest;
@@ -178,6 +181,21 @@ void LibraryIndexer::tellIndexed(IndexedFacts receiver)
 {
     std::lock_guard lock(shared_->mutex);
     shared_->tellIndexed = std::move(receiver);
+}
+
+void LibraryIndexer::joinPlayers(const QString& key, const QString& sameAs)
+{
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->joinsToWrite.emplace_back(key, sameAs);
+    }
+    shared_->writerWake.notify_all();
+}
+
+void LibraryIndexer::tellJoins(JoinsReceiver receiver)
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->tellJoins = std::move(receiver);
 }
 
 void LibraryIndexer::setPaused(bool paused)
@@ -290,7 +308,9 @@ void LibraryIndexer::Shared::write()
     UnwritableIndexRetry retry(index.filePath());
     for (;;) {
         std::unique_lock lock(mutex);
-        const auto ready = [&] { return writerStop || !newLists.empty() || !toWrite.empty(); };
+        const auto ready = [&] {
+            return writerStop || !newLists.empty() || !toWrite.empty() || !joinsToWrite.empty();
+        };
         if (index.access() == store::IndexAccess::Writable) {
             retry.reset();
             writerWake.wait(lock, ready);
@@ -319,6 +339,15 @@ void LibraryIndexer::Shared::write()
             // The lists it replaces are freed: below the threshold for mapped blocks, their
             // memory would otherwise stay in the heap.
             platform::returnFreedMemory();
+        } else if (!joinsToWrite.empty()) {
+            const auto [key, sameAs] = std::move(joinsToWrite.front());
+            joinsToWrite.pop_front();
+            const JoinsReceiver tell = tellJoins;
+            lock.unlock();
+            // A join the index cannot keep is told as not made.
+            index.writeJoin(key, sameAs);
+            if (tell && index.isOpen())
+                tell(index.joins());
         } else if (!toWrite.empty()) {
             Written written = std::move(toWrite.front());
             toWrite.pop_front();
@@ -374,7 +403,7 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
             if (digests.contains(demo.digest))
                 continue;
             const auto known = stamps.constFind(demo.digest);
-            if (known != stamps.cend() && known->readerVersion == demo::EventReaderVersion) {
+            if (known != stamps.cend() && known->isCurrent()) {
                 digests.insert(demo.digest);
                 ++current;
             } else if (const auto waiting = staleByDigest.constFind(demo.digest);
@@ -393,7 +422,7 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
         digests.insert(digest);
         // A demo read by an older reader is as stale as one whose file changed.
         const auto known = stamps.constFind(digest);
-        if (known != stamps.cend() && *known == IndexedStamp{*stamp, demo::EventReaderVersion}) {
+        if (known != stamps.cend() && known->file == *stamp && known->isCurrent()) {
             ++current;
             continue;
         }
@@ -411,6 +440,14 @@ void LibraryIndexer::Shared::takeUp(LibraryIndex& index, QHash<QByteArray, Index
     if (!gone.isEmpty() && index.remove(gone))
         for (const QByteArray& digest : gone)
             stamps.remove(digest);
+    if (!joinsTold && index.isOpen()) {
+        std::unique_lock lock(mutex);
+        const JoinsReceiver tellNames = tellJoins;
+        lock.unlock();
+        joinsTold = bool(tellNames);
+        if (tellNames)
+            tellNames(index.joins());
+    }
     if (tell) {
         const QSet<QByteArray> outdated(replaced.cbegin(), replaced.cend());
         index.readSearchFacts([&](const QByteArray& digest, const DemoSearchFacts& facts) {
@@ -470,7 +507,7 @@ void LibraryIndexer::Shared::store(LibraryIndex& index, QHash<QByteArray, Indexe
         return;
     }
     if (kept) {
-        stamps.insert(written.demo.digest, {written.demo.stamp, written.demo.readerVersion});
+        stamps.insert(written.demo.digest, {written.demo.stamp, written.demo.readerVersion, true});
         staleByDigest.remove(written.demo.digest);
         QMetaObject::invokeMethod(
             owner,

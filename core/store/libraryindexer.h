@@ -3,6 +3,7 @@
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
 #include "core/library/filestamp.h"
+#include "core/players/namejoins.h"
 #include "core/store/indexconnection.h"
 #include "core/store/searchfacts.h"
 
@@ -62,6 +63,15 @@ public:
     using IndexedFacts =
         std::function<void(const QByteArray& digest, const store::DemoSearchFacts& facts)>;
     void tellIndexed(IndexedFacts receiver);
+
+    // Keeps in the index that the player known by `key` (players::nameKey()) is the same as the
+    // one known by `sameAs`, or no longer joined to any when `sameAs` is empty; written on the
+    // writer's thread like the demos, so that it is kept however busy the indexer is.
+    void joinPlayers(const QString& key, const QString& sameAs);
+    // The indexer tells `receiver`, from its own thread, the names joined as the index keeps
+    // them: as it takes up the first list, and after each join. Call before the first index().
+    using JoinsReceiver = std::function<void(const players::NameJoins& joins)>;
+    void tellJoins(JoinsReceiver receiver);
 
     // From now on the destructor does not wait for the readers, which end on their own at the
     // next record they read: at idle priority a busy machine may leave them waiting for the

@@ -22,10 +22,14 @@ const QString FileName = QStringLiteral("library.sqlite");
 constexpr qint64 ApplicationId = 0x4B52584C;
 // Raise whenever the tables change: an index of another version is begun again, except one
 // that Migrations bring up to date.
-constexpr qint64 SchemaVersion = 3;
+constexpr qint64 SchemaVersion = 4;
 
 // The statements that take an index of an older version to the next, keeping what it holds:
 // Migrations[v - 1] takes version v to v + 1.
+// Which name (without colour codes, case folded) the user told is the same player as which.
+const char* const PlayerJoinTable =
+    "CREATE TABLE player_join (name TEXT PRIMARY KEY, same_as TEXT NOT NULL) WITHOUT ROWID";
+
 const std::array<std::vector<const char*>, SchemaVersion - 1> Migrations = {{
     // Kept from version 2 on: what an older index holds was read by the first reader.
     {"ALTER TABLE demo ADD COLUMN reader INTEGER NOT NULL DEFAULT 1"},
@@ -33,6 +37,9 @@ const std::array<std::vector<const char*>, SchemaVersion - 1> Migrations = {{
     {"ALTER TABLE demo ADD COLUMN objectives INTEGER NOT NULL DEFAULT 0",
      "ALTER TABLE player ADD COLUMN best_multikill INTEGER NOT NULL DEFAULT 0",
      "ALTER TABLE player ADD COLUMN best_spree INTEGER NOT NULL DEFAULT 0"},
+    // Version 4: each demo's figures of its players and its moments, which the demos indexed
+    // before lack until they are read again, and the names the user joined.
+    {"ALTER TABLE demo ADD COLUMN figures BLOB", PlayerJoinTable},
 }};
 
 const char* const Schema[] = {
@@ -46,7 +53,7 @@ const char* const Schema[] = {
     " events_error INTEGER NOT NULL, events_protocol INTEGER NOT NULL,"
     " events_game_name TEXT, events_recording_client INTEGER NOT NULL,"
     " events_first_time INTEGER NOT NULL, events_last_time INTEGER NOT NULL,"
-    " team_kills INTEGER NOT NULL, weapons TEXT, objectives INTEGER NOT NULL)",
+    " team_kills INTEGER NOT NULL, weapons TEXT, objectives INTEGER NOT NULL, figures BLOB)",
     // The players the details list, in their order, then the others the events saw, with
     // each one's kills and deaths.
     "CREATE TABLE player ("
@@ -58,6 +65,7 @@ const char* const Schema[] = {
     " PRIMARY KEY (demo, position)) WITHOUT ROWID",
     "CREATE TABLE kill_list ("
     " demo INTEGER PRIMARY KEY REFERENCES demo(id) ON DELETE CASCADE, packed BLOB)",
+    PlayerJoinTable,
 };
 
 QString nextConnectionName()
@@ -199,7 +207,7 @@ LibraryIndex::Opened LibraryIndex::openFile(OpenMode mode)
         }
         // An index of another version: what it holds is read again.
         if (*application == ApplicationId)
-            for (const char* table : {"kill_list", "player", "demo"})
+            for (const char* table : {"kill_list", "player", "demo", "player_join"})
                 c.run(qPrintable(
                     QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table))));
         for (const char* statement : Schema)

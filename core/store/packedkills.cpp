@@ -1,55 +1,12 @@
 #include "core/store/packedkills.h"
 
+#include "core/store/varints.h"
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
 
 namespace krellix::store {
-
-namespace {
-
-quint64 zigzag(qint64 value)
-{
-    return (quint64(value) << 1) ^ quint64(value >> 63);
-}
-
-qint64 unzigzag(quint64 value)
-{
-    return qint64(value >> 1) ^ -qint64(value & 1);
-}
-
-void putNumber(QByteArray& out, quint64 value)
-{
-    for (; value >= 0x80; value >>= 7)
-        out += char(value | 0x80);
-    out += char(value);
-}
-
-class Reader
-{
-public:
-    explicit Reader(QByteArrayView bytes) : bytes_(bytes) {}
-
-    std::optional<quint64> number()
-    {
-        quint64 value = 0;
-        for (int shift = 0; shift < 64 && at_ < bytes_.size(); shift += 7) {
-            const auto byte = quint8(bytes_[at_++]);
-            value |= quint64(byte & 0x7f) << shift;
-            if (!(byte & 0x80))
-                return value;
-        }
-        return std::nullopt;
-    }
-
-    bool atEnd() const { return at_ == bytes_.size(); }
-
-private:
-    QByteArrayView bytes_;
-    qsizetype at_ = 0;
-};
-
-} // namespace
 
 PackedKills packKills(const QList<demo::DemoEvent>& events)
 {
@@ -77,7 +34,7 @@ PackedKills packKills(const QList<demo::DemoEvent>& events)
 std::optional<QList<demo::DemoEvent>> unpackKills(const PackedKills& packed)
 {
     constexpr int Fields = 7;
-    Reader in(packed.kills);
+    NumberReader in(packed.kills);
     QList<demo::DemoEvent> kills;
     qint64 time = 0;
     while (!in.atEnd()) {

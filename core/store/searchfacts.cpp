@@ -25,6 +25,7 @@ DemoSearchFacts searchFactsOf(const demo::DemoDetails& details)
     for (const demo::DemoPlayer& player : details.players)
         facts.players.append(searchedName(player.name, player.clientNumber));
     facts.lengthMs = details.lengthMs();
+    facts.firstServerTime = details.firstServerTime;
     facts.recordedAt = details.recordedAt;
     return facts;
 }
@@ -33,6 +34,7 @@ DemoSearchFacts searchFactsOf(const demo::DemoDetails& details, const demo::Demo
 {
     DemoSearchFacts facts = searchFactsOf(details);
     facts.indexed = true;
+    facts.figures = players::demoFiguresOf(events);
     for (const demo::PlayerTally& player : events.players) {
         const QString name = searchedName(player.name, player.clientNumber);
         if (!facts.players.contains(name))

@@ -2,6 +2,7 @@
 
 #include "core/demo/demodetails.h"
 #include "core/demo/demoevents.h"
+#include "core/players/demofigures.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -27,11 +28,13 @@ struct DemoSearchFacts
     QHash<QString, int> multiKills;
     QHash<QString, int> sprees;
     bool teamKill = false;
-    bool dynamite = false;  // the game announced dynamite planted or defused
-    bool objective = false; // the game announced what happened to an objective
-    qint64 lengthMs = -1;   // -1 when not known
+    bool dynamite = false;      // the game announced dynamite planted or defused
+    bool objective = false;     // the game announced what happened to an objective
+    qint64 lengthMs = -1;       // -1 when not known
+    qint64 firstServerTime = 0; // of the first snapshot, where the length is known
     QDateTime recordedAt;
-    bool indexed = false; // the kills are known
+    bool indexed = false;         // the kills are known
+    players::DemoFigures figures; // once indexed
 };
 
 // The name the search knows a player by: their own, or for a nameless one the client's
