@@ -275,6 +275,14 @@ private:
     // Names the demo in `settings` so that the game finds it while playing `mod`; false, the
     // user told why, when it cannot.
     bool reachFromMod(const QString& mod, game::LaunchSettings& settings);
+    // What a launch of the current demo plays with: the mod and the options, the demo named so
+    // that the game playing that mod finds it; none, the user told why, when it cannot be played.
+    struct PreparedLaunch
+    {
+        QString mod;
+        game::LaunchSettings settings;
+    };
+    std::optional<PreparedLaunch> prepareLaunch();
     void DeleteTempConfig();
     // What Krellix leaves for the games it started goes once none of them plays; while one
     // does, it is looked at again every second.

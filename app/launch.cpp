@@ -19,18 +19,24 @@ namespace krellix {
 
 void FrmMain::cmdStartDemo_Click()
 {
+    if (const std::optional<PreparedLaunch> launch = prepareLaunch())
+        playDemo(launch->mod, launch->settings);
+}
+
+std::optional<FrmMain::PreparedLaunch> FrmMain::prepareLaunch()
+{
     const std::optional<QString> mod = modToPlayWith();
     if (!mod)
-        return;
+        return std::nullopt;
     const QString relativePath = launchableDemo();
     if (relativePath.isEmpty())
-        return;
+        return std::nullopt;
     std::optional<game::LaunchSettings> settings = launchSettings(relativePath);
     if (!settings)
-        return;
+        return std::nullopt;
     if (*mod != game_.modName() && !reachFromMod(*mod, *settings))
-        return;
-    playDemo(*mod, *settings);
+        return std::nullopt;
+    return PreparedLaunch{*mod, std::move(*settings)};
 }
 
 void FrmMain::playDemo(const QString& mod, const game::LaunchSettings& settings)

@@ -23,37 +23,29 @@ void FrmMain::pnlDemoEvents_WatchRequested(const game::WatchRequest& request)
     // One replay at a time: the one being cut plays first.
     if (replay_)
         return;
-    const std::optional<QString> mod = modToPlayWith();
-    if (!mod)
-        return;
-    const QString relativePath = launchableDemo();
-    if (relativePath.isEmpty())
-        return;
-    std::optional<game::LaunchSettings> settings = launchSettings(relativePath);
-    if (!settings)
-        return;
     // The demo itself plays when nothing is cut, or when a cut cannot be made; the cuts lie
     // where the mod played finds them.
-    if (*mod != game_.modName() && !reachFromMod(*mod, *settings))
+    std::optional<PreparedLaunch> launch = prepareLaunch();
+    if (!launch)
         return;
-    const game::ReplayFolders folders = replayFoldersIn(game_.modFolderOf(*mod));
+    const game::ReplayFolders folders = replayFoldersIn(game_.modFolderOf(launch->mod));
     // Another mod's folder may have no demos yet.
     QDir().mkpath(folders.demoFolder);
-    game::ReplayPlan plan =
-        game::planReplay(request, itemFullPath(CurrentNode_), *settings, ConfigHeader_, folders);
+    game::ReplayPlan plan = game::planReplay(request, itemFullPath(CurrentNode_), launch->settings,
+                                             ConfigHeader_, folders);
     // The game clears its nextdemo at any key pressed while a demo plays.
     if (request.kind == game::WatchRequest::Kind::Reel && request.moments.size() > 1 &&
         dialogs_.messageBox(texts_.actWatchReel.arg(request.moments.size()),
                             MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (plan.cuts.isEmpty()) {
-        playDemo(*mod, plan.launch);
+        playDemo(launch->mod, plan.launch);
         return;
     }
     if (!services_.replayCutRunner().start(plan.cuts))
         return;
     replay_ = std::move(plan);
-    replayMod_ = *mod;
+    replayMod_ = launch->mod;
     QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 

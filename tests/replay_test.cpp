@@ -120,6 +120,8 @@ TEST_F(Replay, ADemoOfAnotherModIsCutWhereThatModFindsIt)
     createDir(gameDir() + "/jaymod");
     startEnlarged();
     ASSERT_TRUE(selectAndWait("cup/other.dm_84", 1));
+    // The question of the other mod comes from the demo's details.
+    ASSERT_TRUE(waitForDetails());
 
     dialogs.answerMessage(IDYES);
     watchFromHere(0);
