@@ -189,7 +189,7 @@ void PlayerTable::setDemo(qint32 demo, const DemoFigures& figures, const DemoInf
         stored.suicides = quint16(std::min(line.score.suicides, 0xffff));
         stored.bestMultiKill = quint16(std::min(line.bestMultiKill, 0xffff));
         stored.bestSpree = quint16(std::min(line.score.bestSpree, 0xffff));
-        stored.firstUse = quint32(uses_.size());
+        stored.useAt = quint16(uses_.size() - d.firstUse);
         for (const KillCount& used : line.weapons) {
             if (used.of >= weaponCount)
                 continue;
@@ -214,17 +214,19 @@ void PlayerTable::setDemo(qint32 demo, const DemoFigures& figures, const DemoInf
         if (d.moments == 0xffff)
             break;
         StoredMoment stored;
-        stored.kind = moment.kind;
-        stored.objective = moment.objective;
+        stored.kind = quint8(moment.kind);
+        stored.objective = quint8(moment.objective);
         stored.team = quint8(moment.team);
         stored.line = qint8(moment.line >= 0 && moment.line < lineCount ? moment.line : -1);
         stored.kills = quint16(std::min(moment.kills, 0xffff));
         stored.startServerTime = moment.startServerTime;
         stored.endServerTime = moment.endServerTime;
-        stored.target = textId(moment.target);
-        for (const int weapon : moment.weapons)
+        if (moment.kind == MomentKind::Objective)
+            stored.detail = textId(moment.target);
+        for (const int weapon :
+             moment.kind == MomentKind::Objective ? QList<int>() : moment.weapons)
             if (weapon >= 0 && weapon < 64)
-                stored.weapons |= quint64(1) << weapon;
+                stored.detail |= quint64(1) << weapon;
         moments_.push_back(stored);
         ++d.moments;
     }
@@ -277,7 +279,8 @@ void PlayerTable::add(Sums& sums, qint32 demo, int line, const std::vector<Id>& 
             sums.maps.add(d.map, 1);
         sums.spellings.add(l.name, 1);
     }
-    for (quint32 use = l.firstUse; use < l.firstUse + l.uses; ++use)
+    const quint32 firstUse = d.firstUse + l.useAt;
+    for (quint32 use = firstUse; use < firstUse + l.uses; ++use)
         sums.weapons.add(weaponIds_[d.firstWeapon + uses_[use].weapon], int(killsOf(use)));
     const quint32 n = d.lines;
     const quint8* const row = kills_.data() + d.firstCell + quint32(line) * n;
@@ -449,7 +452,7 @@ LibraryMoment PlayerTable::momentOf(qint32 demo, const StoredMoment& stored,
     const Demo& d = demos_[size_t(demo)];
     LibraryMoment moment;
     moment.demo = demo;
-    moment.kind = stored.kind;
+    moment.kind = MomentKind(stored.kind);
     if (stored.line >= 0) {
         const Id spelling = lines_[d.firstLine + quint32(stored.line)].name;
         const Id player = playerOf[spelling];
@@ -459,12 +462,12 @@ LibraryMoment PlayerTable::momentOf(qint32 demo, const StoredMoment& stored,
     moment.kills = stored.kills;
     moment.startServerTime = stored.startServerTime;
     moment.endServerTime = stored.endServerTime;
-    moment.objective = stored.objective;
+    moment.objective = demo::ObjectiveAction(stored.objective);
     moment.team = stored.team;
-    if (stored.target != None)
-        moment.target = texts_[stored.target];
-    for (int w = 0; w < d.weapons && w < 64; ++w)
-        if (stored.weapons >> w & 1)
+    if (moment.kind == MomentKind::Objective && stored.detail != None)
+        moment.target = texts_[Id(stored.detail)];
+    for (int w = 0; moment.kind != MomentKind::Objective && w < d.weapons && w < 64; ++w)
+        if (stored.detail >> w & 1)
             moment.weapons.append(texts_[weaponIds_[d.firstWeapon + quint32(w)]]);
     if (d.map != None)
         moment.map = texts_[d.map];
@@ -514,14 +517,15 @@ MomentList PlayerTable::moments(const QBitArray& demos, const MomentFilter& filt
         for (quint32 m = d.firstMoment; m < d.firstMoment + d.moments; ++m) {
             const StoredMoment& moment = moments_[m];
             const bool asked = [&] {
-                switch (moment.kind) {
+                switch (MomentKind(moment.kind)) {
                 case MomentKind::MultiKill:
                     return filter.multiKillsFrom > 0 && moment.kills >= filter.multiKillsFrom;
                 case MomentKind::Spree:
                     return filter.spreesFrom > 0 && moment.kills >= filter.spreesFrom;
                 case MomentKind::Objective:
                     return filter.objectives ||
-                           (filter.dynamite && demo::isDynamite(moment.objective));
+                           (filter.dynamite &&
+                            demo::isDynamite(demo::ObjectiveAction(moment.objective)));
                 }
                 return false;
             }();
@@ -531,12 +535,12 @@ MomentList PlayerTable::moments(const QBitArray& demos, const MomentFilter& filt
                 (moment.line < 0 ||
                  !namedKey[keyOfSpelling_[lines_[d.firstLine + quint32(moment.line)].name]]))
                 continue;
-            if (!filter.weapons.isEmpty() && moment.kind != MomentKind::Objective) {
+            if (!filter.weapons.isEmpty() && MomentKind(moment.kind) != MomentKind::Objective) {
                 // Every word names a weapon of the moment's kills.
                 const bool named = std::all_of(
                     weaponNamed.begin(), weaponNamed.end(), [&](const std::vector<bool>& named) {
                         for (int w = 0; w < d.weapons && w < 64; ++w)
-                            if ((moment.weapons >> w & 1) &&
+                            if ((moment.detail >> w & 1) &&
                                 named[weaponIds_[d.firstWeapon + quint32(w)]])
                                 return true;
                         return false;

@@ -83,8 +83,8 @@ private:
         quint16 suicides = 0;
         quint16 bestMultiKill = 0;
         quint16 bestSpree = 0;
-        quint16 uses = 0; // weapons killed with, in uses_ from firstUse on
-        quint32 firstUse = 0;
+        quint16 uses = 0;  // weapons killed with, in uses_
+        quint16 useAt = 0; // where the first is in uses_, from the demo's first on
     };
 
     struct Use
@@ -95,15 +95,16 @@ private:
 
     struct StoredMoment
     {
-        MomentKind kind = MomentKind::MultiKill;
-        demo::ObjectiveAction objective = demo::ObjectiveAction::None;
-        quint8 team = 0;
-        qint8 line = -1;
-        quint16 kills = 0;
+        // A multi-kill's or a spree's weapons, one bit each of the demo's first 64; an
+        // objective's target, a text.
+        quint64 detail = 0;
         qint32 startServerTime = 0;
         qint32 endServerTime = 0;
-        Id target = None;
-        quint64 weapons = 0; // one bit per weapon of the demo, of the first 64
+        quint16 kills = 0;
+        quint8 kind = 0;      // a MomentKind
+        quint8 objective = 0; // a demo::ObjectiveAction
+        quint8 team = 0;
+        qint8 line = -1;
     };
 
     // What adding up a set of lines gives, for one player.
