@@ -279,18 +279,24 @@ void PlayerTable::add(Sums& sums, qint32 demo, int line, const std::vector<Id>& 
             sums.maps.add(d.map, 1);
         sums.spellings.add(l.name, 1);
     }
+    // The counts kept apart, of many kills, are looked up only where a byte says so.
     const quint32 firstUse = d.firstUse + l.useAt;
-    for (quint32 use = firstUse; use < firstUse + l.uses; ++use)
-        sums.weapons.add(weaponIds_[d.firstWeapon + uses_[use].weapon], int(killsOf(use)));
+    for (quint32 use = firstUse; use < firstUse + l.uses; ++use) {
+        const Use& used = uses_[use];
+        sums.weapons.add(weaponIds_[d.firstWeapon + used.weapon],
+                         used.kills < ManyKills ? used.kills : int(killsOf(use)));
+    }
     const quint32 n = d.lines;
-    const quint8* const row = kills_.data() + d.firstCell + quint32(line) * n;
-    const quint8* const column = kills_.data() + d.firstCell + quint32(line);
+    const quint32 rowAt = d.firstCell + quint32(line) * n;
+    const quint32 columnAt = d.firstCell + quint32(line);
+    const Id* const opponents = owners.data() + d.firstLine;
     for (quint32 other = 0; other < n; ++other) {
-        const Id player = owners[d.firstLine + other];
-        if (row[other] != 0)
-            sums.victims.add(player, int(killsAt(d.firstCell + quint32(line) * n + other)));
-        if (column[other * n] != 0)
-            sums.killers.add(player, int(killsAt(d.firstCell + other * n + quint32(line))));
+        if (const quint8 kills = kills_[rowAt + other]; kills != 0)
+            sums.victims.add(opponents[other],
+                             kills < ManyKills ? kills : int(killsAt(rowAt + other)));
+        if (const quint8 kills = kills_[columnAt + other * n]; kills != 0)
+            sums.killers.add(opponents[other],
+                             kills < ManyKills ? kills : int(killsAt(columnAt + other * n)));
     }
 }
 
