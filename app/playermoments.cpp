@@ -32,8 +32,11 @@ void FrmMain::createPlayersPane()
     connect(mnuShowPlayers, &QAction::toggled, this, &FrmMain::showPlayersPane);
     barLibrarySearch->addMenuAction(mnuShowPlayers);
     connect(barLibrarySearch, &LibrarySearchBar::searched, pnlPlayers, &PlayersPane::setQuery);
-    // The search's highlight words list their moments beside the narrowed tree.
+    // The search's highlight words list their moments beside the narrowed tree, in a window
+    // that shows the events panel: a window that grew while a word was typed would surprise.
     connect(pnlPlayers, &PlayersPane::momentsAsked, this, [this] {
+        if (!pnlDemoEvents->isVisible())
+            return;
         showPlayersPane(true);
         pnlPlayers->showMoments();
     });

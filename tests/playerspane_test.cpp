@@ -187,6 +187,25 @@ TEST_F(PlayersPane, TheMomentsASearchAsksForOpenPlayAndCut)
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+// At the window's first size a search for moments leaves the window as it is; the search box's
+// menu shows the pane, the window growing to hold it beside the events panel.
+TEST_F(PlayersPane, AtTheFirstSizeTheSearchBoxsMenuShowsIt)
+{
+    ASSERT_EQ(start(), FrmMain::LoadResult::Running);
+    const QSize first = window().size();
+    QTest::keyClick(tree(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(box(), QStringLiteral("dynamite"));
+    EXPECT_FALSE(control<QWidget>("pnlPlayers")->isVisible());
+    EXPECT_EQ(window().size(), first);
+    showPane();
+    EXPECT_GT(window().width(), first.width());
+    EXPECT_TRUE(control<QWidget>("pnlDemoEvents")->isVisible());
+    EXPECT_TRUE(control<QAction>("mnuShowPlayers")->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines(moments()).size() == 1; }, 10000));
+    control<QAction>("mnuShowPlayers")->trigger();
+    EXPECT_FALSE(control<QWidget>("pnlPlayers")->isVisible());
+}
+
 TEST_F(PlayersPane, APlayersPageHasTheirFiguresByMapAndMonthAndTheirMoments)
 {
     startEnlarged();

@@ -39,8 +39,8 @@ struct Tally
 // One player of the library: the figures of a name and of the names joined to it.
 struct PlayerRecord
 {
-    QString key;        // the name Krellix knows the player by (nameKey())
-    QString name;       // as shown: without colour codes, as written in most of the demos
+    QString key;            // the name Krellix knows the player by (nameKey())
+    QString name;           // as shown: without colour codes, as written in most of the demos
     QStringList joined;     // the names joined to it, as shown
     QStringList joinedKeys; // the same, as Krellix knows them
     PlayerFigures figures;
