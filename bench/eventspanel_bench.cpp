@@ -34,6 +34,16 @@ constexpr qint64 GiveUpMs = 10000;
 // Near the end of the hour the match lasts: the cutter reads the whole match up to it.
 constexpr cut::TimeRange ThirtySeconds{3560000, 3590000};
 
+// Lets the window's events run until `done` holds or the benchmark gives up; whether it holds.
+template <typename Done> bool waitFor(const Done& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < GiveUpMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, TickMs);
+    return done();
+}
+
 // Accepts a cut of the same 30 s each time it is asked; refuses everything else.
 class CuttingDialogs : public RefusingDialogs
 {
@@ -154,13 +164,6 @@ void BM_CutFromThePanelUntilSelected(benchmark::State& state)
     TreeView* tree = demoTree(*window);
     auto* events = window->findChild<QTreeView*>(QStringLiteral("lvwEvents"));
     auto* cut = window->findChild<QPushButton*>(QStringLiteral("cmdCutDemo"));
-    const auto waitFor = [](const auto& done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done() && waited.elapsed() < GiveUpMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, TickMs);
-        return done();
-    };
     const auto selected = [tree] {
         const TreeNode node = tree->selectedNode();
         return node ? node.FullPath() : QString();
@@ -239,13 +242,6 @@ void BM_WatchFromHereUntilTheGameStarts(benchmark::State& state)
     TreeView* tree = demoTree(*window);
     auto* events = window->findChild<QTreeView*>(QStringLiteral("lvwEvents"));
     auto* watch = window->findChild<QPushButton*>(QStringLiteral("cmdWatchFromHere"));
-    const auto waitFor = [](const auto& done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done() && waited.elapsed() < GiveUpMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, TickMs);
-        return done();
-    };
     // Clicked, as the user chooses the demo the launch plays.
     const QPoint node =
         tree->visualRect(tree->nodeOf(tree->library().find(QStringLiteral("a.dm_84"))).index())
